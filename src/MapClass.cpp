@@ -1,0 +1,132 @@
+#include "MapClass.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "SpriteClass.h"
+
+namespace {
+constexpr const char* kMapList = "./map.ini";
+constexpr const char* kEndToken = "EOF";
+constexpr Uint32 kImageFlags = SDL_HWSURFACE | SDL_DOUBLEBUF;
+constexpr int kImageDepth = 32;
+// Red in the top byte and alpha in the bottom one: opaque black reads 255, which is empty.
+constexpr Uint32 kRedMask = 0xFF000000;
+constexpr Uint32 kGreenMask = 0x00FF0000;
+constexpr Uint32 kBlueMask = 0x0000FF00;
+constexpr Uint32 kAlphaMask = 0x000000FF;
+
+SDL_Surface* LoadPanel(const char* path)
+{
+    return SDL_LoadBMP_RW(SDL_RWFromFile(path, "rb"), 1);
+}
+}
+
+MapClass::MapClass()
+{
+    panel[0] = panel[1] = nullptr;
+    srcRect = dstRect = SDL_Rect{0, 0, 0, 0};
+    mapImage = SDL_CreateRGBSurface(kImageFlags, kScreenWidth, kScreenHeight, kImageDepth, kRedMask, kGreenMask,
+                                    kBlueMask, kAlphaMask);
+    panelX[0] = 0;
+    panelX[1] = kScreenWidth;
+    lastScore = 0;
+    mapFile = nullptr;
+    std::memset(mapNames, 0, sizeof mapNames);
+    std::strcpy(mapNames[0], kEndToken);
+
+    mapFile = std::fopen(kMapList, "r");
+    if (mapFile == nullptr) {
+        std::puts("not open");
+    } else {
+        std::puts("open");
+        const int tokens = ReadList();
+        // A list too short to name two panels loads only what it names.
+        for (int k = 0; k < kPanelCount && k < tokens; k++) panel[k] = LoadPanel(mapNames[k]);
+        std::fclose(mapFile);
+    }
+    mapEnd = 0;
+}
+
+// Reads up to 100 white-space separated tokens and returns how many. A token too long for its
+// slot ends the list before it; a list without "EOF" ends after its last token.
+int MapClass::ReadList()
+{
+    int count = 0;
+    bool tooLong = false;
+    while (count < kMapSlots) {
+        if (std::fscanf(mapFile, "%29s", mapNames[count]) != 1) break;
+        const int next = std::fgetc(mapFile);
+        if (next != EOF && !std::isspace(next)) {
+            std::printf("map.ini: entry %d is longer than %d characters; the list ends before it\n", count + 1,
+                        kMapNameSize - 1);
+            tooLong = true;
+            break;
+        }
+        count++;
+    }
+    std::strcpy(mapNames[count], kEndToken);
+    if (!tooLong && ListEnd() == count)
+        std::printf("map.ini: no EOF among the first %d entries; the list ends after them\n", count);
+    return count;
+}
+
+int MapClass::ListEnd() const
+{
+    for (int i = 0; i <= kMapSlots; i++)
+        if (std::strcmp(mapNames[i], kEndToken) == 0) return i;
+    return kMapSlots;
+}
+
+MapClass::~MapClass()
+{
+    SDL_FreeSurface(mapImage);
+    SDL_FreeSurface(panel[0]);
+    SDL_FreeSurface(panel[1]);
+}
+
+void MapClass::UpdateMap(int score)
+{
+    // The position in the list outlives the game: a retry continues the ring where it stopped.
+    static int mapname = 0;
+
+    const int step = score - lastScore;
+    panelX[0] -= step;
+    panelX[1] -= step;
+    lastScore = score;
+
+    // Rectangles first: a panel reloaded in this frame is blitted at its old place, where it
+    // shows nothing.
+    dstRect = SDL_Rect{0, 0, 0, 0};
+    srcRect = SDL_Rect{static_cast<Sint16>(-panelX[0]), 0, static_cast<Uint16>(panelX[0] + kScreenWidth),
+                       static_cast<Uint16>(kScreenHeight)};
+    ReloadPanel(0, mapname);
+    SDL_UpperBlit(panel[0], &srcRect, mapImage, &dstRect);
+
+    dstRect = SDL_Rect{static_cast<Sint16>(panelX[1]), 0, 0, 0};
+    srcRect = SDL_Rect{0, 0, static_cast<Uint16>(kScreenWidth - panelX[1]), static_cast<Uint16>(kScreenHeight)};
+    ReloadPanel(1, mapname);
+    SDL_UpperBlit(panel[1], &srcRect, mapImage, &dstRect);
+}
+
+// A panel that has left the screen is replaced by the next entry of the ring.
+void MapClass::ReloadPanel(int k, int& mapname)
+{
+    if (panelX[k] >= -kScreenWidth || mapEnd != 0) return;
+    // The list may have been edited between games; a position past its end starts it over.
+    if (mapname > ListEnd()) mapname = 0;
+    if (std::strcmp(mapNames[mapname], kEndToken) == 0) {
+        mapEnd = 1;
+        return;
+    }
+    panelX[k] = kScreenWidth;
+    SDL_FreeSurface(panel[k]);
+    panel[k] = LoadPanel(mapNames[mapname]);
+    mapname++;
+    if (std::strcmp(mapNames[mapname], kEndToken) == 0) mapname = 0;
+}
+
+void MapClass::DrawMap(SDL_Surface* screen)
+{
+    SDL_UpperBlit(mapImage, nullptr, screen, nullptr);
+}

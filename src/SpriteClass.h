@@ -1,0 +1,43 @@
+#ifndef FARRUN_SPRITECLASS_H
+#define FARRUN_SPRITECLASS_H
+
+#include <SDL.h>
+
+// The play area: the window, and the composed map image that the character probes.
+constexpr int kScreenWidth = 420;
+constexpr int kScreenHeight = 250;
+
+// What the probe returns for an empty pixel: opaque black in the RGBA map image,
+// and everything outside the play area.
+constexpr Uint32 kEmptyPixel = 255;
+
+// An owned image loaded from a BMP file. Empty when the load failed; it then draws nothing.
+class CSprite {
+public:
+    SDL_Surface* surface;   // the loaded image, in the file's own pixel format; null while empty
+
+    CSprite();
+    ~CSprite();
+    CSprite(const CSprite&) = delete;
+    CSprite& operator=(const CSprite&) = delete;
+
+    int LoadImage(const char* path);
+    void SetColorKey(int key);
+    void Draw(int x, int y, int sx, int sy, int w, int h, SDL_Surface* dst);
+};
+
+// The raw value of one pixel; everything outside the play area reads as empty.
+Uint32 getpixel(SDL_Surface* surface, int x, int y);
+
+// Key bits of the key state.
+constexpr int KEY_UP = 0x01;
+constexpr int KEY_DOWN = 0x02;
+constexpr int KEY_LEFT = 0x04;
+constexpr int KEY_RIGHT = 0x08;
+constexpr int KEY_Z = 0x10;
+constexpr int KEY_X = 0x20;
+
+// Non-zero when at least one bit of mask is held in keys.
+int KeyCheck(int keys, int mask);
+
+#endif
