@@ -1,0 +1,184 @@
+#include "TestSupport.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+VirtualClock testClock;
+FlipHook testFlip;
+
+namespace {
+template <typename F>
+F RealSdl(const char* name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+}
+
+// These definitions take precedence over libSDL's at link time for the game's code in a test.
+extern "C" Uint32 SDL_GetTicks(void)
+{
+    if (testClock.useReal) return RealSdl<Uint32 (*)(void)>("SDL_GetTicks")();
+    testClock.now += testClock.advancePerTick;
+    return testClock.now;
+}
+
+extern "C" void SDL_Delay(Uint32 ms)
+{
+    if (testClock.useReal) {
+        RealSdl<void (*)(Uint32)>("SDL_Delay")(ms);
+        return;
+    }
+    testClock.delays.push_back(ms);
+    testClock.now += ms;
+}
+
+extern "C" int SDL_Flip(SDL_Surface* screen)
+{
+    testFlip.flips++;
+    if (testFlip.onFlip) testFlip.onFlip(screen, testFlip.flips);
+    return RealSdl<int (*)(SDL_Surface*)>("SDL_Flip")(screen);
+}
+
+namespace {
+void PushKey(Uint8 type, SDLKey key)
+{
+    SDL_Event e{};
+    e.type = type;
+    e.key.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+}
+
+void PushKeyDown(SDLKey key) { PushKey(SDL_KEYDOWN, key); }
+void PushKeyUp(SDLKey key) { PushKey(SDL_KEYUP, key); }
+
+void PushQuit()
+{
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
+TempDir::TempDir()
+{
+    char templ[] = "/tmp/farrun-test-XXXXXX";
+    path_ = mkdtemp(templ);
+    oldCwd_ = std::filesystem::current_path().string();
+    std::filesystem::current_path(path_);
+}
+
+TempDir::~TempDir()
+{
+    std::filesystem::current_path(oldCwd_);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void TempDir::WriteText(const std::string& name, const std::string& text) const
+{
+    std::ofstream(path_ + "/" + name, std::ios::binary) << text;
+}
+
+void TempDir::MakeDir(const std::string& name) const
+{
+    std::filesystem::create_directories(path_ + "/" + name);
+}
+
+void TempDir::CopyGameData() const
+{
+    std::filesystem::copy(FARRUN_DATA_DIR, path_,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+}
+
+bool WriteBmp24(const std::string& path, int w, int h, const std::function<Rgb(int x, int y)>& pixel)
+{
+    const int rowBytes = (w * 3 + 3) & ~3;
+    const Uint32 dataSize = static_cast<Uint32>(rowBytes * h);
+    std::vector<Uint8> file(54 + dataSize, 0);
+    auto put32 = [&](int at, Uint32 v) {
+        for (int i = 0; i < 4; i++) file[at + i] = static_cast<Uint8>(v >> (8 * i));
+    };
+    auto put16 = [&](int at, Uint16 v) {
+        file[at] = static_cast<Uint8>(v);
+        file[at + 1] = static_cast<Uint8>(v >> 8);
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, 54 + dataSize);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<Uint32>(w));
+    put32(22, static_cast<Uint32>(h));
+    put16(26, 1);
+    put16(28, 24);
+    put32(34, dataSize);
+    for (int y = 0; y < h; y++) {
+        Uint8* row = &file[54 + (h - 1 - y) * rowBytes];  // rows are stored bottom-up
+        for (int x = 0; x < w; x++) {
+            const Rgb c = pixel(x, y);
+            row[3 * x] = c.b;
+            row[3 * x + 1] = c.g;
+            row[3 * x + 2] = c.r;
+        }
+    }
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    return static_cast<bool>(out);
+}
+
+bool WriteSolidBmp(const std::string& path, int w, int h, Rgb colour)
+{
+    return WriteBmp24(path, w, h, [colour](int, int) { return colour; });
+}
+
+SDL_Surface* MakeMapImage()
+{
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 420, 250, 32, 0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF);
+    SDL_FillRect(s, nullptr, 0x000000FF);
+    return s;
+}
+
+Uint32 MapPixel(Rgb c)
+{
+    return (Uint32(c.r) << 24) | (Uint32(c.g) << 16) | (Uint32(c.b) << 8) | 0xFF;
+}
+
+void FillSolid(SDL_Surface* map, int x, int y, int w, int h, Rgb colour)
+{
+    SDL_Rect r = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w), static_cast<Uint16>(h)};
+    SDL_FillRect(map, &r, MapPixel(colour));
+}
+
+Rgb ReadRgb(SDL_Surface* surface, int x, int y)
+{
+    const int bpp = surface->format->BytesPerPixel;
+    const Uint8* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * bpp;
+    Uint32 value = 0;
+    switch (bpp) {
+    case 1: value = *p; break;
+    case 2: value = *reinterpret_cast<const Uint16*>(p); break;
+    case 3: value = p[0] | (p[1] << 8) | (p[2] << 16); break;
+    default: value = *reinterpret_cast<const Uint32*>(p); break;
+    }
+    Rgb c{};
+    SDL_GetRGB(value, surface->format, &c.r, &c.g, &c.b);
+    return c;
+}
+
+std::string CaptureStdout(const std::function<void()>& f)
+{
+    fflush(stdout);
+    testing::internal::CaptureStdout();
+    f();
+    fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}

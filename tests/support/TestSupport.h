@@ -1,0 +1,84 @@
+#ifndef FARRUN_TESTSUPPORT_H
+#define FARRUN_TESTSUPPORT_H
+
+// Shared helpers for the tests: a virtual clock and a flip hook that replace SDL's own for every
+// call made from the game's code in a test executable, key-event scripting, and fixtures that
+// build BMP files, map lists and composed map images.
+
+#include <SDL.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// SDL_GetTicks and SDL_Delay read and advance this clock instead of the real one, so thousands
+// of paced frames run in milliseconds. Set useReal to pass through to SDL's own clock.
+struct VirtualClock {
+    Uint32 now = 0;                  // milliseconds since the (virtual) start
+    std::vector<Uint32> delays;      // every SDL_Delay asked for, in order
+    Uint32 advancePerTick = 0;       // added on every SDL_GetTicks, to model work taking time
+    bool useReal = false;            // pass through to SDL's clock
+    void Reset() { *this = VirtualClock(); }
+};
+extern VirtualClock testClock;
+
+// SDL_Flip calls this hook (when set) before flipping, with the number of the flip, from 1.
+// The title and result screens flip once per pass, play once per frame.
+struct FlipHook {
+    int flips = 0;
+    std::function<void(SDL_Surface* screen, int flip)> onFlip;
+    void Reset() { flips = 0; onFlip = nullptr; }
+};
+extern FlipHook testFlip;
+
+// Key and window events, pushed onto SDL's queue (SDL must be running).
+void PushKeyDown(SDLKey key);
+void PushKeyUp(SDLKey key);
+void PushQuit();
+
+// A temporary directory made the working directory for the fixture's life, as the game reads
+// everything relative to it. Files written through it land inside.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& Path() const { return path_; }
+    void WriteText(const std::string& name, const std::string& text) const;
+    void MakeDir(const std::string& name) const;
+    // Copies the built game data (map.ini, panels, Images/) in.
+    void CopyGameData() const;
+
+private:
+    std::string path_;
+    std::string oldCwd_;
+};
+
+// An RGB colour; black (0, 0, 0) is empty terrain.
+struct Rgb {
+    Uint8 r, g, b;
+};
+
+// Writes a 24-bit BMP of w x h pixels whose colours come from pixel(x, y).
+bool WriteBmp24(const std::string& path, int w, int h, const std::function<Rgb(int x, int y)>& pixel);
+// Writes a one-colour 24-bit BMP.
+bool WriteSolidBmp(const std::string& path, int w, int h, Rgb colour);
+
+// A 420x250 RGBA surface in the composed map image's format, all opaque black (empty).
+SDL_Surface* MakeMapImage();
+// Paints a rectangle of the map image solid (opaque colour, not black).
+void FillSolid(SDL_Surface* map, int x, int y, int w, int h, Rgb colour = {90, 160, 60});
+// The composed-image value of an opaque colour, as the probe reads it.
+Uint32 MapPixel(Rgb colour);
+
+// Reads one pixel of any surface as RGB.
+Rgb ReadRgb(SDL_Surface* surface, int x, int y);
+
+// Runs f with standard output captured and returns what it printed.
+std::string CaptureStdout(const std::function<void()>& f);
+
+// The game's entry point, compiled into the tests under this name.
+int FarrunMain(int argc, char** argv);
+
+#endif
