@@ -113,8 +113,9 @@ void MapClass::UpdateMap(int score)
 void MapClass::ReloadPanel(int k, int& mapname)
 {
     if (panelX[k] >= -kScreenWidth || mapEnd != 0) return;
-    // The list may have been edited between games; a position past its end starts it over.
-    if (mapname > ListEnd()) mapname = 0;
+    // The list may have been edited between games; a position on or past its end starts it
+    // over, as reaching the end always does. Only a list that begins with "EOF" stops the ring.
+    if (mapname >= ListEnd()) mapname = 0;
     if (std::strcmp(mapNames[mapname], kEndToken) == 0) {
         mapEnd = 1;
         return;
