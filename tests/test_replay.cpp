@@ -1,0 +1,307 @@
+// A whole stage replayed from a recorded key script. The game has no randomness of its own
+// beyond the unseeded rand(), and every duration is counted in frames, so the same keys on the
+// same frames must end the stage the same way every time.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GameBase.h"
+#include "TestSupport.h"
+
+namespace {
+const std::string kDataDir = std::string(FARRUN_SOURCE_DIR) + "/tests/data/";
+const std::string kScriptFile = kDataDir + "replay_script.txt";
+const std::string kExpectedFile = kDataDir + "replay_expected.txt";
+
+constexpr int kTitlePasses = 500;      // the title ignores keys for this many passes
+constexpr int kMaxFrames = 4000;       // the time runs out by then
+
+// One line of the script: at the start of play frame `frame` (from 1) the key goes down or up.
+struct ScriptEvent {
+    int frame;
+    bool down;
+    SDLKey key;
+};
+
+bool KeyByName(const std::string& name, SDLKey& key)
+{
+    const struct { const char* name; SDLKey key; } keys[] = {
+        {"UP", SDLK_UP}, {"DOWN", SDLK_DOWN}, {"LEFT", SDLK_LEFT}, {"RIGHT", SDLK_RIGHT}, {"Z", SDLK_z}, {"X", SDLK_x}};
+    for (const auto& k : keys) {
+        if (name == k.name) {
+            key = k.key;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Lines "<frame> down|up <key>"; blank lines and lines starting with '#' are notes.
+std::vector<ScriptEvent> ReadScript(const std::string& path)
+{
+    std::vector<ScriptEvent> script;
+    std::ifstream in(path);
+    EXPECT_TRUE(in) << "cannot read " << path;
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        lineNo++;
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        ScriptEvent e{};
+        std::string action, keyName;
+        const bool parsed = static_cast<bool>(words >> e.frame >> action >> keyName) &&
+                            (action == "down" || action == "up") && KeyByName(keyName, e.key) && e.frame >= 1;
+        EXPECT_TRUE(parsed) << path << ":" << lineNo << ": " << line;
+        if (!parsed) continue;
+        if (!script.empty()) {
+            EXPECT_GE(e.frame, script.back().frame) << path << ":" << lineNo << ": out of order";
+        }
+        e.down = action == "down";
+        script.push_back(e);
+    }
+    return script;
+}
+
+// Queues the script's events of one frame, in script order.
+void PushFrameEvents(const std::vector<ScriptEvent>& script, int frame)
+{
+    for (const ScriptEvent& e : script) {
+        if (e.frame != frame) continue;
+        if (e.down) {
+            PushKeyDown(e.key);
+        } else {
+            PushKeyUp(e.key);
+        }
+    }
+}
+
+// The expected result without its notes.
+std::string ReadExpected(const std::string& path)
+{
+    std::ifstream in(path);
+    EXPECT_TRUE(in) << "cannot read " << path;
+    std::string line, text;
+    while (std::getline(in, line))
+        if (!line.empty() && line[0] != '#') text += line + "\n";
+    return text;
+}
+
+// The stage's terrain and pictures, small and made here: a ring of three panels over a flat
+// floor, with walls to jump and a ceiling to bump, and plain sheets for the sprites.
+void WriteStageData(const TempDir& dir)
+{
+    const Rgb black = {0, 0, 0};
+    const Rgb ground = {90, 160, 60};
+    const Rgb rock = {140, 110, 80};
+    dir.MakeDir("Maps");
+    dir.MakeDir("Images");
+    struct Block { int x, y, w, h; };
+    auto panel = [&](const std::string& path, std::vector<Block> blocks) {
+        blocks.push_back({0, 200, 420, 50});   // the floor
+        WriteBmp24(path, kScreenWidth, kScreenHeight, [&](int x, int y) {
+            for (const Block& b : blocks)
+                if (x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h) return y >= 200 ? ground : rock;
+            return black;
+        });
+    };
+    panel("Maps/walls.bmp", {{150, 160, 20, 40}, {330, 150, 16, 50}});
+    panel("Maps/steps.bmp", {{100, 180, 60, 20}, {160, 160, 40, 40}, {300, 120, 20, 80}});
+    panel("Maps/ceiling.bmp", {{120, 120, 200, 12}, {380, 170, 30, 30}});
+    dir.WriteText("map.ini", "Maps/walls.bmp Maps/steps.bmp\nMaps/ceiling.bmp\nEOF\n");
+
+    // Shot: a red bar in the upper 20 rows of its cell, black around it.
+    WriteBmp24("Images/Beam.bmp", 32, 32, [](int x, int y) -> Rgb {
+        return (x >= 2 && x < 30 && y >= 4 && y < 18) ? Rgb{230, 40, 30} : Rgb{0, 0, 0};
+    });
+    // Character poses: each cell its own colour inside a black border, so every pose shows.
+    WriteBmp24("Images/RAZAVID.bmp", 17 * 32, 8 * 32, [](int x, int y) -> Rgb {
+        const int cx = x % 32, cy = y % 32;
+        if (cx < 4 || cx >= 28 || cy < 2) return {0, 0, 0};
+        return {static_cast<Uint8>(60 + 11 * (x / 32)), static_cast<Uint8>(200 - 20 * (y / 32)), 220};
+    });
+    // Glyphs: each 8x8 cell a different pattern, so every digit of the status line differs.
+    WriteBmp24("Images/font.bmp", 128, 32, [](int x, int y) -> Rgb {
+        const int cell = (y / 8) * 16 + x / 8;
+        return ((x % 8) * (y % 8) + cell) % 5 == 0 ? Rgb{255, 255, 255} : Rgb{20, 20, 20};
+    });
+    WriteSolidBmp("Images/BEAM1.bmp", 96, 32, {250, 250, 120});
+    WriteSolidBmp("Images/StartImage.bmp", kScreenWidth, kScreenHeight, {30, 30, 90});
+    WriteSolidBmp("Images/End.bmp", kScreenWidth, kScreenHeight, {90, 30, 30});
+    WriteSolidBmp("Images/num.bmp", 335, 32, {200, 200, 200});
+}
+
+// A copy of the screen's pixels.
+std::vector<Uint8> ScreenBytes(SDL_Surface* screen)
+{
+    std::vector<Uint8> bytes;
+    const int rowBytes = screen->w * screen->format->BytesPerPixel;
+    const Uint8* pixels = static_cast<const Uint8*>(screen->pixels);
+    for (int y = 0; y < screen->h; y++) bytes.insert(bytes.end(), pixels + y * screen->pitch, pixels + y * screen->pitch + rowBytes);
+    return bytes;
+}
+
+struct StageResult {
+    int frames = 0;
+    int score = 0;
+    int life = 0;
+    int gameState = 0;
+    std::string text;              // the figures in the expected file's form
+    std::vector<Uint8> lastFrame;  // the screen of the last frame played
+};
+
+std::string Describe(GameBase& game, int frames)
+{
+    std::ostringstream out;
+    out << "frames " << frames << "\n";
+    out << "gameState " << game.gameState << "\n";
+    out << "score " << game.score << "\n";
+    out << "life " << game.chara.Get_Life() << "\n";
+    out << "chara " << game.chara.x << " " << game.chara.y << " damageState " << game.chara.damageState << "\n";
+    for (int i = 0; i < kShotCount; i++) {
+        const EnemyShot& s = game.enemy.shot[i];
+        if (s.active != 0) out << "shot " << i << " " << s.x << " " << s.y << " speed " << s.speed << "\n";
+    }
+    return out.str();
+}
+
+// Plays the stage with the frame loop of the program itself: the events of each frame are
+// queued, drained into the key state, then the frame is updated and drawn.
+StageResult PlayStage(const std::vector<ScriptEvent>& script)
+{
+    TempDir dir;
+    WriteStageData(dir);
+    testClock.Reset();
+    testFlip.Reset();
+    GameBase* game = new GameBase();
+    StageResult result;
+    if (!game->InitGame()) {
+        ADD_FAILURE() << "the window did not open";
+        delete game;
+        return result;
+    }
+    while (game->gameState == kPlaying && result.frames < kMaxFrames + 1) {
+        result.frames++;
+        PushFrameEvents(script, result.frames);
+        while (SDL_PollEvent(&game->event) != 0) {
+            if (game->event.type == SDL_KEYDOWN) game->SetKeyStateDown(game->event.key.keysym.sym);
+            if (game->event.type == SDL_KEYUP) game->SetKeyStateUp(game->event.key.keysym.sym);
+            if (game->event.type == SDL_QUIT) game->gameState = kQuit;
+        }
+        game->UpdateTask();
+        game->Draw();
+    }
+    result.score = game->score;
+    result.life = game->chara.Get_Life();
+    result.gameState = game->gameState;
+    result.text = Describe(*game, result.frames);
+    result.lastFrame = ScreenBytes(game->screen);
+    delete game;
+    return result;
+}
+}
+
+// The recorded script gives the recorded end of the stage. The expected file was taken from a
+// run of this test; a change in any part of the play shows here first.
+TEST(Replay, ScriptedStageEndsAsRecorded)
+{
+    const std::vector<ScriptEvent> script = ReadScript(kScriptFile);
+    ASSERT_FALSE(script.empty());
+    const StageResult result = PlayStage(script);
+
+    // What makes the recording worth keeping: the player got somewhere and the shots found him.
+    EXPECT_GT(result.score, 1000);
+    EXPECT_LT(result.life, 3);
+    EXPECT_EQ(result.gameState, kGameOver);
+
+    EXPECT_EQ(result.text, ReadExpected(kExpectedFile)) << "this run ended with:\n" << result.text;
+}
+
+// The program's own main, fed the same script frame by frame from the flip hook, plays the very
+// same stage as the frame loop above run in a fresh process: the same frames to the last pixel.
+TEST(Replay, WholeProgramPlaysTheSameStage)
+{
+    const std::vector<ScriptEvent> script = ReadScript(kScriptFile);
+    ASSERT_FALSE(script.empty());
+
+    // The reference run needs a process of its own: rand() and the map-list position carry over
+    // from one game to the next within a process.
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    fflush(stdout);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeFds[0]);
+        const StageResult r = PlayStage(script);
+        const int header[2] = {r.frames, static_cast<int>(r.lastFrame.size())};
+        bool ok = write(pipeFds[1], header, sizeof header) == static_cast<ssize_t>(sizeof header);
+        size_t done = 0;
+        while (ok && done < r.lastFrame.size()) {
+            const ssize_t n = write(pipeFds[1], r.lastFrame.data() + done, r.lastFrame.size() - done);
+            ok = n > 0;
+            if (ok) done += static_cast<size_t>(n);
+        }
+        fflush(stdout);
+        _exit(ok ? 0 : 1);
+    }
+    close(pipeFds[1]);
+    int header[2] = {0, 0};
+    ASSERT_EQ(read(pipeFds[0], header, sizeof header), static_cast<ssize_t>(sizeof header));
+    std::vector<Uint8> reference(static_cast<size_t>(header[1]));
+    size_t got = 0;
+    while (got < reference.size()) {
+        const ssize_t n = read(pipeFds[0], reference.data() + got, reference.size() - got);
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(got, reference.size());
+    const int frames = header[0];
+    ASSERT_GT(frames, 0);
+
+    // Flips 1 to 500 are title passes; a key in the 500th ends the title with pass 501. Play
+    // frame f is flip 501 + f; each flip queues the events of the frame after it, and the first
+    // flip of the result screen queues a window close.
+    TempDir dir;
+    WriteStageData(dir);
+    testClock.Reset();
+    testFlip.Reset();
+    const int titleEnd = kTitlePasses + 1;
+    std::vector<Uint8> lastFrame;
+    int quitAt = 0;
+    testFlip.onFlip = [&](SDL_Surface* screen, int flip) {
+        if (flip == kTitlePasses) PushKeyDown(SDLK_SPACE);
+        if (flip >= titleEnd && flip < titleEnd + frames) PushFrameEvents(script, flip - titleEnd + 1);
+        if (flip == titleEnd + frames) lastFrame = ScreenBytes(screen);
+        // Ends the program on the result screen, or anywhere should it never get there.
+        if (quitAt == 0 && (flip == titleEnd + frames + 1 || flip > titleEnd + kMaxFrames + 1000)) {
+            PushQuit();
+            quitAt = flip;
+        }
+    };
+    int exitCode = 0;
+    const std::string out = CaptureStdout([&] { exitCode = FarrunMain(0, nullptr); });
+    const int totalFlips = testFlip.flips;
+    testFlip.Reset();
+
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_NE(out.find("OFF\n"), std::string::npos);
+    EXPECT_EQ(quitAt, titleEnd + frames + 1);
+    // The window close was read by the result screen's next pass, the last flip of all.
+    EXPECT_EQ(totalFlips, quitAt + 1);
+    ASSERT_EQ(lastFrame.size(), reference.size());
+    EXPECT_TRUE(lastFrame == reference) << "the last frame of play differs from the reference run";
+}
