@@ -12,6 +12,7 @@
 
 VirtualClock testClock;
 FlipHook testFlip;
+BlitLog testBlits;
 
 namespace {
 template <typename F>
@@ -24,6 +25,7 @@ F RealSdl(const char* name)
 // These definitions take precedence over libSDL's at link time for the game's code in a test.
 extern "C" Uint32 SDL_GetTicks(void)
 {
+    testClock.reads++;
     if (testClock.useReal) return RealSdl<Uint32 (*)(void)>("SDL_GetTicks")();
     testClock.now += testClock.advancePerTick;
     return testClock.now;
@@ -37,6 +39,21 @@ extern "C" void SDL_Delay(Uint32 ms)
     }
     testClock.delays.push_back(ms);
     testClock.now += ms;
+}
+
+extern "C" int SDL_Init(Uint32 flags)
+{
+    const int result = RealSdl<int (*)(Uint32)>("SDL_Init")(flags);
+    if (testClock.restartsWithSdl) testClock.now = 0;
+    return result;
+}
+
+extern "C" int SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect)
+{
+    if (testBlits.on)
+        testBlits.blits.push_back({src, dst, dstRect ? dstRect->x : 0, dstRect ? dstRect->y : 0});
+    return RealSdl<int (*)(SDL_Surface*, SDL_Rect*, SDL_Surface*, SDL_Rect*)>("SDL_UpperBlit")(src, srcRect, dst,
+                                                                                              dstRect);
 }
 
 extern "C" int SDL_Flip(SDL_Surface* screen)
@@ -181,4 +198,10 @@ std::string CaptureStdout(const std::function<void()>& f)
     f();
     fflush(stdout);
     return testing::internal::GetCapturedStdout();
+}
+
+void WriteSolidStage(const TempDir& dir, Rgb colour)
+{
+    WriteSolidBmp(dir.Path() + "/ground.bmp", 8, 8, colour);
+    dir.WriteText("map.ini", "ground.bmp\nground.bmp\nEOF\n");
 }

@@ -18,9 +18,25 @@ struct VirtualClock {
     std::vector<Uint32> delays;      // every SDL_Delay asked for, in order
     Uint32 advancePerTick = 0;       // added on every SDL_GetTicks, to model work taking time
     bool useReal = false;            // pass through to SDL's clock
+    int reads = 0;                   // SDL_GetTicks calls so far: only play's pacing reads the clock
+    bool restartsWithSdl = false;    // SDL_Init sets now back to 0, as SDL's own tick counter does
     void Reset() { *this = VirtualClock(); }
 };
 extern VirtualClock testClock;
+
+// While `on`, SDL_UpperBlit (SDL_BlitSurface) records every blit with the destination position
+// asked for, before clipping: a picture drawn above the window leaves no pixel to read back.
+struct BlitLog {
+    struct Blit {
+        SDL_Surface* src;
+        SDL_Surface* dst;
+        int x, y;                    // destination position asked for
+    };
+    bool on = false;
+    std::vector<Blit> blits;
+    void Reset() { *this = BlitLog(); }
+};
+extern BlitLog testBlits;
 
 // SDL_Flip calls this hook (when set) before flipping, with the number of the flip, from 1.
 // The title and result screens flip once per pass, play once per frame.
@@ -77,6 +93,13 @@ Rgb ReadRgb(SDL_Surface* surface, int x, int y);
 
 // Runs f with standard output captured and returns what it printed.
 std::string CaptureStdout(const std::function<void()>& f);
+
+// Writes ./map.ini naming one solid 8x8 panel, twice: a stage that costs little per frame (composing
+// a whole 420x250 panel takes a millisecond or more here). The rest of the composed map image keeps
+// its initial zero pixels, transparent on screen and solid to the probe, so the character comes to
+// stand on the image's top edge, above the window, where no shot reaches it: only the clock ends
+// the stage.
+void WriteSolidStage(const TempDir& dir, Rgb colour = {90, 160, 60});
 
 // The game's entry point, compiled into the tests under this name.
 int FarrunMain(int argc, char** argv);

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "GameBase.h"
+#include "TestSupport.h"
+
+namespace {
+// The glyph sheet fixture: 16 x 4 cells of 8x8, each cell one colour of its own (red from its
+// column, green from its row, blue 200) with a black pixel at (4, 4). Every colour survives the
+// 16-bit screen exactly.
+void WriteGlyphSheet()
+{
+    ASSERT_TRUE(WriteBmp24("Images/font.bmp", 128, 32, [](int x, int y) {
+        if (x % 8 == 4 && y % 8 == 4) return Rgb{0, 0, 0};
+        return Rgb{Uint8(16 * (x / 8)), Uint8(64 * (y / 8)), 200};
+    }));
+}
+
+constexpr Rgb kBackground = {40, 40, 40};
+
+// Equal as a 16-bit screen holds them: SDL widens 5 and 6 bits back to 8 with a few low bits set.
+bool Same(Rgb a, Rgb b) { return a.r >> 3 == b.r >> 3 && a.g >> 2 == b.g >> 2 && a.b >> 3 == b.b >> 3; }
+
+// The cell drawn at (x, y) as the character whose code it stands for ('*' for the life marker in
+// the place of code 32), '.' where the background shows, '?' for anything that is not one whole
+// opaque cell of the sheet.
+char CellAt(SDL_Surface* screen, int x, int y)
+{
+    const Rgb c = ReadRgb(screen, x, y);
+    if (Same(c, kBackground)) return '.';
+    for (const Rgb& k : {ReadRgb(screen, x + 7, y), ReadRgb(screen, x, y + 7), ReadRgb(screen, x + 7, y + 7)})
+        if (!Same(k, c)) return '?';
+    const int column = (c.r >> 3) / 2, row = (c.g >> 2) / 16;
+    // Black in the middle of the glyph is drawn too: the cells are opaque.
+    if (!Same(c, {Uint8(16 * column), Uint8(64 * row), 200}) || !Same(ReadRgb(screen, x + 4, y + 4), {0, 0, 0}))
+        return '?';
+    const int code = 32 + 16 * row + column;
+    return code == 32 ? '*' : static_cast<char>(code);
+}
+
+// The status line as read back from the screen: the 51 cells from x = 10 to the window's edge,
+// on row 10.
+std::string StatusLine(SDL_Surface* screen)
+{
+    std::string line;
+    for (int x = 10; x + 8 <= 420; x += 8) line += CellAt(screen, x, 10);
+    return line;
+}
+
+// The line as expected: the given text, then background to the window's edge.
+std::string Line(const std::string& text) { return text + std::string(51 - text.size(), '.'); }
+
+// True when nothing but the background shows above and below the line's row of cells.
+bool OnlyTheLineIsDrawn(SDL_Surface* screen)
+{
+    for (int x = 0; x < 420; x++) {
+        for (int y : {0, 9, 18, 249}) {
+            if (!Same(ReadRgb(screen, x, y), kBackground)) return false;
+        }
+    }
+    return true;
+}
+}
+
+TEST(StatusLine, CellsAtTheirPlaces)
+{
+    TempDir dir;
+    dir.MakeDir("Images");
+    WriteGlyphSheet();
+    GameBase game;
+    ASSERT_TRUE(game.InitGame());
+    struct Case { int time, score, topPlace, life; std::string line; };
+    const Case cases[] = {
+        // TIME at 10, digits from 58, SCORE at 122, digits from 170, LIFE at 234, markers from 274.
+        {99, 0, 5, 3, "TIME..000099..SCORE.000000..LIFE.***"},
+        {0, 1234, 5, 1, "TIME..000000..SCORE.001234..LIFE.*"},
+        {-5, 987654, 5, 0, "TIME..000000..SCORE.987654..LIFE"},
+        {7, 40, 5, -1, "TIME..000007..SCORE.000040..LIFE"},
+        // Too large for six places: the first place shows the cell past the digits ('<' is
+        // column 12 of the digit row); column 20 lies past the sheet and shows nothing.
+        {1234567, 2000000, 5, 2, "TIME..<34567..SCORE..00000..LIFE.**"},
+        {99, 1234, 2, 1, "TIME..099..SCORE.<34..LIFE.*"},
+        {99, 1234, -1, 3, "TIME....SCORE...LIFE.***"},
+        // Markers run on past the window's edge.
+        {50, 5, 5, 40, "TIME..000050..SCORE.000005..LIFE." + std::string(18, '*')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        SDL_FillRect(game.screen, nullptr, SDL_MapRGB(game.screen->format, kBackground.r, kBackground.g, kBackground.b));
+        game.score = c.score;
+        game.DrawNum(10, 10, c.time, c.topPlace, c.life);
+        EXPECT_EQ(StatusLine(game.screen), Line(c.line));
+        EXPECT_TRUE(OnlyTheLineIsDrawn(game.screen));
+    }
+}
+
+TEST(StatusLine, CountsDownToTheTimeOutOnThe4000thFrame)
+{
+    testClock.Reset();
+    testFlip.Reset();
+    TempDir dir;
+    WriteSolidStage(dir);
+    dir.MakeDir("Images");
+    WriteGlyphSheet();
+    GameBase game;
+    ASSERT_TRUE(game.InitGame());
+    // The terrain is transparent where the line's gaps lie: they keep this.
+    SDL_FillRect(game.screen, nullptr, SDL_MapRGB(game.screen->format, kBackground.r, kBackground.g, kBackground.b));
+    std::map<int, std::string> lines;
+    testFlip.onFlip = [&](SDL_Surface* screen, int flip) {
+        if (flip == 1 || flip == 3959 || flip == 3960 || flip == 4000) lines[flip] = StatusLine(screen);
+    };
+    int frames = 0;
+    float timeBefore = 0.0f;
+    while (game.gameState == kPlaying && frames < 5000) {
+        frames++;
+        timeBefore = game.time;
+        game.UpdateTask();
+        game.Draw();
+    }
+    EXPECT_EQ(frames, 4000);
+    EXPECT_EQ(game.gameState, kGameOver);
+    EXPECT_GT(timeBefore, 0.0f);   // a little time is left after frame 3999
+    EXPECT_LT(game.time, 0.0f);
+    EXPECT_EQ(game.chara.Get_Life(), 3);   // the clock ended the stage, not the shots
+    EXPECT_EQ(testFlip.flips, 4000);       // the last frame is still drawn
+    // The time is counted down before the first frame is drawn, and never rounded.
+    EXPECT_EQ(lines[1], Line("TIME..000099..SCORE.000000..LIFE.***"));
+    EXPECT_EQ(lines[3959], Line("TIME..000001..SCORE.000000..LIFE.***"));
+    EXPECT_EQ(lines[3960], Line("TIME..000000..SCORE.000000..LIFE.***"));
+    EXPECT_EQ(lines[4000], Line("TIME..000000..SCORE.000000..LIFE.***"));
+    // Nothing else takes time here, so every frame waits the whole 16 ms.
+    EXPECT_EQ(testClock.delays.size(), 4000u);
+    EXPECT_EQ(std::count(testClock.delays.begin(), testClock.delays.end(), 16u), 4000);
+}
