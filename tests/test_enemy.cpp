@@ -271,3 +271,25 @@ TEST(EnemyInGame, KnockedOutCharacterKeepsCarryingTheShots)
         EXPECT_EQ(game.chara.scrollStep, 3);
     }
 }
+
+// Shots are drawn after the character, so a shot passing over it covers it.
+TEST(EnemyInGame, ShotsAreDrawnOverTheCharacter)
+{
+    ShotGame g;
+    const Rgb charaColour = {0, 255, 255};
+    WriteSolidBmp("Images/RAZAVID.bmp", 17 * 32, 8 * 32, charaColour);
+    GameBase& game = *g.game;
+    ASSERT_EQ(game.chara.image.LoadImage("./Images/RAZAVID.bmp"), 1);
+    // Immune, so the shot stays in play, and at an even protection count, so the pose is drawn.
+    game.chara.y = 100;
+    game.chara.reviveWait = 50;
+    game.chara.invincibleFlg = 61;
+    game.enemy.shotWait = 1000;
+    PlaceShot(game.enemy.shot[2], 127.0f, 105.0f, 1.0f);
+    game.UpdateTask();
+    game.Draw();
+    ASSERT_EQ(game.enemy.shot[2].active, 1);
+    const int cx = game.chara.x, cy = game.chara.y;
+    EXPECT_TRUE(SameRgb(ReadRgb(game.screen, cx + 20, cy + 10), kShotColour));
+    EXPECT_TRUE(SameRgb(ReadRgb(game.screen, cx + 2, cy + 2), charaColour));
+}
