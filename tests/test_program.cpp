@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace {
+struct ProgramRun {
+    int status = 0;
+    std::string out;
+    // Lengths of the runs of flips, alternately of the screens (title and result passes, which
+    // never read the clock) and of play (frames, which do), starting with the screens.
+    std::vector<int> phases;
+};
+
+// Runs the whole program in-process on the cheap stage, calling script on every flip. A program
+// that outlives the plan is closed at flip 30000.
+ProgramRun RunProgram(const std::function<void(int flip)>& script)
+{
+    testFlip.Reset();
+    ProgramRun run;
+    run.phases = {0};
+    int readsBefore = testClock.reads;
+    bool playing = false;
+    testFlip.onFlip = [&](SDL_Surface*, int flip) {
+        const bool paced = testClock.reads != readsBefore;
+        readsBefore = testClock.reads;
+        if (paced != playing) run.phases.push_back(0);
+        playing = paced;
+        run.phases.back()++;
+        script(flip);
+        if (flip == 30000) PushQuit();
+    };
+    run.out = CaptureStdout([&] {
+        char name[] = "farrun";
+        char* argv[] = {name, nullptr};
+        run.status = FarrunMain(1, argv);
+    });
+    testFlip.Reset();
+    return run;
+}
+
+bool EndsWithOffOnce(const std::string& out)
+{
+    const std::string off = "OFF\n";
+    return out.size() >= off.size() && out.compare(out.size() - off.size(), off.size(), off) == 0 &&
+           out.find("OFF") == out.size() - off.size();
+}
+
+// The title ends on a key pushed in its pass 510 (read in pass 511); the result screen on one
+// pushed in its pass 600 (read in pass 601).
+constexpr int kTitle = 511;
+constexpr int kStage = 4000;
+constexpr int kResult = 601;
+}
+
+TEST(Program, RetryPlaysAWholeNewGameThenExits)
+{
+    testClock.Reset();
+    testClock.restartsWithSdl = true;   // the retry restarts SDL, and its tick counter with it
+    TempDir dir;
+    WriteSolidStage(dir);
+    const int game2 = kTitle + kStage + kResult;   // flips of the first game
+    size_t delaysOfGame1 = 0;
+    Uint32 clockAtEndOfStage1 = 0, clockOnTitle2 = 0;
+    const ProgramRun run = RunProgram([&](int flip) {
+        if (flip == kTitle - 1) PushKeyDown(SDLK_SPACE);
+        if (flip == kTitle + kStage) clockAtEndOfStage1 = testClock.now;
+        if (flip == kTitle + kStage + kResult - 1) PushKeyDown(SDLK_r);
+        if (flip == game2) delaysOfGame1 = testClock.delays.size();
+        if (flip == game2 + kTitle - 1) PushKeyDown(SDLK_SPACE);
+        if (flip == game2 + kTitle) clockOnTitle2 = testClock.now;
+        if (flip == game2 + kTitle + kStage + kResult - 1) PushKeyDown(SDLK_e);
+    });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(EndsWithOffOnce(run.out)) << run.out;
+    // The first result screen and the second title run back to back.
+    EXPECT_EQ(run.phases, (std::vector<int>{kTitle, kStage, kResult + kTitle, kStage, kResult}));
+    // SDL's clock did start again, far below the pacing point of the first game...
+    EXPECT_GE(clockAtEndOfStage1, Uint32(16 * kStage));
+    EXPECT_EQ(clockOnTitle2, 0u);
+    // ...and no frame of the second game waited for the lost time.
+    const std::vector<Uint32> game2Delays(testClock.delays.begin() + delaysOfGame1, testClock.delays.end());
+    EXPECT_GE(game2Delays.size(), size_t(kStage - 1));
+    for (Uint32 d : game2Delays) ASSERT_LE(d, 16u);
+}
+
+TEST(Program, WindowClose)
+{
+    struct Case { const char* name; int closeAt; std::vector<int> phases; };
+    const Case cases[] = {
+        {"on the title", 5, {6}},
+        {"during play: the frame runs to its end", kTitle + 100, {kTitle, 101}},
+        {"read in the 3999th frame", kTitle + 3998, {kTitle, 3999}},
+        // Game over is written after the close in the same frame, and wins: the result shows.
+        {"read in the frame that runs out of time", kTitle + 3999, {kTitle, kStage, kResult}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testClock.Reset();
+        TempDir dir;
+        WriteSolidStage(dir);
+        const ProgramRun run = RunProgram([&](int flip) {
+            if (flip == kTitle - 1) PushKeyDown(SDLK_SPACE);
+            if (flip == c.closeAt) PushQuit();
+            if (flip == kTitle + kStage + kResult - 1) PushKeyDown(SDLK_e);
+        });
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(EndsWithOffOnce(run.out)) << run.out;
+        EXPECT_EQ(run.phases, c.phases);
+    }
+}
