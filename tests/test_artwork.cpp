@@ -1,0 +1,291 @@
+// The built pictures and terrain: sizes and cell layouts the game relies on, the rules that
+// keep the terrain playable, and an art build that gives the same bytes every time.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+#ifndef FARRUN_MAKEART
+#error "FARRUN_MAKEART must name the art build tool (tests/artwork.cmake sets it)"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Surface = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>;
+
+constexpr int kPanelW = 420;
+constexpr int kPanelH = 250;
+constexpr int kCell = 32;           // character, beam and shot cells
+constexpr int kBodyWidth = 27;      // the character's collision width, from the cell's left edge
+constexpr int kShotHitRows = 20;    // shots hit with the top 20 rows of their cell
+constexpr int kGlyph = 8;           // status line cells
+constexpr int kDigitW = 21;         // result screen digits
+constexpr int kMinPanels = 8;
+constexpr size_t kMapTokenMax = 29;
+
+Surface Load(const std::string& name)
+{
+    const std::string path = std::string(FARRUN_DATA_DIR) + "/" + name;
+    return Surface(SDL_LoadBMP(path.c_str()), SDL_FreeSurface);
+}
+
+bool IsBlack(Rgb c) { return c.r == 0 && c.g == 0 && c.b == 0; }
+bool Same(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+// Pixels of a rectangle, row by row.
+std::vector<Rgb> Pixels(SDL_Surface* s, int x, int y, int w, int h)
+{
+    std::vector<Rgb> out;
+    for (int j = y; j < y + h; j++)
+        for (int i = x; i < x + w; i++) out.push_back(ReadRgb(s, i, j));
+    return out;
+}
+
+bool AnyNonBlack(SDL_Surface* s, int x, int y, int w, int h)
+{
+    for (Rgb c : Pixels(s, x, y, w, h))
+        if (!IsBlack(c)) return true;
+    return false;
+}
+
+// More than one colour: something is drawn on the cell's background.
+bool HasInk(SDL_Surface* s, int x, int y, int w, int h)
+{
+    std::vector<Rgb> px = Pixels(s, x, y, w, h);
+    for (Rgb c : px)
+        if (!Same(c, px[0])) return true;
+    return false;
+}
+
+bool SamePixels(const std::vector<Rgb>& a, const std::vector<Rgb>& b)
+{
+    for (size_t i = 0; i < a.size(); i++)
+        if (!Same(a[i], b[i])) return false;
+    return true;
+}
+
+// The panel names of the built map list, up to "EOF".
+std::vector<std::string> MapList()
+{
+    std::ifstream in(std::string(FARRUN_DATA_DIR) + "/map.ini");
+    std::vector<std::string> names;
+    std::string token;
+    while (in >> token && token != "EOF") names.push_back(token);
+    return names;
+}
+
+bool Solid(SDL_Surface* panel, int x, int y) { return !IsBlack(ReadRgb(panel, x, y)); }
+
+// The top row of the unbroken ground that a column stands on, counted up from the bottom row.
+int FloorTop(SDL_Surface* panel, int x)
+{
+    int y = kPanelH;
+    while (y > 0 && Solid(panel, x, y - 1)) y--;
+    return y;
+}
+
+std::vector<char> Bytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Runs the art build into a fresh directory and returns it.
+fs::path BuildArt(const TempDir& dir, const std::string& name)
+{
+    const fs::path out = fs::path(dir.Path()) / name;
+    const std::string command = std::string("'") + FARRUN_MAKEART + "' '" + FARRUN_SOURCE_DIR + "/assets' '" +
+                                out.string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return out;
+}
+
+TEST(Artwork, EveryPictureLoadsAtItsSize)
+{
+    struct Case {
+        const char* file;
+        int w, h;
+        bool atLeast;  // the game reads only part of the picture: larger is allowed
+    };
+    const Case cases[] = {
+        {"Images/StartImage.bmp", 420, 250, false}, {"Images/End.bmp", 420, 250, false},
+        {"Images/RAZAVID.bmp", 17 * kCell, 8 * kCell, true}, {"Images/BEAM1.bmp", 3 * kCell, kCell, true},
+        {"Images/Beam.bmp", kCell, kCell, true},     {"Images/font.bmp", 16 * kGlyph, 4 * kGlyph, true},
+        {"Images/num.bmp", 335, 32, true},           {"p.bmp", 32, 32, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Surface s = Load(c.file);
+        ASSERT_NE(s, nullptr) << SDL_GetError();
+        if (c.atLeast) {
+            EXPECT_GE(s->w, c.w);
+            EXPECT_GE(s->h, c.h);
+        } else {
+            EXPECT_EQ(s->w, c.w);
+            EXPECT_EQ(s->h, c.h);
+        }
+    }
+}
+
+TEST(Artwork, RunnerPosesStayWithinTheBody)
+{
+    Surface sheet = Load("Images/RAZAVID.bmp");
+    ASSERT_NE(sheet, nullptr);
+    struct Pose {
+        int col, row;
+        bool onGround;  // shown while standing: the feet must reach the bottom row
+    };
+    const Pose poses[] = {
+        {0, 0, true},  {1, 0, true},  {2, 0, true},  {3, 0, true},  {4, 0, true},    // walking
+        {13, 0, true}, {14, 0, false}, {15, 0, false}, {16, 0, false},               // jumping
+        {9, 1, false}, {10, 1, false}, {11, 1, false}, {12, 1, false},               // knocked out
+        {6, 7, true},  {7, 7, true},  {8, 7, true},  {9, 7, true},  {10, 7, true},   // dashing
+    };
+    for (const Pose& p : poses) {
+        SCOPED_TRACE("cell " + std::to_string(p.col) + "," + std::to_string(p.row));
+        const int x = p.col * kCell, y = p.row * kCell;
+        EXPECT_TRUE(AnyNonBlack(sheet.get(), x, y, kCell, kCell)) << "the pose is not drawn";
+        EXPECT_FALSE(AnyNonBlack(sheet.get(), x + kBodyWidth, y, kCell - kBodyWidth, kCell))
+            << "the pose reaches past the body's width";
+        // Black is the transparent colour: the cell's corners show what lies behind.
+        EXPECT_TRUE(IsBlack(ReadRgb(sheet.get(), x + kCell - 1, y)));
+        if (p.onGround) {
+            EXPECT_TRUE(AnyNonBlack(sheet.get(), x, y + kCell - 1, kBodyWidth, 1)) << "the feet float above the ground";
+        }
+    }
+}
+
+TEST(Artwork, ShotKeepsToItsHitBox)
+{
+    Surface shot = Load("Images/Beam.bmp");
+    ASSERT_NE(shot, nullptr);
+    EXPECT_TRUE(AnyNonBlack(shot.get(), 0, 0, kCell, kShotHitRows));
+    EXPECT_FALSE(AnyNonBlack(shot.get(), 0, kShotHitRows, kCell, kCell - kShotHitRows))
+        << "rows below the hit box would show a shot that cannot hit";
+    EXPECT_TRUE(IsBlack(ReadRgb(shot.get(), 0, 0))) << "the shot's background must be transparent black";
+}
+
+TEST(Artwork, BeamHasThreePieces)
+{
+    Surface beam = Load("Images/BEAM1.bmp");
+    ASSERT_NE(beam, nullptr);
+    for (int piece = 0; piece < 3; piece++) {
+        SCOPED_TRACE(piece);
+        EXPECT_TRUE(AnyNonBlack(beam.get(), piece * kCell, 0, kCell, kCell));
+    }
+}
+
+TEST(Artwork, StatusGlyphsAreDrawnAndDistinct)
+{
+    Surface font = Load("Images/font.bmp");
+    ASSERT_NE(font, nullptr);
+    std::string shown = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    shown += ' ';  // the space's cell is the life marker
+    std::vector<std::vector<Rgb>> cells;
+    for (char c : shown) {
+        SCOPED_TRACE(std::string("character '") + c + "'");
+        const int x = (c - 32) % 16 * kGlyph, y = (c - 32) / 16 * kGlyph;
+        ASSERT_TRUE(HasInk(font.get(), x, y, kGlyph, kGlyph)) << "blank cell";
+        std::vector<Rgb> cell = Pixels(font.get(), x, y, kGlyph, kGlyph);
+        for (const auto& earlier : cells) EXPECT_FALSE(SamePixels(cell, earlier)) << "looks like another glyph";
+        cells.push_back(cell);
+    }
+}
+
+TEST(Artwork, ScoreDigitsAreDistinctAndApart)
+{
+    Surface num = Load("Images/num.bmp");
+    ASSERT_NE(num, nullptr);
+    std::vector<std::vector<Rgb>> digits;
+    for (int d = 0; d < 10; d++) {
+        SCOPED_TRACE(d);
+        const int x = d * kDigitW;
+        EXPECT_TRUE(AnyNonBlack(num.get(), x, 0, kDigitW, 32));
+        // A clear column at each side keeps six digits in a row from running together.
+        EXPECT_FALSE(AnyNonBlack(num.get(), x, 0, 1, 32));
+        EXPECT_FALSE(AnyNonBlack(num.get(), x + kDigitW - 1, 0, 1, 32));
+        std::vector<Rgb> cell = Pixels(num.get(), x, 0, kDigitW, 32);
+        for (const auto& earlier : digits) EXPECT_FALSE(SamePixels(cell, earlier));
+        digits.push_back(cell);
+    }
+    EXPECT_TRUE(AnyNonBlack(num.get(), 215, 0, 120, 32)) << "the label is missing";
+}
+
+TEST(Artwork, ResultLeavesRoomForTheScore)
+{
+    Surface end = Load("Images/End.bmp");
+    ASSERT_NE(end, nullptr);
+    // The label (x 60, 120 wide) and six digits (x 190 to 315), 32 rows from row 101: the
+    // picture must be plain there, or the score would be drawn over clutter.
+    const std::vector<Rgb> plate = Pixels(end.get(), 60, 101, 316 - 60, 32);
+    for (Rgb c : plate) ASSERT_TRUE(Same(c, plate[0]));
+}
+
+TEST(Terrain, ListNamesEnoughDistinctPanels)
+{
+    const std::vector<std::string> names = MapList();
+    ASSERT_GE(names.size(), static_cast<size_t>(kMinPanels));
+    std::vector<std::vector<Rgb>> seen;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_LE(name.size(), kMapTokenMax);
+        Surface panel = Load(name);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_EQ(panel->w, kPanelW);
+        ASSERT_EQ(panel->h, kPanelH);
+        std::vector<Rgb> px = Pixels(panel.get(), 0, 0, kPanelW, kPanelH);
+        for (const auto& earlier : seen) EXPECT_FALSE(SamePixels(px, earlier)) << "the same panel twice";
+        seen.push_back(px);
+    }
+}
+
+TEST(Terrain, PanelsJoinAtOneFloorHeightAndNeverOpenAPit)
+{
+    const std::vector<std::string> names = MapList();
+    ASSERT_FALSE(names.empty());
+    Surface first = Load(names[0]);
+    ASSERT_NE(first, nullptr);
+    const int floor = FloorTop(first.get(), 0);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        Surface panel = Load(name);
+        ASSERT_NE(panel, nullptr);
+        // The list is a ring and any panel may follow any other: all edges meet at one height.
+        EXPECT_EQ(FloorTop(panel.get(), 0), floor) << "left edge";
+        EXPECT_EQ(FloorTop(panel.get(), kPanelW - 1), floor) << "right edge";
+        // A runner who drops below the window never comes back: every column keeps ground.
+        for (int x = 0; x < kPanelW; x++) ASSERT_TRUE(Solid(panel.get(), x, kPanelH - 1)) << "pit at x " << x;
+    }
+}
+
+TEST(ArtBuild, SameSourcesGiveSameBytes)
+{
+    TempDir dir;
+    const fs::path a = BuildArt(dir, "a");
+    const fs::path b = BuildArt(dir, "b");
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(a)) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path rel = fs::relative(entry.path(), a);
+        SCOPED_TRACE(rel.string());
+        const std::vector<char> bytes = Bytes(entry.path());
+        EXPECT_EQ(bytes, Bytes(b / rel)) << "two runs differ";
+        // The build's own data directory must hold exactly what the sources give now.
+        EXPECT_EQ(bytes, Bytes(fs::path(FARRUN_DATA_DIR) / rel)) << "the built data is stale";
+        files++;
+    }
+    EXPECT_GE(files, 9 + kMinPanels);
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#ifndef FARRUN_TOOLS_ARTIMAGE_H
+#define FARRUN_TOOLS_ARTIMAGE_H
+
+// A plain RGB picture and the BMP writer behind every file the art build makes.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Rgb {
+    uint8_t r = 0, g = 0, b = 0;
+};
+
+inline bool operator==(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+inline bool operator!=(Rgb a, Rgb b) { return !(a == b); }
+
+// Pure black: transparent on the sprite sheets and empty space on the terrain.
+constexpr Rgb kBlack{0, 0, 0};
+
+// Blends a toward b by t (0 keeps a, 1 gives b).
+Rgb Mix(Rgb a, Rgb b, float t);
+// Scales brightness by f (above 1 lightens toward white, below 1 darkens).
+Rgb Shade(Rgb c, float f);
+
+class Image {
+public:
+    Image() = default;
+    Image(int w, int h, Rgb fill = kBlack);
+
+    int Width() const { return w_; }
+    int Height() const { return h_; }
+    bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < w_ && y < h_; }
+    Rgb Get(int x, int y) const { return px_[y * w_ + x]; }
+    // Writes one pixel; positions outside the picture are ignored, so callers may clip freely.
+    void Set(int x, int y, Rgb c)
+    {
+        if (Inside(x, y)) px_[y * w_ + x] = c;
+    }
+    void FillRect(int x, int y, int w, int h, Rgb c);
+    // Copies src onto this picture at (x, y); with skipBlack, black source pixels are left out.
+    void Paste(const Image& src, int x, int y, bool skipBlack);
+
+private:
+    int w_ = 0;
+    int h_ = 0;
+    std::vector<Rgb> px_;
+};
+
+// The bytes of an uncompressed 24-bit BMP: bottom-up rows, each padded to 4 bytes, and fixed
+// header fields, so the same picture always gives the same file.
+std::vector<uint8_t> EncodeBmp(const Image& image);
+
+// Writes bytes to path, making missing directories first. False when the file cannot be written.
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+#endif

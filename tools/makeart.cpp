@@ -1,0 +1,121 @@
+// makeart: draws the game's pictures and terrain from the text sources under assets/.
+//
+//   makeart ASSET_DIR DATA_DIR
+//
+// Writes map.ini, p.bmp, Maps/<panel>.bmp for every assets/terrain/panels/<panel>.txt, and the
+// pictures under Images/. The same sources always give the same bytes.
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "artimage.h"
+#include "artrender.h"
+#include "artsource.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kPanelWidth = 420;   // the window, and so every terrain panel
+constexpr int kPanelHeight = 250;
+constexpr size_t kMapTokenMax = 29;  // the game keeps each map-list entry in 30 bytes
+
+enum class Kind { Sheet, Layout };
+
+struct Picture {
+    Kind kind;
+    const char* source;  // under the asset directory
+    const char* target;  // under the data directory, as the game opens it
+};
+
+// The pictures the game loads by fixed names.
+const Picture kPictures[] = {
+    {Kind::Sheet, "sprites/runner.txt", "Images/RAZAVID.bmp"},
+    {Kind::Sheet, "sprites/beam.txt", "Images/BEAM1.bmp"},
+    {Kind::Sheet, "sprites/shot.txt", "Images/Beam.bmp"},
+    {Kind::Sheet, "sprites/icon.txt", "p.bmp"},
+    {Kind::Layout, "pictures/font.txt", "Images/font.bmp"},
+    {Kind::Layout, "pictures/num.txt", "Images/num.bmp"},
+    {Kind::Layout, "pictures/title.txt", "Images/StartImage.bmp"},
+    {Kind::Layout, "pictures/result.txt", "Images/End.bmp"},
+};
+
+void Save(const std::string& path, const Image& image)
+{
+    if (!WriteBytes(path, EncodeBmp(image))) StopBuild(path, "cannot be written");
+}
+
+// The panel sources in name order, so the build does not depend on directory order.
+std::vector<fs::path> PanelSources(const std::string& assetDir)
+{
+    std::vector<fs::path> panels;
+    for (const auto& entry : fs::directory_iterator(assetDir + "/terrain/panels"))
+        if (entry.path().extension() == ".txt") panels.push_back(entry.path());
+    std::sort(panels.begin(), panels.end());
+    return panels;
+}
+
+// The map list is copied as it is, after checking that the game can read it and that every
+// panel it names is one we draw.
+void CopyMapList(const std::string& source, const std::string& target, const std::set<std::string>& drawn)
+{
+    std::ifstream in(source, std::ios::binary);
+    if (!in) StopBuild(source, "cannot be read");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+    std::istringstream tokens(text);
+    std::string token;
+    int names = 0;
+    bool ended = false;
+    while (tokens >> token) {
+        if (token.size() > kMapTokenMax) StopBuild(source, "'" + token + "' is longer than 29 characters");
+        if (token == "EOF") {
+            ended = true;
+            break;
+        }
+        if (!drawn.count(token)) StopBuild(source, "'" + token + "' is not a panel under assets/terrain/panels");
+        names++;
+    }
+    if (!ended) StopBuild(source, "the list must end with EOF");
+    if (names < 2) StopBuild(source, "the list needs at least two panels");
+    if (!WriteBytes(target, std::vector<uint8_t>(text.begin(), text.end())))
+        StopBuild(target, "cannot be written");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: makeart ASSET_DIR DATA_DIR\n");
+        return 2;
+    }
+    const std::string assetDir = argv[1];
+    const std::string dataDir = argv[2];
+
+    TileSet tiles = ReadTileSet(assetDir + "/terrain/tiles.txt");
+    if (kPanelWidth % tiles.size != 0 || kPanelHeight % tiles.size != 0)
+        StopBuild(assetDir + "/terrain/tiles.txt", "tiles must divide the 420x250 panel evenly");
+
+    for (const Picture& p : kPictures) {
+        std::string source = assetDir + "/" + p.source;
+        Image image = p.kind == Kind::Sheet ? DrawSheet(source).image : DrawLayout(source, assetDir, tiles);
+        Save(dataDir + "/" + p.target, image);
+    }
+
+    std::set<std::string> drawn;
+    for (const fs::path& panel : PanelSources(assetDir)) {
+        std::string name = "Maps/" + panel.stem().string() + ".bmp";
+        Save(dataDir + "/" + name, DrawPanel(panel.string(), tiles, kPanelWidth, kPanelHeight));
+        drawn.insert(name);
+    }
+    CopyMapList(assetDir + "/map.ini", dataDir + "/map.ini", drawn);
+    return 0;
+}
