@@ -234,7 +234,8 @@ void fps_no()
     // Outlives every game: the pacing point of the previous frame.
     static Sint32 before_time = 0;
 
-    const Sint32 elapsed = static_cast<Sint32>(SDL_GetTicks()) - before_time;
+    // Subtracted as unsigned so that a tick count past 2^31 wraps instead of overflowing.
+    const Sint32 elapsed = static_cast<Sint32>(SDL_GetTicks() - static_cast<Uint32>(before_time));
     // SDL's tick counter restarts with SDL on a retry (and wraps after 49 days): a negative
     // difference starts a new pacing point rather than waiting out the lost time.
     if (elapsed >= 0 && static_cast<float>(kFramePeriodMs) > static_cast<float>(elapsed))
