@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: run test build deps
+.PHONY: run test build deps bench
 
 deps:
 	@bash scripts/setup-deps.sh
@@ -17,3 +17,7 @@ run: build
 
 test: build
 	bash scripts/run-tests.sh $(BUILD)
+
+# The frame budget on SDL's dummy video driver (bench/farrun_bench.cpp); the figures of the README.
+bench: build
+	$(BUILD)/bench/farrun_bench

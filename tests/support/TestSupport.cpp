@@ -26,9 +26,9 @@ F RealSdl(const char* name)
 extern "C" Uint32 SDL_GetTicks(void)
 {
     testClock.reads++;
-    if (testClock.useReal) return RealSdl<Uint32 (*)(void)>("SDL_GetTicks")();
+    if (testClock.useReal) return testClock.lastRead = RealSdl<Uint32 (*)(void)>("SDL_GetTicks")();
     testClock.now += testClock.advancePerTick;
-    return testClock.now;
+    return testClock.lastRead = testClock.now;
 }
 
 extern "C" void SDL_Delay(Uint32 ms)
@@ -173,6 +173,46 @@ void FillSolid(SDL_Surface* map, int x, int y, int w, int h, Rgb colour)
 {
     SDL_Rect r = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w), static_cast<Uint16>(h)};
     SDL_FillRect(map, &r, MapPixel(colour));
+}
+
+void WriteSampleGameData(const TempDir& dir, int panels)
+{
+    const Rgb ground{90, 160, 60};
+    const Rgb body{200, 120, 40};
+    const Rgb shot{240, 40, 40};
+    const Rgb ink{250, 250, 250};
+    const Rgb sky{30, 40, 90};
+    const int floorRow = 200;
+    dir.MakeDir("Maps");
+    dir.MakeDir("Images");
+    std::string list;
+    for (int i = 0; i < panels; i++) {
+        const std::string name = "Maps/panel" + std::to_string(i) + ".bmp";
+        // Walls 12 pixels high and 8 wide, a few to a panel, shifted from panel to panel.
+        WriteBmp24(dir.Path() + "/" + name, 420, 250, [&](int x, int y) {
+            if (y >= floorRow) return ground;
+            const int wallX = (x + 60 * i) % 140;
+            if (y >= floorRow - 12 && wallX >= 100 && wallX < 108) return ground;
+            return Rgb{0, 0, 0};
+        });
+        list += name + "\n";
+    }
+    dir.WriteText("map.ini", list + "EOF\n");
+    // Sheets: coloured cells with a black (transparent) border, so keyed blits do real work.
+    auto cells = [](Rgb c, int cell) {
+        return [c, cell](int x, int y) {
+            const int cx = x % cell, cy = y % cell;
+            return (cx < 2 || cy < 2 || cx >= cell - 2 || cy >= cell - 2) ? Rgb{0, 0, 0} : c;
+        };
+    };
+    WriteBmp24(dir.Path() + "/Images/RAZAVID.bmp", 17 * 32, 8 * 32, cells(body, 32));
+    WriteBmp24(dir.Path() + "/Images/Beam.bmp", 32, 32, cells(shot, 32));
+    WriteBmp24(dir.Path() + "/Images/BEAM1.bmp", 96, 32, cells(shot, 32));
+    WriteBmp24(dir.Path() + "/Images/font.bmp", 128, 32, cells(ink, 8));
+    WriteBmp24(dir.Path() + "/Images/num.bmp", 335, 32, cells(ink, 21));
+    WriteSolidBmp(dir.Path() + "/Images/StartImage.bmp", 420, 250, sky);
+    WriteSolidBmp(dir.Path() + "/Images/End.bmp", 420, 250, sky);
+    WriteSolidBmp(dir.Path() + "/p.bmp", 32, 32, body);
 }
 
 Rgb ReadRgb(SDL_Surface* surface, int x, int y)

@@ -18,6 +18,7 @@ struct VirtualClock {
     std::vector<Uint32> delays;      // every SDL_Delay asked for, in order
     Uint32 advancePerTick = 0;       // added on every SDL_GetTicks, to model work taking time
     bool useReal = false;            // pass through to SDL's clock
+    Uint32 lastRead = 0;             // what the latest SDL_GetTicks returned, real or virtual
     int reads = 0;                   // SDL_GetTicks calls so far: only play's pacing reads the clock
     bool restartsWithSdl = false;    // SDL_Init sets now back to 0, as SDL's own tick counter does
     void Reset() { *this = VirtualClock(); }
@@ -87,6 +88,11 @@ SDL_Surface* MakeMapImage();
 void FillSolid(SDL_Surface* map, int x, int y, int w, int h, Rgb colour = {90, 160, 60});
 // The composed-image value of an opaque colour, as the probe reads it.
 Uint32 MapPixel(Rgb colour);
+
+// A small playable game in the working directory: map.ini naming `panels` terrain panels (a
+// floor with a few low walls, placed differently on each panel), p.bmp, and every sheet and
+// picture under Images/ at the sizes the game cuts from them. Stands in for the built game data.
+void WriteSampleGameData(const TempDir& dir, int panels = 3);
 
 // Reads one pixel of any surface as RGB.
 Rgb ReadRgb(SDL_Surface* surface, int x, int y);

@@ -1,0 +1,544 @@
+// Frame budget of the game on SDL's dummy video driver: the whole frame, each of its parts, the
+// frames that do more than usual (a panel read from disk, the update deep into an endless fall),
+// a whole stage, and a memcpy of the bytes a frame moves as the reference point.
+//
+// Every figure is the median over single frames (or single calls), timed one by one; "worst" is
+// the slowest of them. The pacing sleep is skipped: this program supplies its own SDL_GetTicks and
+// SDL_Delay, which take precedence over libSDL's for the game's code linked in here, so fps_no
+// finds a clock that only moves when it asks to wait.
+
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <ext/stdio_filebuf.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "GameBase.h"
+
+namespace {
+Uint32 benchTicks = 0;   // milliseconds the game has waited for, in total
+}
+
+extern "C" Uint32 SDL_GetTicks(void) { return benchTicks; }
+extern "C" void SDL_Delay(Uint32 ms) { benchTicks += ms; }
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// The bytes a frame moves: the composed 32-bit map image written from the panels, then the
+// 16-bit screen written from it.
+constexpr size_t kFrameBytes = size_t(kScreenWidth) * kScreenHeight * (4 + 2);
+constexpr int kStageFrames = 4000;
+constexpr int kFallFrames = 4000;
+constexpr int kWarmupFrames = 300;     // past the drop-in, shots in flight, the scroll under way
+
+double memcpyNs = 0.0;                 // median of one memcpy of kFrameBytes
+
+// Timings of single frames or calls, in nanoseconds.
+class Samples {
+public:
+    explicit Samples(size_t n) { ns_.reserve(n); }
+    template <typename F>
+    void Time(benchmark::State& state, F work)
+    {
+        const auto t0 = Clock::now();
+        work();
+        const auto t1 = Clock::now();
+        const double ns = std::chrono::duration<double, std::nano>(t1 - t0).count();
+        ns_.push_back(ns);
+        state.SetIterationTime(ns * 1e-9);
+    }
+    void Add(double ns) { ns_.push_back(ns); }
+    double Median()
+    {
+        std::vector<double> s = ns_;
+        std::nth_element(s.begin(), s.begin() + s.size() / 2, s.end());
+        return s[s.size() / 2];
+    }
+    double Worst() const { return *std::max_element(ns_.begin(), ns_.end()); }
+    bool Empty() const { return ns_.empty(); }
+
+private:
+    std::vector<double> ns_;
+};
+
+// One line of the summary printed after the run.
+struct Figure {
+    std::string label;
+    double medianNs;
+    double worstNs;
+    std::string target;
+};
+std::map<std::string, Figure> figures;   // by label; the table lists them in the order they ran
+std::vector<std::string> figureOrder;
+
+// Puts the figures on the benchmark's line and keeps them for the summary.
+void Report(benchmark::State& state, Samples& samples, const std::string& label, const std::string& target = "")
+{
+    if (samples.Empty()) return;
+    const double median = samples.Median();
+    const double worst = samples.Worst();
+    state.counters["median_us"] = median / 1e3;
+    state.counters["worst_us"] = worst / 1e3;
+    state.counters["x_memcpy"] = median / memcpyNs;
+    if (figures.find(label) == figures.end()) figureOrder.push_back(label);
+    figures[label] = {label, median, worst, target};
+}
+
+// The fixed input of every played frame: right held from frame 10; up held for 6 frames every
+// 90 frames (a full charge: the jump clears the low walls); every 200 frames right is let go for
+// 3 frames and pressed again, a double tap that dashes.
+Uint8 KeysAt(int frame)
+{
+    Uint8 keys = 0;
+    if (frame >= 10 && !(frame % 200 >= 100 && frame % 200 < 103)) keys |= KEY_RIGHT;
+    if (frame >= 30 && frame % 90 < 6) keys |= KEY_UP;
+    return keys;
+}
+
+void PushKey(Uint8 type, SDLKey key)
+{
+    SDL_Event e{};
+    e.type = type;
+    e.key.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
+// Pushes the key events that turn the previous frame's keys into this frame's.
+void PushScript(int frame)
+{
+    const Uint8 before = frame > 0 ? KeysAt(frame - 1) : 0;
+    const Uint8 now = KeysAt(frame);
+    const struct { Uint8 bit; SDLKey key; } keys[] = {{KEY_RIGHT, SDLK_RIGHT}, {KEY_UP, SDLK_UP}};
+    for (const auto& k : keys) {
+        if ((now & k.bit) && !(before & k.bit)) PushKey(SDL_KEYDOWN, k.key);
+        if (!(now & k.bit) && (before & k.bit)) PushKey(SDL_KEYUP, k.key);
+    }
+}
+
+// One frame as the main loop runs it: the event drain, the update, the drawing.
+void PlayFrame(GameBase* game)
+{
+    while (SDL_PollEvent(&game->event) != 0) {
+        switch (game->event.type) {
+        case SDL_KEYDOWN: game->SetKeyStateDown(game->event.key.keysym.sym); break;
+        case SDL_KEYUP: game->SetKeyStateUp(game->event.key.keysym.sym); break;
+        case SDL_QUIT: game->gameState = kQuit; break;
+        default: break;
+        }
+    }
+    game->UpdateTask();
+    game->Draw();
+}
+
+// A game with its window open, played from the script for a while so that it is in the middle
+// of things. The stage clock is wound back now and then so that a long run never times out.
+class Session {
+public:
+    explicit Session(int warmup = kWarmupFrames)
+    {
+        game_ = new GameBase();
+        if (!game_->InitGame()) {
+            std::fprintf(stderr, "farrun_bench: SDL could not start\n");
+            std::exit(2);
+        }
+        for (int i = 0; i < warmup; i++) Next();
+    }
+    ~Session() { delete game_; }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    GameBase* operator->() { return game_; }
+    GameBase* Game() { return game_; }
+    int Frame() const { return frame_; }
+
+    // Prepares the next frame: its key events and, near the end, a fresh clock.
+    void Prepare()
+    {
+        if (game_->time < 2.0f) game_->time = kStartTime;
+        PushScript(frame_);
+    }
+    // Plays one frame untimed.
+    void Next()
+    {
+        Prepare();
+        PlayFrame(game_);
+        frame_++;
+    }
+    void Played() { frame_++; }
+
+private:
+    GameBase* game_ = nullptr;
+    int frame_ = 0;
+};
+
+void BM_Memcpy(benchmark::State& state)
+{
+    std::vector<char> from(kFrameBytes, 1), to(kFrameBytes, 0);
+    Samples samples(state.max_iterations);
+    for (auto _ : state) {
+        samples.Time(state, [&] { std::memcpy(to.data(), from.data(), kFrameBytes); });
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    Report(state, samples, "memcpy of the bytes a frame moves (630,000)");
+}
+
+void BM_Frame(benchmark::State& state)
+{
+    Session s;
+    Samples samples(state.max_iterations);
+    for (auto _ : state) {
+        s.Prepare();
+        samples.Time(state, [&] { PlayFrame(s.Game()); });
+        s.Played();
+    }
+    Report(state, samples, "whole frame, steady play (events, update, draw)", "median < 1.5 ms");
+}
+
+// Terrain compose: the two panel blits into the composed image, the scroll standing still so that
+// no panel is reloaded (the panels sit half way, both are cut).
+void BM_UpdateMap(benchmark::State& state)
+{
+    Session s(0);
+    s->map.UpdateMap(210);
+    Samples samples(state.max_iterations);
+    for (auto _ : state) samples.Time(state, [&] { s->map.UpdateMap(210); });
+    Report(state, samples, "  terrain compose (UpdateMap)");
+}
+
+void BM_DrawMap(benchmark::State& state)
+{
+    Session s;
+    Samples samples(state.max_iterations);
+    for (auto _ : state) samples.Time(state, [&] { s->map.DrawMap(s->screen); });
+    Report(state, samples, "  map-to-screen blit (DrawMap)");
+}
+
+// The character's update against the composed image of a played frame; the image is kept, so the
+// character meets the same terrain again and again, walking, jumping and dashing by the script.
+void BM_CharaUpdate(benchmark::State& state)
+{
+    Session s;
+    Samples samples(state.max_iterations);
+    int frame = s.Frame();
+    for (auto _ : state) {
+        const int keys = KeysAt(frame++);
+        samples.Time(state, [&] {
+            s->chara.UpDate(s->screen, s->map.MapImage(), &s->score, keys, &s->gameState);
+        });
+        // A knock-out or a drop below the window would leave nothing to measure: start again on top.
+        if (s->chara.damageState != 0 || s->chara.y > kScreenHeight) {
+            s->chara.damageState = 0;
+            s->chara.y = 100;
+            s->chara.jumpState = 0;
+        }
+    }
+    Report(state, samples, "  character update (UpDate)");
+}
+
+// Drawing the character alone (arg 0) and with its ten afterimages, as in a jump or dash (arg 1).
+void BM_CharaDraw(benchmark::State& state)
+{
+    Session s;
+    CChara& c = s->chara;
+    c.damageState = 0;
+    c.reviveWait = 0;
+    c.invincibleFlg = 0;
+    c.y = 150;
+    c.jumpState = state.range(0) != 0 ? 1 : 0;
+    c.dashDelay = 0;
+    for (int i = 0; i < kTrailLength; i++) c.trail[i] = {c.x - 8 * (kTrailLength - i), c.y, 104, 0};
+    Samples samples(state.max_iterations);
+    for (auto _ : state) samples.Time(state, [&] { c.Draw(s->screen); });
+    Report(state, samples, state.range(0) != 0 ? "  character drawing, with afterimage" : "  character drawing, alone");
+}
+
+// All 20 shots in flight: make (the pool is full), move, hit test, draw. A shot that has left is
+// sent in again from the right edge, untimed.
+void BM_Shots(benchmark::State& state)
+{
+    Session s;
+    EnemyClass& e = s->enemy;
+    for (int i = 0; i < kShotCount; i++) e.shot[i] = {kScreenWidth - 20.0f * i, 11.0f * i, 1, 1.0f + i % 2};
+    CChara& c = s->chara;
+    c.reviveWait = 0;
+    c.invincibleFlg = 0;
+    c.dashDelay = 0;
+    Samples samples(state.max_iterations);
+    for (auto _ : state) {
+        samples.Time(state, [&] {
+            e.MakeShot(s->time);
+            e.MoveAllShot(3);
+            s->hit.HitSystem(&c, e.shot);
+            e.DrawAllShot(s->screen);
+        });
+        c.damageState = 0;
+        for (int i = 0; i < kShotCount; i++)
+            if (e.shot[i].active == 0) e.shot[i] = {float(kScreenWidth), 11.0f * i, 1, 1.0f + i % 2};
+    }
+    Report(state, samples, "  shots, 20 in flight (make, move, hit test, draw)");
+}
+
+void BM_StatusLine(benchmark::State& state)
+{
+    Session s;
+    Samples samples(state.max_iterations);
+    for (auto _ : state)
+        samples.Time(state, [&] { s->DrawNum(10, 10, static_cast<int>(s->time), 5, s->chara.Get_Life()); });
+    Report(state, samples, "  status line (DrawNum)");
+}
+
+// A whole frame in which panel 0 has just left the screen and is read again from disk.
+void BM_ReloadFrame(benchmark::State& state)
+{
+    Session s;
+    Samples samples(state.max_iterations);
+    for (auto _ : state) {
+        // One pixel of scroll takes panel 0 from -420 past the edge.
+        s->map.panelX[0] = -kScreenWidth;
+        s->map.panelX[1] = 0;
+        s->map.lastScore = s->score - 1;
+        s.Prepare();
+        samples.Time(state, [&] { PlayFrame(s.Game()); });
+        s.Played();
+    }
+    Report(state, samples, "whole frame that reloads a panel", "median < 2.5 ms");
+}
+
+// The state of a character that jumped at full charge into a column with no floor, after
+// kFallFrames - 1 updates of falling: its speed has grown with the square of the time.
+struct Fall {
+    int y;
+    float jumpSpeed, jumpTime;
+    int animX;
+};
+
+Fall FallAfter(int updates)
+{
+    SDL_Surface* nothing = SDL_CreateRGBSurface(SDL_SWSURFACE, kScreenWidth, kScreenHeight, 32, 0xFF000000, 0x00FF0000,
+                                                0x0000FF00, 0x000000FF);
+    SDL_FillRect(nothing, nullptr, kEmptyPixel);
+    CChara c;
+    c.y = 150;
+    c.jumpSpeed = 7.5f;
+    c.jumpState = 1;
+    c.jumpTime = 0.0f;
+    int score = 0, gameState = 0;
+    for (int i = 0; i < updates; i++) c.UpDate(nullptr, nothing, &score, 0, &gameState);
+    SDL_FreeSurface(nothing);
+    return {c.y, c.jumpSpeed, c.jumpTime, c.animX};
+}
+
+void PutInFall(CChara& c, const Fall& f)
+{
+    c.damageState = 0;
+    c.reviveWait = 0;
+    c.jumpState = 1;
+    c.y = f.y;
+    c.jumpSpeed = f.jumpSpeed;
+    c.jumpTime = f.jumpTime;
+    c.animX = f.animX;
+}
+
+// The character's update, and the whole frame, at update kFallFrames of the endless fall.
+void BM_FallUpdate(benchmark::State& state)
+{
+    Session s;
+    const Fall fall = FallAfter(kFallFrames - 1);
+    Samples samples(state.max_iterations);
+    for (auto _ : state) {
+        PutInFall(s->chara, fall);
+        samples.Time(state, [&] { s->chara.UpDate(s->screen, s->map.MapImage(), &s->score, 0, &s->gameState); });
+    }
+    state.counters["fall_speed"] = -s->chara.jumpSpeed;
+    Report(state, samples, "  character update, 4000th update of an endless fall");
+}
+
+void BM_FallFrame(benchmark::State& state)
+{
+    Session s;
+    const Fall fall = FallAfter(kFallFrames - 1);
+    Samples samples(state.max_iterations);
+    for (auto _ : state) {
+        PutInFall(s->chara, fall);
+        s.Prepare();
+        samples.Time(state, [&] { PlayFrame(s.Game()); });
+        s.Played();
+    }
+    Report(state, samples, "whole frame, 4000th update of an endless fall", "median < 2.5 ms");
+}
+
+double ProcessCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e9 + t.tv_nsec;
+}
+
+// A whole stage from a new game: 4000 frames from the script, without pacing. The figure is the
+// stage; the frames within it give the median and the worst frame.
+void BM_Stage(benchmark::State& state)
+{
+    Samples frames(size_t(kStageFrames) * state.max_iterations);
+    Samples stages(state.max_iterations);
+    Samples stagesCpu(state.max_iterations);
+    int overAt = 0;
+    for (auto _ : state) {
+        Session s(0);
+        const double cpu0 = ProcessCpuNs();
+        double stageNs = 0.0;
+        for (int f = 0; f < kStageFrames; f++) {
+            PushScript(f);
+            const auto t0 = Clock::now();
+            PlayFrame(s.Game());
+            const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+            frames.Add(ns);
+            stageNs += ns;
+            if (s->gameState != kPlaying && overAt == 0) overAt = f + 1;
+        }
+        stagesCpu.Add(ProcessCpuNs() - cpu0);
+        stages.Add(stageNs);
+        state.SetIterationTime(stageNs * 1e-9);
+    }
+    state.counters["stage_ms"] = stages.Median() / 1e6;
+    // On a shared machine the wall clock also counts time spent waiting for a core.
+    state.counters["stage_cpu_ms"] = stagesCpu.Median() / 1e6;
+    state.counters["game_over_at"] = overAt;
+    Report(state, frames, "whole stage, 4000 frames: per frame", "worst < 2.5 ms");
+    const std::string total = "whole stage, 4000 frames: total";
+    if (figures.find(total) == figures.end()) figureOrder.push_back(total);
+    figures[total] = {total, stages.Median(), stages.Worst(), ""};
+}
+
+// From a new game object to the first pass of the title screen: the images and the map list read,
+// SDL started, the window opened, the first picture drawn and flipped. A quit waiting in the queue
+// ends the title after that pass.
+void BM_StartToTitle(benchmark::State& state)
+{
+    Samples samples(state.max_iterations);
+    for (auto _ : state) {
+        GameBase* game = nullptr;
+        const auto t0 = Clock::now();
+        game = new GameBase();
+        game->InitGame();
+        const auto t1 = Clock::now();
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+        const auto t2 = Clock::now();
+        game->Start();
+        const auto t3 = Clock::now();
+        const double ns = std::chrono::duration<double, std::nano>((t1 - t0) + (t3 - t2)).count();
+        samples.Add(ns);
+        state.SetIterationTime(ns * 1e-9);
+        delete game;
+    }
+    Report(state, samples, "start to the first title pass (in process)", "median < 150 ms");
+}
+
+BENCHMARK(BM_Memcpy)->UseManualTime()->Iterations(5000);
+BENCHMARK(BM_Frame)->UseManualTime()->Iterations(3000);
+BENCHMARK(BM_UpdateMap)->UseManualTime()->Iterations(3000);
+BENCHMARK(BM_DrawMap)->UseManualTime()->Iterations(3000);
+BENCHMARK(BM_CharaUpdate)->UseManualTime()->Iterations(20000);
+BENCHMARK(BM_CharaDraw)->Arg(0)->Arg(1)->UseManualTime()->Iterations(5000);
+BENCHMARK(BM_Shots)->UseManualTime()->Iterations(5000);
+BENCHMARK(BM_StatusLine)->UseManualTime()->Iterations(5000);
+BENCHMARK(BM_ReloadFrame)->UseManualTime()->Iterations(500);
+BENCHMARK(BM_FallUpdate)->UseManualTime()->Iterations(5000);
+BENCHMARK(BM_FallFrame)->UseManualTime()->Iterations(1000);
+BENCHMARK(BM_Stage)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToTitle)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The reference point, measured before anything else so that every figure can carry its ratio.
+double MeasureMemcpy()
+{
+    std::vector<char> from(kFrameBytes, 1), to(kFrameBytes, 0);
+    Samples samples(2000);
+    for (int i = 0; i < 2000; i++) {
+        const auto t0 = Clock::now();
+        std::memcpy(to.data(), from.data(), kFrameBytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+        samples.Add(std::chrono::duration<double, std::nano>(Clock::now() - t0).count());
+    }
+    return samples.Median();
+}
+
+void PrintSummary(std::ostream& out)
+{
+    char line[200];
+    std::snprintf(line, sizeof line, "\n%-52s %10s %10s %9s  %s\n", "figure (dummy video driver)", "median", "worst",
+                  "x memcpy", "target");
+    out << line;
+    for (const std::string& name : figureOrder) {
+        const Figure& f = figures[name];
+        const bool ms = f.medianNs >= 1e6;
+        const double scale = ms ? 1e6 : 1e3;
+        const char* unit = ms ? "ms" : "us";
+        std::snprintf(line, sizeof line, "%-52s %7.1f %s %7.1f %s %9.1f  %s\n", f.label.c_str(), f.medianNs / scale,
+                      unit, f.worstNs / scale, unit, f.medianNs / memcpyNs, f.target.c_str());
+        out << line;
+    }
+    out.flush();
+}
+}
+
+int main(int argc, char** argv)
+{
+    // Headless: the game itself reads no environment, SDL does.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // The game opens its files relative to the working directory: run it in its data directory,
+    // the built default game unless --data=DIR names another.
+    std::string data = FARRUN_DATA_DIR;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; i++) {
+        if (std::strncmp(argv[i], "--data=", 7) == 0)
+            data = argv[i] + 7;
+        else
+            args.push_back(argv[i]);
+    }
+    if (chdir(data.c_str()) != 0 || access("map.ini", R_OK) != 0) {
+        std::fprintf(stderr, "farrun_bench: no game data in %s (build the target gamedata, or pass --data=DIR)\n",
+                     data.c_str());
+        return 2;
+    }
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+
+    // The report keeps the original standard output; the game's own lines ("open") go nowhere.
+    std::fflush(stdout);
+    __gnu_cxx::stdio_filebuf<char> reportBuf(dup(STDOUT_FILENO), std::ios::out);
+    std::ostream report(&reportBuf);
+    const int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, STDOUT_FILENO);
+    close(devNull);
+
+    memcpyNs = MeasureMemcpy();
+    benchmark::ConsoleReporter console(isatty(STDERR_FILENO) && isatty(fileno(stdin))
+                                           ? benchmark::ConsoleReporter::OO_Defaults
+                                           : benchmark::ConsoleReporter::OO_Tabular);
+    console.SetOutputStream(&report);
+    console.SetErrorStream(&report);
+    benchmark::RunSpecifiedBenchmarks(&console);
+    PrintSummary(report);
+    benchmark::Shutdown();
+    return 0;
+}

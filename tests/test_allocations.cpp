@@ -1,0 +1,137 @@
+// Play allocates nothing per frame: the only frames that touch the heap are those that read a
+// terrain panel from disk. The whole program runs in-process; this executable replaces the C
+// allocator with a counting one (operator new and SDL allocate through it too).
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void __libc_free(void*);
+}
+
+namespace {
+bool counting = false;
+long allocations = 0;   // allocations while counting
+
+void* Counted(void* p)
+{
+    if (counting) allocations++;
+    return p;
+}
+}
+
+extern "C" {
+void* malloc(size_t n) { return Counted(__libc_malloc(n)); }
+void* calloc(size_t n, size_t size) { return Counted(__libc_calloc(n, size)); }
+void* realloc(void* p, size_t n) { return Counted(__libc_realloc(p, n)); }
+void* memalign(size_t align, size_t n) { return Counted(__libc_memalign(align, n)); }
+void* aligned_alloc(size_t align, size_t n) { return Counted(__libc_memalign(align, n)); }
+int posix_memalign(void** out, size_t align, size_t n)
+{
+    *out = Counted(__libc_memalign(align, n));
+    return *out != nullptr ? 0 : 12;   // ENOMEM
+}
+void free(void* p) { __libc_free(p); }
+
+// Which files a frame opens: a panel reload is a read of a file under Maps/.
+SDL_RWops* SDL_RWFromFile(const char* file, const char* mode);
+}
+
+namespace {
+int panelOpens = 0;
+}
+
+SDL_RWops* SDL_RWFromFile(const char* file, const char* mode)
+{
+    if (std::strncmp(file, "Maps/", 5) == 0) panelOpens++;
+    using Real = SDL_RWops* (*)(const char*, const char*);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "SDL_RWFromFile"));
+    return real(file, mode);
+}
+
+namespace {
+constexpr int kTitleKeyPass = 600;   // past the title's key wait
+constexpr int kPlayFrames = 1000;
+
+// The player's hands: right held, a full-charge jump every 50 frames to clear the walls, and a
+// double tap of right (a dash) every 200 frames.
+void PushKeysFor(int frame)
+{
+    if (frame == 2) PushKeyDown(SDLK_RIGHT);
+    if (frame % 50 == 0) PushKeyDown(SDLK_UP);
+    if (frame % 50 == 6) PushKeyUp(SDLK_UP);
+    if (frame % 200 == 100) PushKeyUp(SDLK_RIGHT);
+    if (frame % 200 == 103) PushKeyDown(SDLK_RIGHT);
+}
+
+struct Frame {
+    long allocations;
+    int panelOpens;
+};
+}
+
+TEST(Allocations, PlayAllocatesOnlyWhenAPanelIsRead)
+{
+    TempDir dir;
+    WriteSampleGameData(dir, 3);
+    testClock.delays.reserve(4 * kPlayFrames);   // the clock's own record must not allocate
+
+    std::vector<Frame> frames;
+    frames.reserve(kPlayFrames + 1);
+    bool done = false;
+    int lastReads = 0;
+    int idlePasses = 0;
+    // Each flip closes a pass. Only play reads the clock, so a flip after new reads ends a frame of
+    // play, and everything since the flip before belongs to that frame.
+    testFlip.onFlip = [&](SDL_Surface*, int) {
+        const bool played = testClock.reads != lastReads;
+        lastReads = testClock.reads;
+        if (played && !done) frames.push_back({allocations, panelOpens});
+        allocations = 0;
+        panelOpens = 0;
+        counting = !done;
+        if (!played) {
+            // The title; or, should the lives run out, the result screen, which E leaves.
+            if (++idlePasses == kTitleKeyPass) PushKeyDown(SDLK_SPACE);
+            if (idlePasses > kTitleKeyPass) PushKeyDown(SDLK_e);
+            return;
+        }
+        if (frames.size() == size_t(kPlayFrames)) {
+            done = true;
+            counting = false;
+            PushQuit();
+            return;
+        }
+        PushKeysFor(static_cast<int>(frames.size()) + 1);
+    };
+    CaptureStdout([] { FarrunMain(0, nullptr); });
+    counting = false;
+    testFlip.Reset();
+
+    ASSERT_EQ(frames.size(), size_t(kPlayFrames)) << "the play ended before a thousand frames";
+    int reloads = 0;
+    for (size_t i = 0; i < frames.size(); i++) {
+        SCOPED_TRACE("frame " + std::to_string(i + 1));
+        const Frame& f = frames[i];
+        if (f.panelOpens > 0) {
+            reloads++;
+            EXPECT_GT(f.allocations, 0);   // the read itself allocates: the counter works
+        } else {
+            EXPECT_EQ(f.allocations, 0);
+        }
+    }
+    // The play scrolled far enough to meet several reloads.
+    EXPECT_GE(reloads, 3);
+}
