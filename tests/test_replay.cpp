@@ -96,50 +96,6 @@ std::string ReadExpected(const std::string& path)
     return text;
 }
 
-// The stage's terrain and pictures, small and made here: a ring of three panels over a flat
-// floor, with walls to jump and a ceiling to bump, and plain sheets for the sprites.
-void WriteStageData(const TempDir& dir)
-{
-    const Rgb black = {0, 0, 0};
-    const Rgb ground = {90, 160, 60};
-    const Rgb rock = {140, 110, 80};
-    dir.MakeDir("Maps");
-    dir.MakeDir("Images");
-    struct Block { int x, y, w, h; };
-    auto panel = [&](const std::string& path, std::vector<Block> blocks) {
-        blocks.push_back({0, 200, 420, 50});   // the floor
-        WriteBmp24(path, kScreenWidth, kScreenHeight, [&](int x, int y) {
-            for (const Block& b : blocks)
-                if (x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h) return y >= 200 ? ground : rock;
-            return black;
-        });
-    };
-    panel("Maps/walls.bmp", {{150, 160, 20, 40}, {330, 150, 16, 50}});
-    panel("Maps/steps.bmp", {{100, 180, 60, 20}, {160, 160, 40, 40}, {300, 120, 20, 80}});
-    panel("Maps/ceiling.bmp", {{120, 120, 200, 12}, {380, 170, 30, 30}});
-    dir.WriteText("map.ini", "Maps/walls.bmp Maps/steps.bmp\nMaps/ceiling.bmp\nEOF\n");
-
-    // Shot: a red bar in the upper 20 rows of its cell, black around it.
-    WriteBmp24("Images/Beam.bmp", 32, 32, [](int x, int y) -> Rgb {
-        return (x >= 2 && x < 30 && y >= 4 && y < 18) ? Rgb{230, 40, 30} : Rgb{0, 0, 0};
-    });
-    // Character poses: each cell its own colour inside a black border, so every pose shows.
-    WriteBmp24("Images/RAZAVID.bmp", 17 * 32, 8 * 32, [](int x, int y) -> Rgb {
-        const int cx = x % 32, cy = y % 32;
-        if (cx < 4 || cx >= 28 || cy < 2) return {0, 0, 0};
-        return {static_cast<Uint8>(60 + 11 * (x / 32)), static_cast<Uint8>(200 - 20 * (y / 32)), 220};
-    });
-    // Glyphs: each 8x8 cell a different pattern, so every digit of the status line differs.
-    WriteBmp24("Images/font.bmp", 128, 32, [](int x, int y) -> Rgb {
-        const int cell = (y / 8) * 16 + x / 8;
-        return ((x % 8) * (y % 8) + cell) % 5 == 0 ? Rgb{255, 255, 255} : Rgb{20, 20, 20};
-    });
-    WriteSolidBmp("Images/BEAM1.bmp", 96, 32, {250, 250, 120});
-    WriteSolidBmp("Images/StartImage.bmp", kScreenWidth, kScreenHeight, {30, 30, 90});
-    WriteSolidBmp("Images/End.bmp", kScreenWidth, kScreenHeight, {90, 30, 30});
-    WriteSolidBmp("Images/num.bmp", 335, 32, {200, 200, 200});
-}
-
 // A copy of the screen's pixels.
 std::vector<Uint8> ScreenBytes(SDL_Surface* screen)
 {
@@ -174,12 +130,12 @@ std::string Describe(GameBase& game, int frames)
     return out.str();
 }
 
-// Plays the stage with the frame loop of the program itself: the events of each frame are
-// queued, drained into the key state, then the frame is updated and drawn.
+// Plays the stage on the game's default data with the frame loop of the program itself: the
+// events of each frame are queued, drained into the key state, then the frame is updated and drawn.
 StageResult PlayStage(const std::vector<ScriptEvent>& script)
 {
     TempDir dir;
-    WriteStageData(dir);
+    dir.CopyGameData();
     testClock.Reset();
     testFlip.Reset();
     GameBase* game = new GameBase();
@@ -276,7 +232,7 @@ TEST(Replay, WholeProgramPlaysTheSameStage)
     // frame f is flip 501 + f; each flip queues the events of the frame after it, and the first
     // flip of the result screen queues a window close.
     TempDir dir;
-    WriteStageData(dir);
+    dir.CopyGameData();
     testClock.Reset();
     testFlip.Reset();
     const int titleEnd = kTitlePasses + 1;
