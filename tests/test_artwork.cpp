@@ -232,7 +232,7 @@ TEST(Artwork, ResultLeavesRoomForTheScore)
     for (Rgb c : plate) ASSERT_TRUE(Same(c, plate[0]));
 }
 
-TEST(Terrain, ListNamesEnoughDistinctPanels)
+TEST(DefaultTerrain, ListNamesEnoughDistinctPanels)
 {
     const std::vector<std::string> names = MapList();
     ASSERT_GE(names.size(), static_cast<size_t>(kMinPanels));
@@ -250,7 +250,7 @@ TEST(Terrain, ListNamesEnoughDistinctPanels)
     }
 }
 
-TEST(Terrain, PanelsJoinAtOneFloorHeightAndNeverOpenAPit)
+TEST(DefaultTerrain, PanelsJoinAtOneFloorHeightAndNeverOpenAPit)
 {
     const std::vector<std::string> names = MapList();
     ASSERT_FALSE(names.empty());

@@ -66,9 +66,7 @@ TextStyle ReadStyle(const ArtSource& src, const Directive& d)
     return s;
 }
 
-// Ink of a text line as a mask, glyphs scaled by (sx, sy). With advance > 0 every glyph sits
-// centred in a slot of that many pixels (for digits that must line up); otherwise glyphs are
-// one font pixel apart.
+// Which pixels of a text line are ink.
 struct Mask {
     int w = 0, h = 0;
     std::vector<uint8_t> on;
@@ -82,6 +80,9 @@ const Glyph& FindGlyph(const Font& font, unsigned char c, const ArtSource& src, 
     return it->second;
 }
 
+// The ink of a text line, glyphs scaled by (sx, sy). With advance > 0 every glyph sits centred
+// in a slot of that many pixels (for digits that must line up); otherwise glyphs are one font
+// pixel apart.
 Mask InkMask(const Font& font, const std::string& text, int sx, int sy, int advance,
              const ArtSource& src, int line)
 {
