@@ -1,10 +1,17 @@
 #include "GameBase.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 constexpr const char* kCaption = "Farrun";
 constexpr const char* kIconFile = "p.bmp";
+// With no X display, SDL would fall back to a driver without a window: classic SDL 1.2 draws
+// into the terminal with libcaca (or ends the process when there is no terminal), sdl12-compat
+// picks SDL 2's offscreen driver and plays unseen. Asking for X11 makes that "Can Not Init".
+// A driver the user names in SDL_VIDEODRIVER still wins.
+constexpr const char* kVideoDriverVar = "SDL_VIDEODRIVER";
+constexpr const char* kWindowDriver = "x11";
 
 // Status line: 8x8 opaque glyph cells in character-code order, 16 to a row.
 constexpr int kGlyph = 8;
@@ -103,6 +110,7 @@ GameBase::~GameBase()
 
 bool GameBase::InitGame()
 {
+    setenv(kVideoDriverVar, kWindowDriver, 0);
     if (SDL_Init(SDL_INIT_VIDEO) < 0) return false;
     icon = SDL_LoadBMP_RW(SDL_RWFromFile(kIconFile, "rb"), 1);
     SDL_WM_SetIcon(icon, nullptr);
