@@ -3,3 +3,4 @@
 set -eu
 build=${1:-build}
 ctest --test-dir "$build" --output-on-failure -j 2
+bash "$(dirname "$0")/test-sanitize.sh" "$build"   # the whole suite again under ASan and UBSan

@@ -245,3 +245,151 @@ void WriteSolidStage(const TempDir& dir, Rgb colour)
     WriteSolidBmp(dir.Path() + "/ground.bmp", 8, 8, colour);
     dir.WriteText("map.ini", "ground.bmp\nground.bmp\nEOF\n");
 }
+
+// --- Bad-file fixtures and scripted whole games ---
+
+void PutLe32(std::vector<Uint8>& bytes, int at, Uint32 value)
+{
+    for (int i = 0; i < 4; i++) bytes[at + i] = static_cast<Uint8>(value >> (8 * i));
+}
+
+namespace {
+void PutLe16(std::vector<Uint8>& bytes, int at, Uint16 value)
+{
+    bytes[at] = static_cast<Uint8>(value);
+    bytes[at + 1] = static_cast<Uint8>(value >> 8);
+}
+
+bool SameRgb(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+}
+
+std::vector<Uint8> BmpBytes(int w, int h, int bitsPerPixel, const std::function<Rgb(int x, int y)>& pixel)
+{
+    const bool paletted = bitsPerPixel <= 8;
+    std::vector<Rgb> palette;
+    auto index = [&](Rgb c) {
+        for (size_t i = 0; i < palette.size(); i++)
+            if (SameRgb(palette[i], c)) return static_cast<int>(i);
+        palette.push_back(c);
+        return static_cast<int>(palette.size() - 1);
+    };
+    const int paletteSize = paletted ? (1 << bitsPerPixel) : 0;
+    const int rowBytes = ((w * bitsPerPixel + 31) / 32) * 4;
+    const int dataAt = 54 + 4 * paletteSize;
+    std::vector<Uint8> file(static_cast<size_t>(dataAt) + static_cast<size_t>(rowBytes) * h, 0);
+    for (int y = 0; y < h; y++) {
+        Uint8* row = &file[dataAt + static_cast<size_t>(h - 1 - y) * rowBytes];   // bottom-up
+        for (int x = 0; x < w; x++) {
+            const Rgb c = pixel(x, y);
+            switch (bitsPerPixel) {
+            case 1: row[x / 8] |= static_cast<Uint8>(index(c) << (7 - x % 8)); break;
+            case 4: row[x / 2] |= static_cast<Uint8>(index(c) << (x % 2 == 0 ? 4 : 0)); break;
+            case 8: row[x] = static_cast<Uint8>(index(c)); break;
+            case 16: {
+                const Uint16 v = static_cast<Uint16>(((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3));
+                row[2 * x] = static_cast<Uint8>(v);
+                row[2 * x + 1] = static_cast<Uint8>(v >> 8);
+                break;
+            }
+            default: {
+                const int bytes = bitsPerPixel / 8;
+                row[bytes * x] = c.b;
+                row[bytes * x + 1] = c.g;
+                row[bytes * x + 2] = c.r;
+            }
+            }
+        }
+    }
+    EXPECT_LE(static_cast<int>(palette.size()), paletted ? paletteSize : 1 << 30) << "too many colours for the depth";
+    for (size_t i = 0; i < palette.size() && paletted; i++) {
+        file[54 + 4 * i] = palette[i].b;
+        file[54 + 4 * i + 1] = palette[i].g;
+        file[54 + 4 * i + 2] = palette[i].r;
+    }
+    file[0] = 'B';
+    file[1] = 'M';
+    PutLe32(file, kBmpFileSizeAt, static_cast<Uint32>(file.size()));
+    PutLe32(file, kBmpDataAt, static_cast<Uint32>(dataAt));
+    PutLe32(file, 14, 40);
+    PutLe32(file, kBmpWidthAt, static_cast<Uint32>(w));
+    PutLe32(file, kBmpHeightAt, static_cast<Uint32>(h));
+    PutLe16(file, 26, 1);
+    PutLe16(file, kBmpDepthAt, static_cast<Uint16>(bitsPerPixel));
+    PutLe32(file, 34, static_cast<Uint32>(file.size() - dataAt));
+    return file;
+}
+
+bool WriteBytes(const std::string& path, const std::vector<Uint8>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+std::function<Rgb(int, int)> StripPanel()
+{
+    return [](int x, int y) { return (y < 8 && x >= 200) ? kStripColour : Rgb{0, 0, 0}; };
+}
+
+bool NearRgb(Rgb a, Rgb b, int tolerance)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+std::vector<std::string> SpriteSheetFiles()
+{
+    return {"Images/StartImage.bmp", "Images/End.bmp",   "Images/num.bmp",  "Images/font.bmp",
+            "Images/RAZAVID.bmp",    "Images/BEAM1.bmp", "Images/Beam.bmp", "p.bmp"};
+}
+
+void WriteFallThroughGame(const TempDir& dir, int panelHeight)
+{
+    const std::string at = dir.Path() + "/";
+    const Rgb black{0, 0, 0};
+    const Rgb blue{0, 0, 248};
+    dir.MakeDir("Maps");
+    dir.MakeDir("Images");
+    WriteBmp24(at + "Maps/a.bmp", 420, panelHeight, StripPanel());
+    WriteBmp24(at + "Maps/b.bmp", 420, panelHeight, StripPanel());
+    dir.WriteText("map.ini", "Maps/a.bmp\nMaps/b.bmp\nEOF\n");
+    WriteSolidBmp(at + "Images/StartImage.bmp", 420, 250, blue);
+    WriteSolidBmp(at + "Images/End.bmp", 420, 250, blue);
+    WriteSolidBmp(at + "Images/num.bmp", 335, 32, black);
+    WriteSolidBmp(at + "Images/font.bmp", 128, 32, black);
+    WriteSolidBmp(at + "Images/RAZAVID.bmp", 17 * 32, 8 * 32, black);
+    WriteSolidBmp(at + "Images/BEAM1.bmp", 96, 32, black);
+    WriteSolidBmp(at + "Images/Beam.bmp", 32, 32, black);
+    WriteSolidBmp(at + "p.bmp", 32, 32, blue);
+}
+
+ScriptedRun PlayGames(int games, const std::function<void(int game, int flip, SDL_Surface* screen)>& watch,
+                      int shownFlip)
+{
+    ScriptedRun run;
+    testClock.Reset();
+    testFlip.Reset();
+    testFlip.onFlip = [&](SDL_Surface* screen, int flip) {
+        const int game = (flip - 1) / kGameFlips + 1;
+        const int inGame = (flip - 1) % kGameFlips + 1;
+        // The clock logs every delay: 16 KB a game that a long run would otherwise pile up.
+        if (inGame == 1) std::vector<Uint32>().swap(testClock.delays);
+        if (watch) watch(game, inGame, screen);
+        SDL_Rect nothing = {0, 0, 0, 0};
+        if (inGame == shownFlip - 1) SDL_SetClipRect(screen, nullptr);
+        else if (inGame == 1 || inGame == shownFlip) SDL_SetClipRect(screen, &nothing);
+        if (inGame == kTitleFlips - 1) PushKeyDown(SDLK_SPACE);
+        // The title swallowed its key: the right arrow goes down again once play has begun.
+        if (inGame == kFirstPlayFlip) PushKeyDown(SDLK_RIGHT);
+        if (inGame == kGameFlips - 1) PushKeyDown(game < games ? SDLK_r : SDLK_e);
+        // A stage cut short puts the plan out of step: close the window rather than hang.
+        if (flip > games * kGameFlips) PushQuit();
+    };
+    run.output = CaptureStdout([&] {
+        char name[] = "farrun";
+        char* argv[] = {name, nullptr};
+        run.exitCode = FarrunMain(1, argv);
+    });
+    run.flips = testFlip.flips;
+    testFlip.Reset();
+    return run;
+}

@@ -107,6 +107,54 @@ std::string CaptureStdout(const std::function<void()>& f);
 // the stage.
 void WriteSolidStage(const TempDir& dir, Rgb colour = {90, 160, 60});
 
+// --- Bad-file fixtures and scripted whole games ---
+
+// The bytes of an honest BMP of w x h pixels at 1, 4 or 8 bits per pixel (a palette of the
+// colours used, which must fit), 16 (5-5-5), 24 or 32; rows bottom-up, padded to 4 bytes.
+std::vector<Uint8> BmpBytes(int w, int h, int bitsPerPixel, const std::function<Rgb(int x, int y)>& pixel);
+// Header fields, for fixtures that lie about the file: byte offsets, little-endian values.
+constexpr int kBmpFileSizeAt = 2;
+constexpr int kBmpDataAt = 10;
+constexpr int kBmpWidthAt = 18;
+constexpr int kBmpHeightAt = 22;
+constexpr int kBmpDepthAt = 28;
+void PutLe32(std::vector<Uint8>& bytes, int at, Uint32 value);
+bool WriteBytes(const std::string& path, const std::vector<Uint8>& bytes);
+
+// A whole game's data in the working directory in which every stage runs the full 4000 frames:
+// the panels Maps/a.bmp and Maps/b.bmp (map.ini lists them and "EOF"), 420 wide and panelHeight
+// high, are black but for a strip of kStripColour along rows 0 to 7 right of column 200, so the
+// character falls past it out of the window, where no shot reaches it. The sheets are black, so
+// the keyed character and shots draw nothing; StartImage.bmp, End.bmp and p.bmp are blue.
+constexpr Rgb kStripColour = {248, 128, 64};   // exact in a 16-bit screen and a 5-5-5 BMP
+void WriteFallThroughGame(const TempDir& dir, int panelHeight = 250);
+std::vector<std::string> SpriteSheetFiles();   // the sheets and p.bmp, as the game names them
+// A panel of that data set, at any depth: black with the strip.
+std::function<Rgb(int, int)> StripPanel();
+// Colours equal within tolerance per channel: the composed image's per-pixel alpha blend onto
+// the screen and the screen's 16 bits each lose a little.
+bool NearRgb(Rgb a, Rgb b, int tolerance = 8);
+
+// Plays games through FarrunMain on a fixed plan, for stages that always run the full 4000
+// frames: a key on title pass 501, the right arrow pressed at the first frame and held, R on
+// result pass 601 to retry and E there after the last game. watch (when set) sees every flip
+// with the game's number (from 1) and the flip's number within that game (from 1). Drawing onto
+// the screen costs most of a headless frame and is skipped (an empty clip rectangle on the
+// screen), except for the frame of flip shownFlip of each game, drawn in full for watch to read.
+// testClock's delay log is emptied as each game begins, so it does not grow with the run.
+constexpr int kTitleFlips = 502;       // the key is pushed at 501 and read in the next pass
+constexpr int kStageFrames = 4000;
+constexpr int kResultFlips = 602;
+constexpr int kFirstPlayFlip = kTitleFlips + 1;
+constexpr int kGameFlips = kTitleFlips + kStageFrames + kResultFlips;
+struct ScriptedRun {
+    int exitCode = 0;
+    std::string output;                // everything the game printed
+    int flips = 0;                     // flips seen; a stage cut short shows here
+};
+ScriptedRun PlayGames(int games, const std::function<void(int game, int flip, SDL_Surface* screen)>& watch = nullptr,
+                      int shownFlip = 0);
+
 // The game's entry point, compiled into the tests under this name.
 int FarrunMain(int argc, char** argv);
 
