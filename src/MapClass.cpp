@@ -16,9 +16,23 @@ constexpr Uint32 kGreenMask = 0x00FF0000;
 constexpr Uint32 kBlueMask = 0x0000FF00;
 constexpr Uint32 kAlphaMask = 0x000000FF;
 
-SDL_Surface* LoadPanel(const char* path)
+// A panel is kept in the composed image's own format. The conversion is the one the panel's
+// blit would otherwise make every frame, pixel for pixel (every pixel opaque), so each frame's
+// blit becomes a plain copy. The copy must not be marked for per-pixel alpha: blended, even at
+// full alpha, a channel darker than what it covers would come out one step lighter.
+SDL_Surface* KeepInImageFormat(SDL_Surface* loaded, SDL_Surface* image)
 {
-    return SDL_LoadBMP_RW(SDL_RWFromFile(path, "rb"), 1);
+    if (loaded == nullptr || image == nullptr) return loaded;
+    SDL_Surface* kept = SDL_ConvertSurface(loaded, image->format, SDL_SWSURFACE);
+    if (kept == nullptr) return loaded;
+    SDL_SetAlpha(kept, 0, SDL_ALPHA_OPAQUE);
+    SDL_FreeSurface(loaded);
+    return kept;
+}
+
+SDL_Surface* LoadPanel(const char* path, SDL_Surface* image)
+{
+    return KeepInImageFormat(SDL_LoadBMP_RW(SDL_RWFromFile(path, "rb"), 1), image);
 }
 }
 
@@ -42,7 +56,7 @@ MapClass::MapClass()
         std::puts("open");
         const int tokens = ReadList();
         // A list too short to name two panels loads only what it names.
-        for (int k = 0; k < kPanelCount && k < tokens; k++) panel[k] = LoadPanel(mapNames[k]);
+        for (int k = 0; k < kPanelCount && k < tokens; k++) panel[k] = LoadPanel(mapNames[k], mapImage);
         std::fclose(mapFile);
     }
     mapEnd = 0;
@@ -122,7 +136,7 @@ void MapClass::ReloadPanel(int k, int& mapname)
     }
     panelX[k] = kScreenWidth;
     SDL_FreeSurface(panel[k]);
-    panel[k] = LoadPanel(mapNames[mapname]);
+    panel[k] = LoadPanel(mapNames[mapname], mapImage);
     mapname++;
     if (std::strcmp(mapNames[mapname], kEndToken) == 0) mapname = 0;
 }

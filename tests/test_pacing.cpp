@@ -47,10 +47,9 @@ TEST(Pacing, RealClockFramesAtLeast16MsApartMedianUnder17)
     ASSERT_GE(pacingPoints.size(), size_t(kIntervals + 1));
     std::vector<Uint32> gaps;
     for (int i = 1; i <= kIntervals; i++) gaps.push_back(pacingPoints[i] - pacingPoints[i - 1]);
-    for (Uint32 g : gaps) printf("%u ", g); printf("\n");
     const Uint32 seconds = (pacingPoints[kIntervals] - pacingPoints[0]) / 1000 + 1;
-    EXPECT_GE(*std::min_element(gaps.begin(), gaps.end()), 15u);
-    EXPECT_LE(std::count(gaps.begin(), gaps.end(), 15u), std::ptrdiff_t(seconds));
+    EXPECT_GE(*std::min_element(gaps.begin(), gaps.end()), 15u) << testing::PrintToString(gaps);
+    EXPECT_LE(std::count(gaps.begin(), gaps.end(), 15u), std::ptrdiff_t(seconds)) << testing::PrintToString(gaps);
     std::nth_element(gaps.begin(), gaps.begin() + kIntervals / 2, gaps.end());
-    EXPECT_LT(gaps[kIntervals / 2], 17u);
+    EXPECT_LT(gaps[kIntervals / 2], 17u) << "sorted around the median: " << testing::PrintToString(gaps);
 }
