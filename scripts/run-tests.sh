@@ -4,3 +4,4 @@ set -eu
 build=${1:-build}
 ctest --test-dir "$build" --output-on-failure -j 2
 bash "$(dirname "$0")/test-sanitize.sh" "$build"   # the whole suite again under ASan and UBSan
+bash "$(dirname "$0")/test-fuzz.sh" "$build"       # the map list reader under libFuzzer for 60 s

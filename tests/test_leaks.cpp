@@ -32,7 +32,7 @@ TEST(Leaks, FiftyGamesThroughRetryKeepTheHeapFlat)
 {
     constexpr int kGames = 50;
     TempDir dir;
-    WriteFallThroughGame(dir, 16);   // low panels: composing the terrain costs little
+    WriteFallThroughGame(dir);
     // The window icon, loaded again by every game: a per-game leak of it would add this much.
     const int iconBytes = 64 * 64 * 3;
     WriteSolidBmp(dir.Path() + "/p.bmp", 64, 64, {0, 0, 248});

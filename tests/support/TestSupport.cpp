@@ -342,15 +342,15 @@ std::vector<std::string> SpriteSheetFiles()
             "Images/RAZAVID.bmp",    "Images/BEAM1.bmp", "Images/Beam.bmp", "p.bmp"};
 }
 
-void WriteFallThroughGame(const TempDir& dir, int panelHeight)
+void WriteFallThroughGame(const TempDir& dir)
 {
     const std::string at = dir.Path() + "/";
     const Rgb black{0, 0, 0};
     const Rgb blue{0, 0, 248};
     dir.MakeDir("Maps");
     dir.MakeDir("Images");
-    WriteBmp24(at + "Maps/a.bmp", 420, panelHeight, StripPanel());
-    WriteBmp24(at + "Maps/b.bmp", 420, panelHeight, StripPanel());
+    WriteBmp24(at + "Maps/a.bmp", 420, 250, StripPanel());
+    WriteBmp24(at + "Maps/b.bmp", 420, 250, StripPanel());
     dir.WriteText("map.ini", "Maps/a.bmp\nMaps/b.bmp\nEOF\n");
     WriteSolidBmp(at + "Images/StartImage.bmp", 420, 250, blue);
     WriteSolidBmp(at + "Images/End.bmp", 420, 250, blue);

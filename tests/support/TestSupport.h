@@ -122,12 +122,12 @@ void PutLe32(std::vector<Uint8>& bytes, int at, Uint32 value);
 bool WriteBytes(const std::string& path, const std::vector<Uint8>& bytes);
 
 // A whole game's data in the working directory in which every stage runs the full 4000 frames:
-// the panels Maps/a.bmp and Maps/b.bmp (map.ini lists them and "EOF"), 420 wide and panelHeight
-// high, are black but for a strip of kStripColour along rows 0 to 7 right of column 200, so the
-// character falls past it out of the window, where no shot reaches it. The sheets are black, so
-// the keyed character and shots draw nothing; StartImage.bmp, End.bmp and p.bmp are blue.
+// the 420x250 panels Maps/a.bmp and Maps/b.bmp (map.ini lists them and "EOF") are black but for
+// a strip of kStripColour along rows 0 to 7 right of column 200, so the character falls past it
+// out of the window, where no shot reaches it. The sheets are black, so the keyed character and
+// shots draw nothing; StartImage.bmp, End.bmp and p.bmp are blue.
 constexpr Rgb kStripColour = {248, 128, 64};   // exact in a 16-bit screen and a 5-5-5 BMP
-void WriteFallThroughGame(const TempDir& dir, int panelHeight = 250);
+void WriteFallThroughGame(const TempDir& dir);
 std::vector<std::string> SpriteSheetFiles();   // the sheets and p.bmp, as the game names them
 // A panel of that data set, at any depth: black with the strip.
 std::function<Rgb(int, int)> StripPanel();

@@ -1,0 +1,266 @@
+// A corpus of broken data files, each played as a whole game: title, a full 4000-frame stage with
+// the right arrow held (so the terrain scrolls and panels reload through the list many times),
+// the result screen and exit. For every file: no crash (the case runs in its own process; in the
+// sanitizer build no report either), no hang (ctest's timeout), exactly the lines the game is
+// meant to print, the terrain strip on screen exactly when the first panel should have loaded,
+// and no file written, changed or removed in the game's directory.
+//
+// The files are made here from the good data set of the test support: a list of the two panels
+// Maps/a.bmp and Maps/b.bmp, 420 wide, black but for a coloured strip at the top right.
+
+#include <gtest/gtest.h>
+
+#include <fnmatch.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace {
+
+// What the first frame of play shows where panel 0 has its strip.
+enum class Strip { Shown, Missing };
+
+struct BadFile {
+    std::string name;
+    std::function<void(const TempDir&)> spoil;   // breaks the good data set
+    std::string output;                          // all that the game prints; * stands for any text
+    Strip strip;
+};
+
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
+
+// ---- Making bad files ----
+
+std::string At(const TempDir& d, const std::string& name) { return d.Path() + "/" + name; }
+
+std::vector<Uint8> ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<Uint8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Bytes that a fixed generator makes: the same garbage in every run.
+std::vector<Uint8> Garbage(size_t size, Uint32 seed)
+{
+    std::vector<Uint8> bytes(size);
+    for (Uint8& b : bytes) {
+        seed = seed * 1664525u + 1013904223u;
+        b = static_cast<Uint8>(seed >> 24);
+    }
+    return bytes;
+}
+
+// A list of count entries naming the two panels in turn.
+std::string Entries(int count)
+{
+    std::string list;
+    for (int i = 0; i < count; i++) list += i % 2 == 0 ? "Maps/a.bmp\n" : "Maps/b.bmp\n";
+    return list;
+}
+
+// A name of exactly n characters for a panel that exists.
+std::string PanelNamed(const TempDir& d, size_t n)
+{
+    const std::string name = "Maps/" + std::string(n - 9, 'x') + ".bmp";
+    std::filesystem::copy_file(At(d, "Maps/a.bmp"), At(d, name));
+    return name;
+}
+
+// Panel 0 replaced by a panel of another depth or size; the strip keeps its place.
+std::function<void(const TempDir&)> PanelOf(int w, int h, int bitsPerPixel)
+{
+    return [=](const TempDir& d) { WriteBytes(At(d, "Maps/a.bmp"), BmpBytes(w, h, bitsPerPixel, StripPanel())); };
+}
+
+// A whole 420x250 panel cut short: the header and part of the rows.
+std::vector<Uint8> Truncated(const std::vector<Uint8>& bytes) { return {bytes.begin(), bytes.begin() + bytes.size() / 3}; }
+
+// The header claims width x height pixels; the rows in the file are those of a 420x250 panel.
+std::vector<Uint8> Claiming(std::vector<Uint8> bytes, Uint32 width, Uint32 height)
+{
+    PutLe32(bytes, kBmpWidthAt, width);
+    PutLe32(bytes, kBmpHeightAt, height);
+    return bytes;
+}
+
+std::vector<Uint8> FullPanel(int bitsPerPixel) { return BmpBytes(420, 250, bitsPerPixel, StripPanel()); }
+
+// ---- What the game says ----
+
+const std::string kGood = "open\nOFF\n";
+std::string MapLine(const std::string& line) { return "open\nmap.ini: " + line + "\nOFF\n"; }
+std::string NoEof(int n)
+{
+    return MapLine("no EOF among the first " + std::to_string(n) + " entries; the list ends after them");
+}
+std::string TooLong(int entry)
+{
+    return MapLine("entry " + std::to_string(entry) + " is longer than 29 characters; the list ends before it");
+}
+
+// The sheets load in the order the game builds its parts: the beam and the character, the shots,
+// then the terrain ("open"), the title and the glyphs; the result screen loads its two last.
+std::string SheetMissing(const std::string& file)
+{
+    if (file == "p.bmp") return kGood;   // the window icon fails without a word
+    const std::string line = "Not Found ./" + file + "\n";
+    const bool beforeTerrain = file == "Images/BEAM1.bmp" || file == "Images/RAZAVID.bmp" || file == "Images/Beam.bmp";
+    return beforeTerrain ? line + kGood : "open\n" + line + "OFF\n";
+}
+
+std::vector<BadFile> Corpus()
+{
+    std::vector<BadFile> cases = {
+        {"GoodDataSet", [](const TempDir&) {}, kGood, Strip::Shown},
+
+        // The map list.
+        {"MapListMissing", [](const TempDir& d) { std::filesystem::remove(At(d, "map.ini")); }, "not open\nOFF\n",
+         Strip::Missing},
+        {"MapListEmpty", [](const TempDir& d) { d.WriteText("map.ini", ""); }, NoEof(0), Strip::Missing},
+        {"MapListBinaryGarbage", [](const TempDir& d) { WriteBytes(At(d, "map.ini"), Garbage(4096, 7)); },
+         MapLine("*"), Strip::Missing},
+        {"MapListShortGarbageTokens",
+         [](const TempDir& d) {
+             // Garbage cut into short tokens: many names that open nothing, some with NUL bytes.
+             std::vector<Uint8> bytes = Garbage(3000, 11);
+             for (size_t i = 0; i < bytes.size(); i += 7) bytes[i] = '\n';
+             WriteBytes(At(d, "map.ini"), bytes);
+         },
+         NoEof(100), Strip::Missing},
+        {"MapListCrlf", [](const TempDir& d) { d.WriteText("map.ini", "Maps/a.bmp\r\nMaps/b.bmp\r\nEOF\r\n"); }, kGood,
+         Strip::Shown},
+        {"MapListOneToken", [](const TempDir& d) { d.WriteText("map.ini", "Maps/a.bmp"); }, NoEof(1), Strip::Shown},
+        {"MapListWithoutEof", [](const TempDir& d) { d.WriteText("map.ini", Entries(3)); }, NoEof(3), Strip::Shown},
+        {"MapListEofOnly", [](const TempDir& d) { d.WriteText("map.ini", "EOF\n"); }, kGood, Strip::Missing},
+        {"Token29Characters",
+         [](const TempDir& d) { d.WriteText("map.ini", PanelNamed(d, 29) + "\nMaps/b.bmp\nEOF\n"); }, kGood,
+         Strip::Shown},
+        {"Token30CharactersSecond",
+         [](const TempDir& d) { d.WriteText("map.ini", "Maps/a.bmp\n" + PanelNamed(d, 30) + "\nEOF\n"); }, TooLong(2),
+         Strip::Shown},
+        {"Token300CharactersFirst",
+         [](const TempDir& d) { d.WriteText("map.ini", std::string(300, 'M') + "\nMaps/a.bmp\nEOF\n"); }, TooLong(1),
+         Strip::Missing},
+        {"Tokens100WithEofLast", [](const TempDir& d) { d.WriteText("map.ini", Entries(99) + "EOF\n"); }, kGood,
+         Strip::Shown},
+        {"Tokens101WithEofLast", [](const TempDir& d) { d.WriteText("map.ini", Entries(100) + "EOF\n"); }, NoEof(100),
+         Strip::Shown},
+        {"Tokens10000", [](const TempDir& d) { d.WriteText("map.ini", Entries(9999) + "EOF\n"); }, NoEof(100),
+         Strip::Shown},
+
+        // Entries that name no bitmap.
+        {"EntryNamesADirectory", [](const TempDir& d) { d.WriteText("map.ini", "Maps\nMaps/b.bmp\nMaps\nEOF\n"); },
+         kGood, Strip::Missing},
+        {"EntryNamesAMissingFile",
+         [](const TempDir& d) { d.WriteText("map.ini", "Maps/gone.bmp\nMaps/b.bmp\nMaps/gone.bmp\nEOF\n"); }, kGood,
+         Strip::Missing},
+        {"EntryNamesATextFile", [](const TempDir& d) { d.WriteText("map.ini", "map.ini\nMaps/b.bmp\nmap.ini\nEOF\n"); },
+         kGood, Strip::Missing},
+
+        // Panels that are broken or unusual.
+        {"PanelTruncated", [](const TempDir& d) { WriteBytes(At(d, "Maps/a.bmp"), Truncated(FullPanel(24))); }, kGood,
+         Strip::Missing},
+        {"PanelHeaderOnly",
+         [](const TempDir& d) {
+             std::vector<Uint8> bytes = FullPanel(8);
+             bytes.resize(54 + 4 * 256);
+             WriteBytes(At(d, "Maps/a.bmp"), bytes);
+         },
+         kGood, Strip::Missing},
+        {"PanelClaimsHugeSize",
+         [](const TempDir& d) { WriteBytes(At(d, "Maps/a.bmp"), Claiming(FullPanel(24), 60000, 60000)); }, kGood,
+         Strip::Missing},
+        {"PanelClaimsHugeWidth1Bit",
+         [](const TempDir& d) { WriteBytes(At(d, "Maps/a.bmp"), Claiming(FullPanel(1), 70000, 250)); }, kGood,
+         Strip::Missing},
+        {"PanelClaimsHugeHeight",
+         [](const TempDir& d) { WriteBytes(At(d, "Maps/a.bmp"), Claiming(FullPanel(24), 420, 0x7FFFFFFF)); }, kGood,
+         Strip::Missing},
+        {"PanelNotABmp", [](const TempDir& d) { WriteBytes(At(d, "Maps/a.bmp"), Garbage(5000, 3)); }, kGood,
+         Strip::Missing},
+        {"Panel1Bit", PanelOf(420, 250, 1), kGood, Strip::Shown},
+        {"Panel4Bit", PanelOf(420, 250, 4), kGood, Strip::Shown},
+        {"Panel8Bit", PanelOf(420, 250, 8), kGood, Strip::Shown},
+        {"Panel16Bit", PanelOf(420, 250, 16), kGood, Strip::Shown},
+        {"Panel24Bit", PanelOf(420, 250, 24), kGood, Strip::Shown},
+        {"Panel32Bit", PanelOf(420, 250, 32), kGood, Strip::Shown},
+        {"PanelSmaller", PanelOf(400, 100, 24), kGood, Strip::Shown},
+        {"PanelTiny", PanelOf(1, 1, 24), kGood, Strip::Missing},
+        {"PanelLarger", PanelOf(900, 400, 24), kGood, Strip::Shown},
+    };
+
+    // Every sprite sheet and the icon: gone, cut short, or garbage.
+    for (const std::string& file : SpriteSheetFiles()) {
+        std::string id = std::filesystem::path(file).stem().string();
+        cases.push_back({"Missing_" + id, [file](const TempDir& d) { std::filesystem::remove(At(d, file)); },
+                         SheetMissing(file), Strip::Shown});
+        cases.push_back({"Truncated_" + id,
+                         [file](const TempDir& d) {
+                             const std::vector<Uint8> bytes = ReadBytes(At(d, file));
+                             WriteBytes(At(d, file), {bytes.begin(), bytes.begin() + bytes.size() / 2});
+                         },
+                         SheetMissing(file), Strip::Shown});
+        cases.push_back({"Garbage_" + id, [file](const TempDir& d) { WriteBytes(At(d, file), Garbage(3000, 5)); },
+                         SheetMissing(file), Strip::Shown});
+    }
+    return cases;
+}
+
+// ---- Watching the directory ----
+
+struct FileState {
+    uintmax_t size;
+    long long mtimeNs;
+    std::vector<Uint8> bytes;
+    bool operator==(const FileState& o) const { return size == o.size && mtimeNs == o.mtimeNs && bytes == o.bytes; }
+};
+
+// Every file and directory under root, with size, modification time and contents.
+std::map<std::string, FileState> Snapshot(const std::string& root)
+{
+    std::map<std::string, FileState> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        struct stat st {};
+        lstat(entry.path().c_str(), &st);
+        FileState state{static_cast<uintmax_t>(st.st_size), st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec, {}};
+        if (entry.is_regular_file()) state.bytes = ReadBytes(entry.path().string());
+        files[entry.path().string()] = state;
+    }
+    return files;
+}
+
+class BadFiles : public testing::TestWithParam<BadFile> {};
+
+TEST_P(BadFiles, WholeGamePlaysOnAndSaysWhatWasWrong)
+{
+    const BadFile& c = GetParam();
+    TempDir dir;
+    WriteFallThroughGame(dir);
+    c.spoil(dir);
+    const auto before = Snapshot(dir.Path());
+
+    bool stripShown = false;
+    const ScriptedRun run = PlayGames(1, [&](int, int flip, SDL_Surface* screen) {
+        if (flip == kFirstPlayFlip) stripShown = NearRgb(ReadRgb(screen, 300, 4), kStripColour);
+    }, kFirstPlayFlip);
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.flips, kGameFlips) << "the stage did not run its 4000 frames";
+    EXPECT_EQ(fnmatch(c.output.c_str(), run.output.c_str(), 0), 0) << "printed:\n" << run.output;
+    EXPECT_EQ(stripShown, c.strip == Strip::Shown);
+    const auto after = Snapshot(dir.Path());
+    EXPECT_TRUE(before == after) << "the game wrote, changed or removed a file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, BadFiles, testing::ValuesIn(Corpus()),
+                         [](const testing::TestParamInfo<BadFile>& info) { return info.param.name; });
+
+}
