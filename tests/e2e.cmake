@@ -1,0 +1,37 @@
+# Real-window tests: the built game under Xvfb, driven by xdotool, read back from screenshots.
+# Each test starts its own X server on a free display and ends its own processes, so they run
+# side by side. The driver is tests/e2e/window-tests.sh; its helpers are built here.
+find_package(X11 REQUIRED)
+
+set(FARRUN_E2E_TOOLS ${CMAKE_CURRENT_BINARY_DIR}/e2e)
+
+add_executable(catchwindow e2e/catchwindow.cpp)
+add_executable(wmclose e2e/wmclose.cpp)
+target_link_libraries(catchwindow PRIVATE X11::X11)
+target_link_libraries(wmclose PRIVATE X11::X11)
+add_executable(readscreen e2e/readscreen.cpp)
+target_link_libraries(readscreen PRIVATE PkgConfig::SDL)
+set_target_properties(catchwindow wmclose readscreen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${FARRUN_E2E_TOOLS})
+
+# The game must not be told to use SDL's dummy driver here; a failing run keeps its screenshots
+# under e2e-failures/ in the build tree.
+function(farrun_window_test name case timeout)
+  add_test(NAME Window.${name} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/window-tests.sh ${case})
+  set_tests_properties(Window.${name} PROPERTIES
+    TIMEOUT ${timeout}
+    ENVIRONMENT "FARRUN_BINARY=$<TARGET_FILE:farrun>;FARRUN_DATA_DIR=${FARRUN_DATA_DIR};FARRUN_E2E_TOOLS=${FARRUN_E2E_TOOLS};FARRUN_E2E_KEEP=${CMAKE_BINARY_DIR}/e2e-failures/${name}")
+endfunction()
+
+farrun_window_test(Start start 90)
+farrun_window_test(Title title 120)
+farrun_window_test(Play play 120)
+# Two whole stages of about 64 s each: the game paces itself to 16 ms a frame.
+farrun_window_test(Stage stage 320)
+farrun_window_test(NoDisplay nodisplay 60)
+
+# The installed layout (root CMakeLists.txt): installed into a scratch prefix, moved, and started
+# through its launcher from another directory.
+add_test(NAME Install.LauncherRunsMovedPrefix COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/install-test.sh)
+set_tests_properties(Install.LauncherRunsMovedPrefix PROPERTIES
+  TIMEOUT 120
+  ENVIRONMENT "FARRUN_BUILD_DIR=${CMAKE_BINARY_DIR};FARRUN_CMAKE=${CMAKE_COMMAND};FARRUN_E2E_TOOLS=${FARRUN_E2E_TOOLS};FARRUN_E2E_KEEP=${CMAKE_BINARY_DIR}/e2e-failures/Install")

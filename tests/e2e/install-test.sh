@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix, moves the installed tree elsewhere (the launcher must
+# find its files relative to itself), and starts the game through the launcher from an unrelated
+# working directory under Xvfb: it must find all its data, open its window and close on request.
+#
+# Environment: FARRUN_BUILD_DIR (the build tree), FARRUN_CMAKE (cmake), FARRUN_E2E_TOOLS, and
+# optionally FARRUN_E2E_KEEP and FARRUN_E2E_EXPECT_SDL (see lib.sh).
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
+
+e2e_begin 90
+"$FARRUN_CMAKE" --install "$FARRUN_BUILD_DIR" --prefix "$e2e_work/staged" >"$e2e_work/install.log" 2>&1 \
+    || { cat "$e2e_work/install.log"; e2e_fail "cmake --install failed"; }
+prefix=$e2e_work/moved/usr
+mkdir -p "$(dirname "$prefix")"
+mv "$e2e_work/staged" "$prefix"
+
+for path in bin/farrun lib/farrun/farrun; do
+    [ -x "$prefix/$path" ] || e2e_fail "$path is not an installed program"
+done
+for path in share/farrun/map.ini share/farrun/p.bmp share/farrun/Images/font.bmp; do
+    [ -f "$prefix/$path" ] || e2e_fail "$path is not installed"
+done
+desktop=$prefix/share/applications/farrun.desktop
+[ -f "$desktop" ] || e2e_fail "no desktop entry"
+grep -qx 'Exec=farrun' "$desktop" || e2e_fail "the desktop entry does not start the launcher"
+grep -qx 'Icon=farrun' "$desktop" || e2e_fail "the desktop entry names no icon farrun"
+icon=$prefix/share/icons/hicolor/32x32/apps/farrun.png
+[ "$(identify -format '%m %wx%h' "$icon" 2>/dev/null)" = "PNG 32x32" ] || e2e_fail "no 32x32 PNG icon"
+
+e2e_start_xvfb
+mkdir -p "$e2e_work/elsewhere"
+e2e_start_game "$e2e_work/elsewhere" "$prefix/bin/farrun"
+e2e_catch_window
+e2e_check_runtime
+e2e_wait_line open 10
+if grep -q '^Not Found' "$e2e_work/out.txt"; then e2e_fail "the installed game misses files"; fi
+e2e_close_window
+e2e_wait_exit 10
+[ "$GAME_STATUS" = 1 ] || e2e_fail "exit status $GAME_STATUS, not 1"
+[ "$(tail -n1 "$e2e_work/out.txt")" = OFF ] || e2e_fail "the last line is not OFF"
+e2e_log "installed game ran from $prefix"

@@ -1,0 +1,182 @@
+#!/usr/bin/env bash
+# Plays the built game in a real X window under Xvfb, as a person would: real key events through
+# XTEST, the window closed through its close request, the numbers read back from screenshots.
+#
+#   window-tests.sh CASE        CASE: start, title, play, stage, nodisplay
+# Environment: FARRUN_BINARY (the game), FARRUN_DATA_DIR (its data directory), FARRUN_E2E_TOOLS
+# (catchwindow, wmclose, readscreen), and optionally FARRUN_E2E_KEEP and FARRUN_E2E_EXPECT_SDL
+# (see lib.sh).
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
+
+font=$FARRUN_DATA_DIR/Images/font.bmp
+num=$FARRUN_DATA_DIR/Images/num.bmp
+
+field() { echo "$1" | awk -v k="$2" '{ for (i = 1; i < NF; i++) if ($i == k) print $(i + 1) }'; }
+
+close_and_expect_off()
+{
+    e2e_close_window
+    e2e_wait_exit 10
+    [ "$GAME_STATUS" = 1 ] || e2e_fail "exit status $GAME_STATUS after closing the window, not 1"
+    [ "$(tail -n1 "$e2e_work/out.txt")" = OFF ] || e2e_fail "the last line is not OFF"
+}
+
+no_missing_files()
+{
+    if grep -q '^Not Found' "$e2e_work/out.txt"; then e2e_fail "the game misses data files"; fi
+}
+
+# The window, its caption and size, "open" while it runs; a close on the title ends it.
+case_start()
+{
+    e2e_begin 60
+    e2e_start_xvfb
+    e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY"
+    e2e_catch_window
+    e2e_check_runtime
+    [ "$(xdotool getwindowname "$WINDOW")" = Farrun ] || e2e_fail "caption is not Farrun"
+    local geometry
+    geometry=$(xdotool getwindowgeometry "$WINDOW" | awk '/Geometry:/ { print $2 }')
+    [ "$geometry" = 420x250 ] || e2e_fail "window is $geometry, not 420x250"
+    e2e_wait_line open 10
+    no_missing_files
+    close_and_expect_off
+    [ "$(grep -c . "$e2e_work/out.txt")" = 2 ] || e2e_fail "more than open and OFF on standard output"
+}
+
+# A key in the lockout is dropped; one after it starts play.
+case_title()
+{
+    e2e_begin 90
+    e2e_start_xvfb
+    e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY"
+    e2e_catch_window stop
+    e2e_check_runtime
+    # The game is stopped on its first passes: the key waits in its queue and is read at once.
+    e2e_shot frozen
+    e2e_key Right
+    e2e_resume
+    e2e_wait_still title 20
+    # Still before pass 428 when the key came, so well inside the 500-pass lockout.
+    if e2e_same_shot frozen title; then e2e_fail "the title was already at rest when the key was sent"; fi
+    sleep 1
+    e2e_shot after-lockout
+    if e2e_read_status after-lockout "$font" >/dev/null; then e2e_fail "the key in the lockout started play"; fi
+    e2e_same_shot title after-lockout || e2e_fail "the title screen changed after the key in the lockout"
+    e2e_start_play "$font"
+    local time score
+    time=$(field "$STATUS" time)
+    score=$(field "$STATUS" score)
+    [ "$time" -le 99 ] && [ "$time" -ge 90 ] || e2e_fail "play starts with time $time"
+    [ "$score" = 0 ] || e2e_fail "play starts with score $score"
+    close_and_expect_off
+}
+
+# Holding right makes the score grow; standing still does not. A close during play ends the
+# program at once: "OFF", status 1, no result screen (which would wait for E or R).
+case_play()
+{
+    e2e_begin 90
+    e2e_start_xvfb
+    e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY"
+    e2e_catch_window
+    e2e_check_runtime
+    e2e_start_play "$font"
+    sleep 1
+    e2e_shot idle
+    local idle held
+    idle=$(e2e_read_status idle "$font") || e2e_fail "no status line in play: $idle"
+    [ "$(field "$idle" score)" = 0 ] || e2e_fail "the score moved with no key held: $idle"
+    e2e_keydown Right
+    sleep 2
+    e2e_shot held
+    e2e_keyup Right
+    held=$(e2e_read_status held "$font") || e2e_fail "no status line in play: $held"
+    e2e_log "before: $idle; after 2 s of right: $held"
+    [ "$(field "$held" score)" -gt 0 ] || e2e_fail "holding right did not move the score"
+    [ "$(field "$held" time)" -lt "$(field "$idle" time)" ] || e2e_fail "the time did not fall"
+    close_and_expect_off
+    [ "$(grep -c '^open$' "$e2e_work/out.txt")" = 1 ] || e2e_fail "a new game was built"
+    no_missing_files
+}
+
+# Plays a stage until its result screen and returns the score of the last status line seen.
+play_until_result()
+{
+    local tag=$1 last="" shown
+    for i in $(seq 120); do
+        e2e_shot "$tag-$i"
+        if shown=$(e2e_read_status "$tag-$i" "$font"); then
+            last=$shown
+        elif e2e_read_result "$tag-$i" "$num" >/dev/null; then
+            break
+        fi
+        sleep 1
+    done
+    [ -n "$last" ] || e2e_fail "no status line seen in stage $tag"
+    e2e_log "stage $tag: last status line $last"
+    # The result screen follows the time running out (or the last life lost).
+    [ "$(field "$last" time)" -le 5 ] || [ "$(field "$last" life)" = 0 ] \
+        || e2e_fail "the stage ended early: $last"
+    e2e_wait_still "$tag-result" 20
+    sleep 1   # past the 600-pass lockout
+    local result
+    result=$(e2e_read_result "$tag-result" "$num") || e2e_fail "no result screen after stage $tag: $result"
+    e2e_log "stage $tag: result screen $result"
+    [ "$(field "$result" score)" = "$(field "$last" score)" ] \
+        || e2e_fail "result shows $result, the stage ended with $last"
+}
+
+# A stage to the end, the result screen, R: a new game from the title; its result, E: the end.
+case_stage()
+{
+    e2e_begin 280
+    e2e_start_xvfb
+    e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY"
+    e2e_catch_window
+    e2e_check_runtime
+    e2e_start_play "$font"
+    cp "$e2e_work/title.bmp" "$e2e_work/first-title.bmp"
+    e2e_keydown Right
+    sleep 2
+    e2e_keyup Right
+    play_until_result one
+    local first=$WINDOW
+    e2e_key r
+    # Retry closes the window and opens a new one.
+    for _ in $(seq 50); do
+        e2e_catch_window
+        [ "$WINDOW" != "$first" ] && break
+        sleep 0.2
+    done
+    [ "$WINDOW" != "$first" ] || e2e_fail "no new window after R"
+    e2e_start_play "$font"
+    e2e_same_shot first-title title || e2e_fail "the second title screen differs from the first"
+    [ "$(field "$STATUS" score)" = 0 ] || e2e_fail "the retry starts with $STATUS"
+    [ "$(grep -c '^open$' "$e2e_work/out.txt")" = 2 ] || e2e_fail "R did not build a new game"
+    play_until_result two
+    e2e_key e
+    e2e_wait_exit 10
+    [ "$GAME_STATUS" = 1 ] || e2e_fail "exit status $GAME_STATUS after E, not 1"
+    [ "$(tail -n1 "$e2e_work/out.txt")" = OFF ] || e2e_fail "the last line is not OFF"
+    no_missing_files
+}
+
+# No display and no video driver named: SDL cannot open a window.
+case_nodisplay()
+{
+    e2e_begin 30
+    local status=0
+    ( cd "$FARRUN_DATA_DIR" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
+        timeout 20 "$FARRUN_BINARY" </dev/null >"$e2e_work/out.txt" 2>"$e2e_work/err.txt" ) || status=$?
+    e2e_log "status $status"
+    [ "$status" = 255 ] || e2e_fail "exit status $status, not 255"
+    grep -q 'Can Not Init$' "$e2e_work/out.txt" || e2e_fail "no \"Can Not Init\""
+}
+
+case "${1:-}" in
+start | title | play | stage | nodisplay) "case_$1" ;;
+*) echo "usage: $0 start|title|play|stage|nodisplay" >&2; exit 2 ;;
+esac
