@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -82,4 +83,62 @@ TEST(ComposeExact, ScrolledPanelsAreCopiedNotBlended)
         score += 1 + frame % 7;
     }
     EXPECT_GE(reloads, 3);
+}
+
+// Drawn onto a 16-bit screen, the composed image gives exactly what SDL's own blit of it gives,
+// pixel for pixel: over every kind of screen pixel, for both 16-bit layouts, with clear pixels
+// that let the screen show through, and where the screen is clipped or a pixel is half transparent.
+TEST(ComposeExact, DrawnScreenMatchesSdlBlit)
+{
+    TempDir dir;   // no map list: the image is filled here
+    MapClass map;
+    SDL_Surface* image = map.MapImage();
+    std::srand(7);
+    auto random32 = [] { return (Uint32(std::rand()) << 16) ^ Uint32(std::rand()); };
+    struct Case {
+        const char* name;
+        Uint32 r, g, b;
+        bool clipped;
+        bool halfAlpha;
+    };
+    const Case cases[] = {
+        {"5-6-5", 0xF800, 0x07E0, 0x001F, false, false},
+        {"5-5-5", 0x7C00, 0x03E0, 0x001F, false, false},
+        {"5-6-5 clipped", 0xF800, 0x07E0, 0x001F, true, false},
+        {"5-6-5 half alpha", 0xF800, 0x07E0, 0x001F, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int round = 0; round < 3; round++) {
+            for (int y = 0; y < kH; y++)
+                for (int x = 0; x < kW; x++) {
+                    Uint32* p = reinterpret_cast<Uint32*>(static_cast<Uint8*>(image->pixels) + y * image->pitch) + x;
+                    const Uint32 v = random32();
+                    *p = (v & 0xFFFFFF00u) | (v % 9 == 0 ? 0x00 : 0xFF);
+                }
+            if (c.halfAlpha) *static_cast<Uint32*>(image->pixels) = 0x80402080u;
+            SDL_Surface* mine = SDL_CreateRGBSurface(SDL_SWSURFACE, kW, kH, 16, c.r, c.g, c.b, 0);
+            SDL_Surface* sdl = SDL_CreateRGBSurface(SDL_SWSURFACE, kW, kH, 16, c.r, c.g, c.b, 0);
+            for (int y = 0; y < kH; y++)
+                for (int x = 0; x < kW; x++) {
+                    const Uint16 v = static_cast<Uint16>(random32());
+                    reinterpret_cast<Uint16*>(static_cast<Uint8*>(mine->pixels) + y * mine->pitch)[x] = v;
+                    reinterpret_cast<Uint16*>(static_cast<Uint8*>(sdl->pixels) + y * sdl->pitch)[x] = v;
+                }
+            if (c.clipped) {
+                SDL_Rect clip = {5, 7, 300, 200};
+                SDL_SetClipRect(mine, &clip);
+                SDL_SetClipRect(sdl, &clip);
+            }
+            map.DrawMap(mine);
+            SDL_UpperBlit(image, nullptr, sdl, nullptr);
+            for (int y = 0; y < kH; y++)
+                ASSERT_EQ(std::memcmp(static_cast<Uint8*>(mine->pixels) + y * mine->pitch,
+                                      static_cast<Uint8*>(sdl->pixels) + y * sdl->pitch, kW * 2),
+                          0)
+                    << "row " << y;
+            SDL_FreeSurface(mine);
+            SDL_FreeSurface(sdl);
+        }
+    }
 }
