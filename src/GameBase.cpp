@@ -117,6 +117,9 @@ bool GameBase::InitGame()
     SDL_WM_SetCaption(kCaption, nullptr);
     screen = SDL_SetVideoMode(kScreenWidth, kScreenHeight, kScreenDepth, SDL_HWSURFACE);
     if (screen == nullptr) return false;
+    // The screens draw only their pictures, so the window must start black. sdl12-compat can
+    // hand a retry the previous game's screen memory, last frame and all.
+    SDL_FillRect(screen, nullptr, 0);
     SDL_ShowCursor(SDL_DISABLE);
     return true;
 }
