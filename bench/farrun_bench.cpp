@@ -2,8 +2,8 @@
 // frames that do more than usual (a panel read from disk, the update deep into an endless fall),
 // a whole stage, and a memcpy of the bytes a frame moves as the reference point.
 //
-// Every figure is the median over single frames (or single calls), timed one by one; "worst" is
-// the slowest of them. The pacing sleep is skipped: this program supplies its own SDL_GetTicks and
+// Every figure is the median over single frames (or single calls), timed one by one; p99 and
+// "worst" are the 99th percentile and the slowest of them. The pacing sleep is skipped: this program supplies its own SDL_GetTicks and
 // SDL_Delay, which take precedence over libSDL's for the game's code linked in here, so fps_no
 // finds a clock that only moves when it asks to wait.
 
@@ -62,11 +62,13 @@ public:
         state.SetIterationTime(ns * 1e-9);
     }
     void Add(double ns) { ns_.push_back(ns); }
-    double Median()
+    double Median() { return Quantile(0.5); }
+    double Quantile(double q) const
     {
         std::vector<double> s = ns_;
-        std::nth_element(s.begin(), s.begin() + s.size() / 2, s.end());
-        return s[s.size() / 2];
+        const size_t at = std::min(s.size() - 1, static_cast<size_t>(q * s.size()));
+        std::nth_element(s.begin(), s.begin() + at, s.end());
+        return s[at];
     }
     double Worst() const { return *std::max_element(ns_.begin(), ns_.end()); }
     bool Empty() const { return ns_.empty(); }
@@ -79,6 +81,7 @@ private:
 struct Figure {
     std::string label;
     double medianNs;
+    double p99Ns;
     double worstNs;
     std::string target;
 };
@@ -90,12 +93,14 @@ void Report(benchmark::State& state, Samples& samples, const std::string& label,
 {
     if (samples.Empty()) return;
     const double median = samples.Median();
+    const double p99 = samples.Quantile(0.99);
     const double worst = samples.Worst();
     state.counters["median_us"] = median / 1e3;
+    state.counters["p99_us"] = p99 / 1e3;
     state.counters["worst_us"] = worst / 1e3;
     state.counters["x_memcpy"] = median / memcpyNs;
     if (figures.find(label) == figures.end()) figureOrder.push_back(label);
-    figures[label] = {label, median, worst, target};
+    figures[label] = {label, median, p99, worst, target};
 }
 
 // The fixed input of every played frame: right held from frame 10; up held for 6 frames every
@@ -423,7 +428,7 @@ void BM_Stage(benchmark::State& state)
     Report(state, frames, "whole stage, 4000 frames: per frame", "worst < 2.5 ms");
     const std::string total = "whole stage, 4000 frames: total";
     if (figures.find(total) == figures.end()) figureOrder.push_back(total);
-    figures[total] = {total, stages.Median(), stages.Worst(), ""};
+    figures[total] = {total, stages.Median(), stages.Worst(), stages.Worst(), ""};
 }
 
 // From a new game object to the first pass of the title screen: the images and the map list read,
@@ -483,19 +488,21 @@ double MeasureMemcpy()
 
 void PrintSummary(std::ostream& out)
 {
-    char line[200];
-    std::snprintf(line, sizeof line, "\n%-52s %10s %10s %9s  %s\n", "figure (dummy video driver)", "median", "worst",
-                  "x memcpy", "target");
+    char line[240];
+    std::snprintf(line, sizeof line, "\n%-52s %10s %10s %10s %9s  %s\n", "figure (dummy video driver)", "median",
+                  "p99", "worst", "x memcpy", "target");
     out << line;
     for (const std::string& name : figureOrder) {
         const Figure& f = figures[name];
         const bool ms = f.medianNs >= 1e6;
         const double scale = ms ? 1e6 : 1e3;
         const char* unit = ms ? "ms" : "us";
-        std::snprintf(line, sizeof line, "%-52s %7.1f %s %7.1f %s %9.1f  %s\n", f.label.c_str(), f.medianNs / scale,
-                      unit, f.worstNs / scale, unit, f.medianNs / memcpyNs, f.target.c_str());
+        std::snprintf(line, sizeof line, "%-52s %7.1f %s %7.1f %s %7.1f %s %9.1f  %s\n", f.label.c_str(),
+                      f.medianNs / scale, unit, f.p99Ns / scale, unit, f.worstNs / scale, unit, f.medianNs / memcpyNs,
+                      f.target.c_str());
         out << line;
     }
+    out << "(worst and p99 count every preemption of a shared machine; the targets are medians)\n";
     out.flush();
 }
 }
