@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The real game under Xvfb: time from launch to the end of the first title pass (the median of
+# six launches after a first one, which also pays for the fresh X server's own start-up), CPU use
+# over 20 s of play after the title, and peak memory.
+#
+#   bench/cpu.sh [BUILD_DIR] [DATA_DIR]     defaults: build, BUILD_DIR/game; PLAY_SECONDS=20
+#
+# Needs Xvfb, xdotool and a C compiler. Starts its own X server on a free display and stops it.
+set -eu
+
+build=${1:-build}
+data=${2:-$build/game}
+binary=$(realpath "$build/farrun")
+play_seconds=${PLAY_SECONDS:-20}
+[ -x "$binary" ] || { echo "cpu.sh: no game at $binary" >&2; exit 2; }
+[ -f "$data/map.ini" ] || { echo "cpu.sh: no game data in $data" >&2; exit 2; }
+
+display=
+for n in $(seq 140 199); do
+  if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=:$n; break; fi
+done
+[ -n "$display" ] || { echo "cpu.sh: no free X display" >&2; exit 2; }
+
+game_pid=
+xvfb_pid=
+work=$(mktemp -d)
+cleanup() {
+  # The game first (a terminate signal reaches it as a window close), then its X server.
+  if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null || true; wait "$game_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The end of the first title pass is the first SDL_Flip: a small preloaded library notes its time
+# and passes every call on.
+cat >"$work/firstflip.c" <<'C'
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+int SDL_Flip(void* screen)
+{
+    static int flips = 0;
+    static int (*real)(void*) = 0;
+    if (!real) real = (int (*)(void*))dlsym(RTLD_NEXT, "SDL_Flip");
+    int result = real(screen);
+    if (flips++ == 0) {
+        struct timespec t;
+        clock_gettime(CLOCK_REALTIME, &t);
+        FILE* f = fopen(getenv("FIRST_FLIP_FILE"), "w");
+        if (f) { fprintf(f, "%lld\n", (long long)t.tv_sec * 1000000LL + t.tv_nsec / 1000); fclose(f); }
+    }
+    return result;
+}
+C
+cc -O2 -shared -fPIC -o "$work/firstflip.so" "$work/firstflip.c" -ldl
+
+Xvfb "$display" -screen 0 640x480x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 100); do
+  [ -n "$(xdotool getdisplaygeometry 2>/dev/null || true)" ] && break
+  sleep 0.05
+done
+
+now_us() { echo $(($(date +%s%N) / 1000)); }
+
+# Launches until the first title pass, each ended at once; the play run below is one more.
+launch() {
+  rm -f "$work/first"
+  start=$(now_us)
+  FIRST_FLIP_FILE="$work/first" LD_PRELOAD="$work/firstflip.so" "$binary" >"$work/out" 2>&1 &
+  game_pid=$!
+  for _ in $(seq 200); do
+    [ -s "$work/first" ] && break
+    kill -0 "$game_pid" 2>/dev/null || { echo "cpu.sh: the game ended before its first title pass:" >&2; cat "$work/out" >&2; exit 1; }
+    sleep 0.01
+  done
+  [ -s "$work/first" ] || { echo "cpu.sh: no title pass after 2 s" >&2; exit 1; }
+  launch_us=$(($(cat "$work/first") - start))
+}
+stop() {
+  kill "$game_pid" 2>/dev/null || true
+  wait "$game_pid" 2>/dev/null || true
+  game_pid=
+}
+
+cd "$data"
+launches=()
+for _ in 1 2 3 4 5 6 7; do
+  launch
+  launches+=("$launch_us")
+  stop
+done
+first_launch=${launches[0]}
+median_launch=$(printf '%s\n' "${launches[@]:1}" | sort -n | sed -n 3p)
+
+launch
+window=$(xdotool search --name '^Farrun$' | head -1)
+
+# Past the title's key wait a key starts play; then the right arrow is held for the whole run.
+sleep 2
+xdotool mousemove --window "$window" 200 120
+xdotool key space
+sleep 0.5
+xdotool keydown Right
+
+ticks=$(getconf CLK_TCK)
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
+before=$(cpu_ticks)
+t0=$(now_us)
+sleep "$play_seconds"
+after=$(cpu_ticks)
+t1=$(now_us)
+hwm_kb=$(awk '/^VmHWM/ {print $2}' "/proc/$game_pid/status")
+xdotool keyup Right
+
+awk -v cold="$first_launch" -v launch="$median_launch" -v used=$((after - before)) -v hz="$ticks" \
+    -v us=$((t1 - t0)) -v hwm="$hwm_kb" 'BEGIN {
+  printf "launch to first title pass   %7.1f ms   median of 6 launches (target < 150 ms); first launch on a fresh X server %.1f ms\n", launch / 1000, cold / 1000
+  printf "CPU while playing            %7.1f %%    of one core over %.1f s (target < 10 %%)\n", 100 * used / hz / (us / 1e6), us / 1e6
+  printf "peak memory (VmHWM)          %7.1f MB   (target < 40 MB)\n", hwm / 1024
+}'
