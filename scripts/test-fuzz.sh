@@ -11,6 +11,7 @@ out="$build-fuzz"
 seconds=${FUZZ_SECONDS:-60}
 
 mkdir -p "$out/corpus"
+out=$(cd "$out" && pwd)   # the target works in a directory of its own: paths must not be relative
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -fno-omit-frame-pointer -I"$root/src" $(pkg-config --cflags sdl) \
   "$root/tests/fuzz/fuzz_maplist.cpp" "$root/src/MapClass.cpp" $(pkg-config --libs sdl) \
