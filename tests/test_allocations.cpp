@@ -7,7 +7,6 @@
 #include <dlfcn.h>
 
 #include <cstddef>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -45,20 +44,20 @@ int posix_memalign(void** out, size_t align, size_t n)
 }
 void free(void* p) { __libc_free(p); }
 
-// Which files a frame opens: a panel reload is a read of a file under Maps/.
-SDL_RWops* SDL_RWFromFile(const char* file, const char* mode);
+// Which frames read a bitmap: during play, only a panel reload does.
+SDL_Surface* SDL_LoadBMP_RW(SDL_RWops* src, int freesrc);
 }
 
 namespace {
-int panelOpens = 0;
+int panelReads = 0;
 }
 
-SDL_RWops* SDL_RWFromFile(const char* file, const char* mode)
+SDL_Surface* SDL_LoadBMP_RW(SDL_RWops* src, int freesrc)
 {
-    if (std::strncmp(file, "Maps/", 5) == 0) panelOpens++;
-    using Real = SDL_RWops* (*)(const char*, const char*);
-    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "SDL_RWFromFile"));
-    return real(file, mode);
+    panelReads++;
+    using Real = SDL_Surface* (*)(SDL_RWops*, int);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "SDL_LoadBMP_RW"));
+    return real(src, freesrc);
 }
 
 namespace {
@@ -78,7 +77,7 @@ void PushKeysFor(int frame)
 
 struct Frame {
     long allocations;
-    int panelOpens;
+    int panelReads;
 };
 }
 
@@ -98,9 +97,9 @@ TEST(Allocations, PlayAllocatesOnlyWhenAPanelIsRead)
     testFlip.onFlip = [&](SDL_Surface*, int) {
         const bool played = testClock.reads != lastReads;
         lastReads = testClock.reads;
-        if (played && !done) frames.push_back({allocations, panelOpens});
+        if (played && !done) frames.push_back({allocations, panelReads});
         allocations = 0;
-        panelOpens = 0;
+        panelReads = 0;
         counting = !done;
         if (!played) {
             // The title; or, should the lives run out, the result screen, which E leaves.
@@ -125,7 +124,7 @@ TEST(Allocations, PlayAllocatesOnlyWhenAPanelIsRead)
     for (size_t i = 0; i < frames.size(); i++) {
         SCOPED_TRACE("frame " + std::to_string(i + 1));
         const Frame& f = frames[i];
-        if (f.panelOpens > 0) {
+        if (f.panelReads > 0) {
             reloads++;
             EXPECT_GT(f.allocations, 0);   // the read itself allocates: the counter works
         } else {
