@@ -32,7 +32,7 @@ SDL_Surface* KeepInImageFormat(SDL_Surface* loaded, SDL_Surface* image)
 
 SDL_Surface* LoadPanel(const char* path, SDL_Surface* image)
 {
-    return KeepInImageFormat(SDL_LoadBMP_RW(SDL_RWFromFile(path, "rb"), 1), image);
+    return KeepInImageFormat(SDL_LoadBMP_RW(OpenBmp(path), 1), image);
 }
 
 // Every pixel of the composed image is either a panel's (alpha 255) or never covered (alpha 0).

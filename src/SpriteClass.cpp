@@ -1,6 +1,47 @@
 #include "SpriteClass.h"
 
 #include <cstdio>
+#include <cstdlib>
+
+namespace {
+// Windows BMP header fields: the file header (14 bytes), then the info header.
+constexpr int kBmpHeaderBytes = 54;
+constexpr int kInfoSizeAt = 14, kWidthAt = 18, kHeightAt = 22, kBitsAt = 28, kCompressionAt = 30;
+constexpr Uint32 kInfoHeaderMin = 40;   // smaller: the old 16-bit header, which cannot claim much
+constexpr Uint32 kUncompressed = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3;
+constexpr long long kRleMostPixelsPerByte = 128;   // a 2-byte run gives at most 255 pixels
+
+Uint32 Le32(const Uint8* b) { return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<Uint32>(b[3]) << 24); }
+
+// Whether the file could hold the pixels its header claims.
+bool ClaimFitsFile(const Uint8* h, long long fileBytes)
+{
+    if (Le32(h + kInfoSizeAt) < kInfoHeaderMin) return true;
+    const long long width = std::llabs(static_cast<Sint32>(Le32(h + kWidthAt)));
+    const long long height = std::llabs(static_cast<Sint32>(Le32(h + kHeightAt)));
+    const long long bits = h[kBitsAt] | (h[kBitsAt + 1] << 8);
+    const Uint32 compression = Le32(h + kCompressionAt);
+    if (compression == kUncompressed || compression == kBitFields)
+        return (width * bits + 31) / 32 * 4 * height <= fileBytes;
+    if (compression == kRle8 || compression == kRle4) return width * height <= fileBytes * kRleMostPixelsPerByte;
+    return true;   // other kinds SDL refuses by itself
+}
+}
+
+SDL_RWops* OpenBmp(const char* path)
+{
+    SDL_RWops* file = SDL_RWFromFile(path, "rb");
+    if (file == nullptr) return nullptr;
+    Uint8 header[kBmpHeaderBytes];
+    const bool whole = SDL_RWread(file, header, 1, kBmpHeaderBytes) == kBmpHeaderBytes;
+    const long long fileBytes = SDL_RWseek(file, 0, RW_SEEK_END);
+    SDL_RWseek(file, 0, RW_SEEK_SET);
+    if (whole && header[0] == 'B' && header[1] == 'M' && !ClaimFitsFile(header, fileBytes)) {
+        SDL_RWclose(file);
+        return nullptr;
+    }
+    return file;
+}
 
 CSprite::CSprite() : surface(nullptr) {}
 
@@ -12,7 +53,7 @@ CSprite::~CSprite()
 int CSprite::LoadImage(const char* path)
 {
     // The loader closes the stream itself; a file that cannot be opened gives no stream and no surface.
-    surface = SDL_LoadBMP_RW(SDL_RWFromFile(path, "rb"), 1);
+    surface = SDL_LoadBMP_RW(OpenBmp(path), 1);
     if (surface != nullptr) return 1;
     printf("Not Found %s\n", path);
     return 0;

@@ -26,6 +26,11 @@ public:
     void Draw(int x, int y, int sx, int sy, int w, int h, SDL_Surface* dst);
 };
 
+// Opens a BMP file for SDL_LoadBMP_RW; null when it cannot be opened or its header claims more
+// pixels than the file holds. SDL 2 (under sdl12-compat) allocates and clears the whole claimed
+// surface before it reads a row, gigabytes for a broken header; classic SDL 1.2 gives up at once.
+SDL_RWops* OpenBmp(const char* path);
+
 // The raw value of one pixel; everything outside the play area reads as empty.
 Uint32 getpixel(SDL_Surface* surface, int x, int y);
 
