@@ -7,6 +7,7 @@
 #           FARRUN_E2E_EXPECT_SDL (a part of the SDL library's path the game must have loaded,
 #           to prove which runtime was tested).
 
+e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 e2e_work=""
 e2e_xvfb_pid=""
 e2e_game_pid=""
@@ -86,11 +87,13 @@ e2e_start_xvfb()
     e2e_log "Xvfb on $DISPLAY (pid $e2e_xvfb_pid)"
 }
 
-# Starts GAME (a command) in directory DIR, its standard output in $e2e_work/out.txt.
+# Starts GAME (a command) in directory DIR, its standard output in $e2e_work/out.txt. A game
+# built with the sanitizers is told to pass over what libX11 keeps to the end (lsan-x11.supp).
 e2e_start_game()
 {
     local dir=$1 game=$2
-    ( cd "$dir" && exec env -u SDL_VIDEODRIVER "$game" >"$e2e_work/out.txt" 2>"$e2e_work/err.txt" ) &
+    local lsan="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$e2e_dir/lsan-x11.supp"
+    ( cd "$dir" && exec env -u SDL_VIDEODRIVER LSAN_OPTIONS="$lsan" "$game" >"$e2e_work/out.txt" 2>"$e2e_work/err.txt" ) &
     e2e_game_pid=$!
     e2e_log "game started (pid $e2e_game_pid) in $dir"
 }
