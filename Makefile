@@ -1,23 +1,25 @@
-# The two commands of the README. Both install what is missing first.
+# The two commands of the README (and the benchmark). Each installs what is missing first.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: run test build deps bench
+.PHONY: run test bench deps configure
 
 deps:
 	@bash scripts/setup-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD) -j $(JOBS)
 
 # The game opens every file relative to its working directory: run it from its data directory.
-run: build
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target farrun gamedata
 	cd $(BUILD)/game && ../farrun
 
-test: build
+test: configure
+	cmake --build $(BUILD) -j $(JOBS)
 	bash scripts/run-tests.sh $(BUILD)
 
 # The frame budget on SDL's dummy video driver (bench/farrun_bench.cpp); the figures of the README.
-bench: build
+bench: configure
+	cmake --build $(BUILD) -j $(JOBS) --target farrun_bench gamedata
 	$(BUILD)/bench/farrun_bench
