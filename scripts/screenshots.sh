@@ -37,7 +37,7 @@ done
 e2e_wait_still result 20
 e2e_read_result result "$num" >/dev/null || e2e_fail "no result screen"
 save result result
-sleep 1   # past the 600-pass lockout
+sleep 2   # past the 600-pass lockout: 172 passes after the picture comes to rest
 e2e_key e
 e2e_wait_exit 10
 ls -l "$out"

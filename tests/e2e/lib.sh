@@ -71,11 +71,13 @@ e2e_begin()
 }
 
 # An X server of our own on a free display number (Xvfb picks it and tells us), so tests run
-# side by side.
+# side by side. -noreset: an X server resets when its last client leaves and drops connections
+# that arrive meanwhile; a retry closes the game's only connection and opens a new one at once,
+# which a desktop, with its other clients, never sees fail.
 e2e_start_xvfb()
 {
     local displayfile=$e2e_work/display
-    Xvfb -displayfd 5 -screen 0 640x480x24 -nolisten tcp 5>"$displayfile" >"$e2e_work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 5 -noreset -screen 0 640x480x24 -nolisten tcp 5>"$displayfile" >"$e2e_work/xvfb.log" 2>&1 &
     e2e_xvfb_pid=$!
     for _ in $(seq 100); do
         [ -s "$displayfile" ] && break
@@ -171,15 +173,15 @@ e2e_wait_exit()
     e2e_log "game ended with status $GAME_STATUS"
 }
 
-# Waits up to SECONDS until standard output has a line that is exactly TEXT.
+# Waits up to SECONDS until standard output has COUNT lines (default 1) that are exactly TEXT.
 e2e_wait_line()
 {
-    local text=$1 seconds=$2
+    local text=$1 seconds=$2 count=${3:-1}
     for _ in $(seq $((seconds * 10))); do
-        grep -qx -- "$text" "$e2e_work/out.txt" 2>/dev/null && return 0
+        [ "$(grep -cx -- "$text" "$e2e_work/out.txt" 2>/dev/null)" -ge "$count" ] && return 0
         sleep 0.1
     done
-    e2e_fail "no line \"$text\" on standard output within $seconds s"
+    e2e_fail "no line \"$text\" ($count) on standard output within $seconds s"
 }
 
 # Waits until two shots a quarter second apart are the same and keeps that picture as NAME.

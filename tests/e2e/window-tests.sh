@@ -121,7 +121,7 @@ play_until_result()
     [ "$(field "$last" time)" -le 5 ] || [ "$(field "$last" life)" = 0 ] \
         || e2e_fail "the stage ended early: $last"
     e2e_wait_still "$tag-result" 20
-    sleep 1   # past the 600-pass lockout
+    sleep 2   # past the 600-pass lockout: 172 passes after the picture comes to rest
     local result
     result=$(e2e_read_result "$tag-result" "$num") || e2e_fail "no result screen after stage $tag: $result"
     e2e_log "stage $tag: result screen $result"
@@ -143,19 +143,14 @@ case_stage()
     sleep 2
     e2e_keyup Right
     play_until_result one
-    local first=$WINDOW
     e2e_key r
-    # Retry closes the window and opens a new one.
-    for _ in $(seq 50); do
-        e2e_catch_window
-        [ "$WINDOW" != "$first" ] && break
-        sleep 0.2
-    done
-    [ "$WINDOW" != "$first" ] || e2e_fail "no new window after R"
+    # Retry destroys the game with its window and builds a new one, which says "open" again
+    # before it opens its window (the X server may give it the same id).
+    e2e_wait_line open 10 2
+    e2e_catch_window
     e2e_start_play "$font"
     e2e_same_shot first-title title || e2e_fail "the second title screen differs from the first"
     [ "$(field "$STATUS" score)" = 0 ] || e2e_fail "the retry starts with $STATUS"
-    [ "$(grep -c '^open$' "$e2e_work/out.txt")" = 2 ] || e2e_fail "R did not build a new game"
     play_until_result two
     e2e_key e
     e2e_wait_exit 10
