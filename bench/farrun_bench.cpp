@@ -139,14 +139,7 @@ void PushScript(int frame)
 // One frame as the main loop runs it: the event drain, the update, the drawing.
 void PlayFrame(GameBase* game)
 {
-    while (SDL_PollEvent(&game->event) != 0) {
-        switch (game->event.type) {
-        case SDL_KEYDOWN: game->SetKeyStateDown(game->event.key.keysym.sym); break;
-        case SDL_KEYUP: game->SetKeyStateUp(game->event.key.keysym.sym); break;
-        case SDL_QUIT: game->gameState = kQuit; break;
-        default: break;
-        }
-    }
+    game->DrainEvents();
     game->UpdateTask();
     game->Draw();
 }

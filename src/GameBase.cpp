@@ -124,6 +124,20 @@ bool GameBase::InitGame()
     return true;
 }
 
+// Reads every pending event: keys feed the key state, a window close asks to quit. The drain
+// goes on after a quit, and the frame that began runs to its end.
+void GameBase::DrainEvents()
+{
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+        case SDL_KEYDOWN: SetKeyStateDown(event.key.keysym.sym); break;
+        case SDL_KEYUP: SetKeyStateUp(event.key.keysym.sym); break;
+        case SDL_QUIT: gameState = kQuit; break;
+        default: break;
+        }
+    }
+}
+
 void GameBase::UpdateTask()
 {
     time = time - kTimeStep;

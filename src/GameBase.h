@@ -42,6 +42,7 @@ public:
     GameBase& operator=(const GameBase&) = delete;
 
     bool InitGame();
+    void DrainEvents();
     void UpdateTask();
     void Draw();
     void SetKeyStateDown(SDLKey key);

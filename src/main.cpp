@@ -2,21 +2,6 @@
 
 #include "GameBase.h"
 
-namespace {
-// Reads every pending event: keys feed the key state, a window close asks to quit.
-void DrainEvents(GameBase* game)
-{
-    while (SDL_PollEvent(&game->event) != 0) {
-        switch (game->event.type) {
-        case SDL_KEYDOWN: game->SetKeyStateDown(game->event.key.keysym.sym); break;
-        case SDL_KEYUP: game->SetKeyStateUp(game->event.key.keysym.sym); break;
-        case SDL_QUIT: game->gameState = kQuit; break;
-        default: break;
-        }
-    }
-}
-}
-
 // One game per GameBase: title, play, result; a retry throws the game away and builds a new one.
 int main(int, char**)
 {
@@ -30,7 +15,7 @@ int main(int, char**)
         }
         game->Start();
         while (game->gameState == kPlaying) {
-            DrainEvents(game);
+            game->DrainEvents();
             game->UpdateTask();
             game->Draw();
         }

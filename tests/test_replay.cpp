@@ -148,11 +148,7 @@ StageResult PlayStage(const std::vector<ScriptEvent>& script)
     while (game->gameState == kPlaying && result.frames < kMaxFrames + 1) {
         result.frames++;
         PushFrameEvents(script, result.frames);
-        while (SDL_PollEvent(&game->event) != 0) {
-            if (game->event.type == SDL_KEYDOWN) game->SetKeyStateDown(game->event.key.keysym.sym);
-            if (game->event.type == SDL_KEYUP) game->SetKeyStateUp(game->event.key.keysym.sym);
-            if (game->event.type == SDL_QUIT) game->gameState = kQuit;
-        }
+        game->DrainEvents();
         game->UpdateTask();
         game->Draw();
     }
