@@ -10,11 +10,14 @@ build=${1:-build}
 out="$build-fuzz"
 seconds=${FUZZ_SECONDS:-60}
 
+# Every source of the game's library (all of src/ but the entry point), as the target may reach any.
+sources=$(ls "$root"/src/*.cpp | grep -v '/main\.cpp$')
+
 mkdir -p "$out/corpus"
 out=$(cd "$out" && pwd)   # the target works in a directory of its own: paths must not be relative
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -fno-omit-frame-pointer -I"$root/src" $(pkg-config --cflags sdl) \
-  "$root/tests/fuzz/fuzz_maplist.cpp" "$root/src/MapClass.cpp" $(pkg-config --libs sdl) \
+  "$root/tests/fuzz/fuzz_maplist.cpp" $sources $(pkg-config --libs sdl) \
   -o "$out/fuzz_maplist"
 
 # Standard output is closed: the reader prints a line or two for every input.
