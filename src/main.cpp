@@ -1,12 +1,19 @@
 #include <cstdio>
 
 #include "GameBase.h"
+#include "Options.h"
 
 // One game per GameBase: title, play, result; a retry throws the game away and builds a new one.
-int main(int, char**)
+int main(int argc, char** argv)
 {
     // Lines reach a pipe as they are printed, not when the game ends.
     setvbuf(stdout, nullptr, _IOLBF, 0);
+    // A bad command line ends the run before any window opens or any file is read.
+    switch (ParseOptions(argc, argv, &RunOptions())) {
+    case ParseOutcome::kPlay: break;
+    case ParseOutcome::kExitOk: return 0;
+    case ParseOutcome::kExitUsage: return kExitUsageStatus;
+    }
     for (;;) {
         GameBase* game = new GameBase();
         if (!game->InitGame()) {

@@ -1,0 +1,31 @@
+#ifndef FARRUN_OPTIONS_H
+#define FARRUN_OPTIONS_H
+
+#include <string>
+
+// What the command line asked for. Read once at start; the one run-wide copy is RunOptions().
+struct Options {
+    int scale = 0;                 // window enlargement, 1 to 8; 0: the largest that fits the desktop
+    bool fullscreen = false;       // start fullscreen (--fullscreen; --windowed undoes it)
+    bool mute = false;             // start with the sound off
+    std::string recordFile;        // --record: each game of the run is written here
+    std::string playdemoFile;      // --playdemo: a recorded run shown at normal speed
+    std::string timedemoFile;      // --timedemo: a recorded run played unpaced and timed
+};
+
+constexpr int kMinScale = 1;
+constexpr int kMaxScale = 8;
+
+// What main does after parsing: play, end at once with status 0 (--help, --version), or end
+// with status 2 after a line on standard error (an unknown option or a bad value).
+enum class ParseOutcome { kPlay, kExitOk, kExitUsage };
+constexpr int kExitUsageStatus = 2;
+
+// Parses argv into *options with the C library's getopt_long; prints --help and --version to
+// standard output and a bad option's line to standard error. Safe to call more than once.
+ParseOutcome ParseOptions(int argc, char** argv, Options* options);
+
+// The options of this run; defaults until main has parsed the command line.
+Options& RunOptions();
+
+#endif
