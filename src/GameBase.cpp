@@ -96,6 +96,7 @@ GameBase::GameBase()
     score = 0;
     screen = nullptr;
     icon = nullptr;
+    quitAsked = false;
     time = kStartTime;
     startImage.LoadImage("./Images/StartImage.bmp");
     font.LoadImage("./Images/font.bmp");
@@ -132,7 +133,10 @@ void GameBase::DrainEvents()
         switch (event.type) {
         case SDL_KEYDOWN: SetKeyStateDown(event.key.keysym.sym); break;
         case SDL_KEYUP: SetKeyStateUp(event.key.keysym.sym); break;
-        case SDL_QUIT: gameState = kQuit; break;
+        case SDL_QUIT:
+            gameState = kQuit;
+            quitAsked = true;
+            break;
         default: break;
         }
     }
@@ -148,6 +152,9 @@ void GameBase::UpdateTask()
     enemy.MoveAllShot(chara.scrollStep);
     hit.HitSystem(&chara, enemy.shot);
     chara.UpDate(screen, map.MapImage(), &score, keyState, &gameState);
+    // A close drained in the frame that also ran out of time or lives ends the program: the
+    // player asked to leave, so no result screen follows.
+    if (quitAsked) gameState = kQuit;
 }
 
 void GameBase::Draw()

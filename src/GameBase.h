@@ -35,6 +35,7 @@ public:
     SDL_Event event;         // the frame loop's event buffer
     Uint8 keyState;          // key bits held during play
     SDL_Surface* icon;       // the window icon, kept until the game ends so it can be freed
+    bool quitAsked;          // the window was closed this game: the quit outranks a game over
 
     GameBase();
     ~GameBase();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 // Windows BMP header fields: the file header (14 bytes), then the info header.
@@ -68,6 +69,11 @@ void CSprite::SetColorKey(int key)
 void CSprite::Draw(int x, int y, int sx, int sy, int w, int h, SDL_Surface* dst)
 {
     if (surface == nullptr) return;
+    // A drawing rectangle holds 16-bit positions: one past them (a runner that fell for
+    // thousands of frames) would wrap back into the window, so it is not drawn at all.
+    constexpr int kRectMin = std::numeric_limits<Sint16>::min();
+    constexpr int kRectMax = std::numeric_limits<Sint16>::max();
+    if (x < kRectMin || x > kRectMax || y < kRectMin || y > kRectMax) return;
     SDL_Rect src = {static_cast<Sint16>(sx), static_cast<Sint16>(sy), static_cast<Uint16>(w), static_cast<Uint16>(h)};
     SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
     SDL_BlitSurface(surface, &src, dst, &at);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -168,4 +169,42 @@ TEST(CharaDraw, DashShowsTheSpriteOnOddProtection)
     ASSERT_EQ(rig.chara.invincibleFlg % 2, 1);
     rig.Draw();
     EXPECT_TRUE(rig.Black(kCharaColumn + 30, rig.chara.y + 10));
+}
+
+// A runner that falls out of the world, through a panel with a hole, never comes back into view:
+// its position grows past what a drawing rectangle holds (about frame 1900 of a plain fall,
+// sooner after a jump), and nothing of it, its afterimage or its beam may wrap into the window.
+TEST(CharaDraw, RunnerBelowTheWindowNeverWrapsBackIntoIt)
+{
+    struct Case { const char* what; bool jumpFirst; };
+    const Case cases[] = {{"plain fall", false}, {"jump, then fall", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawRig rig;
+        ASSERT_TRUE(WriteSolidBmp("Images/BEAM1.bmp", 96, 32, {40, 200, 250}));
+        rig.chara.beam.image.LoadImage("./Images/BEAM1.bmp");
+        if (c.jumpFirst) {
+            rig.Steps(120);   // on the floor, protection over
+            rig.Steps(5, KEY_UP);
+            rig.Steps(1);
+            ASSERT_NE(rig.chara.jumpState, 0);
+        }
+        SDL_FillRect(rig.map, nullptr, kEmptyPixel);   // the floor gives way
+        int framesBelow = 0;
+        for (int frame = 0; frame < 4000; frame++) {
+            rig.Steps(1);
+            rig.Draw();
+            int top = rig.chara.y;
+            for (const TrailRecord& t : rig.chara.trail) top = std::min(top, t.y);
+            if (rig.chara.beam.active == 1) top = std::min(top, rig.chara.beam.y);
+            if (top < kScreenHeight) continue;
+            framesBelow++;
+            const Uint32* pixels = static_cast<const Uint32*>(rig.screen->pixels);
+            const Uint32* end = pixels + rig.screen->pitch / 4 * kScreenHeight;
+            ASSERT_EQ(std::find_if(pixels, end, [](Uint32 p) { return p != 0; }), end)
+                << "something drawn in frame " << frame << " with the runner at y " << rig.chara.y;
+        }
+        EXPECT_GT(framesBelow, 3000);
+        EXPECT_GT(rig.chara.y, 1 << 16);   // far past where a 16-bit position wraps
+    }
 }

@@ -184,3 +184,18 @@ TEST(HitInGame, FourthHitEndsTheStage)
     EXPECT_EQ(game.chara.Get_Life(), -1);
     EXPECT_EQ(game.gameState, kGameOver);
 }
+
+// A window close drained in the frame whose hit takes the last life ends the program, not the
+// stage: the quit is what main sees, so it prints "OFF" and shows no result screen.
+TEST(HitInGame, CloseInTheFrameOfTheLastHitWins)
+{
+    BareGame g;
+    GameBase& game = *g.game;
+    game.chara.life = 0;
+    game.chara.damageState = 2;   // a fresh hit, taken in this frame's update
+    PushQuit();
+    game.DrainEvents();
+    game.UpdateTask();
+    EXPECT_EQ(game.chara.Get_Life(), -1);
+    EXPECT_EQ(game.gameState, kQuit);
+}

@@ -95,8 +95,8 @@ TEST(Program, WindowClose)
         {"on the title", 5, {6}},
         {"during play: the frame runs to its end", kTitle + 100, {kTitle, 101}},
         {"read in the 3999th frame", kTitle + 3998, {kTitle, 3999}},
-        // Game over is written after the close in the same frame, and wins: the result shows.
-        {"read in the frame that runs out of time", kTitle + 3999, {kTitle, kStage, kResult}},
+        // The same frame also runs out of time: the close still wins, no result screen follows.
+        {"read in the frame that runs out of time", kTitle + 3999, {kTitle, kStage}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
