@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: run test bench deps configure
+.PHONY: run play test bench deps configure
 
 deps:
 	@bash scripts/setup-deps.sh
@@ -10,10 +10,19 @@ deps:
 configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-# The game opens every file relative to its working directory: run it from its data directory.
+# Builds what `cmake --install` copies (the game, its data, its icon), then plays.
 run: configure
-	cmake --build $(BUILD) -j $(JOBS) --target farrun gamedata
-	cd $(BUILD)/game && ../farrun
+	cmake --build $(BUILD) -j $(JOBS) --target farrun_game
+	@$(MAKE) --no-print-directory play
+
+# The game opens every file relative to its working directory: it runs in its data directory.
+# Its orderly end is "OFF" with status 1, which is no failure of make's; any other status (255
+# for "Can Not Init", a crash) is, and is named.
+GAME_DIR ?= $(BUILD)/game
+GAME ?= $(abspath $(BUILD))/farrun
+play:
+	@cd "$(GAME_DIR)" || exit 1; "$(GAME)"; status=$$?; \
+	if [ $$status -ne 1 ]; then echo "make: the game ended with status $$status" >&2; exit 1; fi
 
 test: configure
 	cmake --build $(BUILD) -j $(JOBS)

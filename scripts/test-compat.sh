@@ -21,4 +21,4 @@ echo "== sdl12-compat: the game now loads $(ldd "$build/farrun" | awk '/libSDL-1
 # measure SDL 2.
 classic_reference='^(Allocations\.PlayAllocatesOnlyWhenAPanelIsRead|Leaks\.FiftyGamesThroughRetryKeepTheHeapFlat|ComposeExact\.DrawnScreenMatchesSdlBlit)$'
 echo "== sdl12-compat: not run here (classic SDL 1.2 is their reference): $classic_reference"
-ctest --test-dir "$build" --output-on-failure -j 2 -E "$classic_reference"
+ctest --test-dir "$build" --output-on-failure -j 2 -E "$classic_reference" -LE fresh-build

@@ -35,3 +35,10 @@ add_test(NAME Install.LauncherRunsMovedPrefix COMMAND bash ${CMAKE_CURRENT_SOURC
 set_tests_properties(Install.LauncherRunsMovedPrefix PROPERTIES
   TIMEOUT 120
   ENVIRONMENT "FARRUN_BUILD_DIR=${CMAKE_BINARY_DIR};FARRUN_CMAKE=${CMAKE_COMMAND};FARRUN_E2E_TOOLS=${FARRUN_E2E_TOOLS};FARRUN_E2E_KEEP=${CMAKE_BINARY_DIR}/e2e-failures/Install")
+
+# A new build directory with only the default target built and no test libraries installs too.
+add_test(NAME Install.FreshDefaultBuild COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/fresh-install-test.sh)
+set_tests_properties(Install.FreshDefaultBuild PROPERTIES
+  TIMEOUT 400
+  LABELS fresh-build
+  ENVIRONMENT "FARRUN_SOURCE_DIR=${PROJECT_SOURCE_DIR};FARRUN_CMAKE=${CMAKE_COMMAND};FARRUN_E2E_TOOLS=${FARRUN_E2E_TOOLS};FARRUN_E2E_KEEP=${CMAKE_BINARY_DIR}/e2e-failures/FreshInstall")
