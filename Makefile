@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: run play test bench deps configure
+.PHONY: run play check test bench deps configure
 
 deps:
 	@bash scripts/setup-deps.sh
@@ -23,6 +23,11 @@ GAME ?= $(abspath $(BUILD))/farrun
 play:
 	@cd "$(GAME_DIR)" || exit 1; "$(GAME)"; status=$$?; \
 	if [ $$status -ne 1 ]; then echo "make: the game ended with status $$status" >&2; exit 1; fi
+
+# The inner loop: every fast test (unit and headless, seconds each), in parallel.
+check: configure
+	cmake --build $(BUILD) -j $(JOBS)
+	ctest --test-dir $(BUILD) -L fast -j $(JOBS) --output-on-failure
 
 test: configure
 	cmake --build $(BUILD) -j $(JOBS)

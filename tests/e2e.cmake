@@ -19,6 +19,7 @@ function(farrun_window_test name case timeout)
   add_test(NAME Window.${name} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/window-tests.sh ${case})
   set_tests_properties(Window.${name} PROPERTIES
     TIMEOUT ${timeout}
+    LABELS window
     ENVIRONMENT "FARRUN_BINARY=$<TARGET_FILE:farrun>;FARRUN_DATA_DIR=${FARRUN_DATA_DIR};FARRUN_E2E_TOOLS=${FARRUN_E2E_TOOLS};FARRUN_E2E_KEEP=${CMAKE_BINARY_DIR}/e2e-failures/${name}")
 endfunction()
 
@@ -34,11 +35,12 @@ farrun_window_test(NoDisplay nodisplay 60)
 add_test(NAME Install.LauncherRunsMovedPrefix COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/install-test.sh)
 set_tests_properties(Install.LauncherRunsMovedPrefix PROPERTIES
   TIMEOUT 120
+  LABELS window
   ENVIRONMENT "FARRUN_BUILD_DIR=${CMAKE_BINARY_DIR};FARRUN_CMAKE=${CMAKE_COMMAND};FARRUN_E2E_TOOLS=${FARRUN_E2E_TOOLS};FARRUN_E2E_KEEP=${CMAKE_BINARY_DIR}/e2e-failures/Install")
 
 # A new build directory with only the default target built and no test libraries installs too.
 add_test(NAME Install.FreshDefaultBuild COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/fresh-install-test.sh)
 set_tests_properties(Install.FreshDefaultBuild PROPERTIES
   TIMEOUT 400
-  LABELS fresh-build
+  LABELS "window;fresh-build"
   ENVIRONMENT "FARRUN_SOURCE_DIR=${PROJECT_SOURCE_DIR};FARRUN_CMAKE=${CMAKE_COMMAND};FARRUN_E2E_TOOLS=${FARRUN_E2E_TOOLS};FARRUN_E2E_KEEP=${CMAKE_BINARY_DIR}/e2e-failures/FreshInstall")

@@ -96,6 +96,22 @@ std::string ReadExpected(const std::string& path)
     return text;
 }
 
+// Replaces the expected result, keeping the file's notes.
+bool WriteExpected(const std::string& path, const std::string& text)
+{
+    std::ifstream in(path);
+    std::string line, notes;
+    while (std::getline(in, line))
+        if (!line.empty() && line[0] == '#') notes += line + "\n";
+    in.close();
+    std::ofstream out(path, std::ios::trunc);
+    out << notes << text;
+    return static_cast<bool>(out.flush());
+}
+
+// Set to record the stage's end anew instead of checking it (see replay_expected.txt).
+constexpr const char* kRecordVar = "FARRUN_RECORD_REPLAY";
+
 // A copy of the screen's pixels.
 std::vector<Uint8> ScreenBytes(SDL_Surface* screen)
 {
@@ -175,6 +191,10 @@ TEST(Replay, ScriptedStageEndsAsRecorded)
     EXPECT_LT(result.life, 3);
     EXPECT_EQ(result.gameState, kGameOver);
 
+    if (getenv(kRecordVar) != nullptr) {
+        ASSERT_TRUE(WriteExpected(kExpectedFile, result.text));
+        GTEST_SKIP() << "recorded the stage's end into " << kExpectedFile;
+    }
     EXPECT_EQ(result.text, ReadExpected(kExpectedFile)) << "this run ended with:\n" << result.text;
 }
 
