@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "Events.h"
 #include "GameBase.h"
 
 namespace {
@@ -114,16 +115,6 @@ Uint8 KeysAt(int frame)
     return keys;
 }
 
-void PushKey(Uint8 type, SDLKey key)
-{
-    SDL_Event e{};
-    e.type = type;
-    e.key.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = key;
-    SDL_PushEvent(&e);
-}
-
 // Pushes the key events that turn the previous frame's keys into this frame's.
 void PushScript(int frame)
 {
@@ -131,8 +122,8 @@ void PushScript(int frame)
     const Uint8 now = KeysAt(frame);
     const struct { Uint8 bit; SDLKey key; } keys[] = {{KEY_RIGHT, SDLK_RIGHT}, {KEY_UP, SDLK_UP}};
     for (const auto& k : keys) {
-        if ((now & k.bit) && !(before & k.bit)) PushKey(SDL_KEYDOWN, k.key);
-        if (!(now & k.bit) && (before & k.bit)) PushKey(SDL_KEYUP, k.key);
+        if ((now & k.bit) && !(before & k.bit)) PushKeyDown(k.key);
+        if (!(now & k.bit) && (before & k.bit)) PushKeyUp(k.key);
     }
 }
 
@@ -436,9 +427,7 @@ void BM_StartToTitle(benchmark::State& state)
         game = new GameBase();
         game->InitGame();
         const auto t1 = Clock::now();
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
+        PushQuit();
         const auto t2 = Clock::now();
         game->Start();
         const auto t3 = Clock::now();

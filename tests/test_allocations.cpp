@@ -61,7 +61,6 @@ SDL_Surface* SDL_LoadBMP_RW(SDL_RWops* src, int freesrc)
 }
 
 namespace {
-constexpr int kTitleKeyPass = 600;   // past the title's key wait
 constexpr int kPlayFrames = 1000;
 
 // The player's hands: right held, a full-charge jump every 50 frames to clear the walls, and a
@@ -90,21 +89,16 @@ TEST(Allocations, PlayAllocatesOnlyWhenAPanelIsRead)
     std::vector<Frame> frames;
     frames.reserve(kPlayFrames + 1);
     bool done = false;
-    int lastReads = 0;
-    int idlePasses = 0;
-    // Each flip closes a pass. Only play reads the clock, so a flip after new reads ends a frame of
-    // play, and everything since the flip before belongs to that frame.
-    testFlip.onFlip = [&](SDL_Surface*, int) {
-        const bool played = testClock.reads != lastReads;
-        lastReads = testClock.reads;
-        if (played && !done) frames.push_back({allocations, panelReads});
+    // Each play flip closes a frame: everything since the flip before belongs to that frame.
+    const auto script = [&](const ProgramFlip& f) {
+        if (f.play && !done) frames.push_back({allocations, panelReads});
         allocations = 0;
         panelReads = 0;
         counting = !done;
-        if (!played) {
+        if (!f.play) {
             // The title; or, should the lives run out, the result screen, which E leaves.
-            if (++idlePasses == kTitleKeyPass) PushKeyDown(SDLK_SPACE);
-            if (idlePasses > kTitleKeyPass) PushKeyDown(SDLK_e);
+            if (f.inPhase == kTitleKeyPass) PushKeyDown(SDLK_SPACE);
+            if (f.inPhase > kTitleKeyPass) PushKeyDown(SDLK_e);
             return;
         }
         if (frames.size() == size_t(kPlayFrames)) {
@@ -115,9 +109,8 @@ TEST(Allocations, PlayAllocatesOnlyWhenAPanelIsRead)
         }
         PushKeysFor(static_cast<int>(frames.size()) + 1);
     };
-    CaptureStdout([] { FarrunMain(0, nullptr); });
+    RunProgram(script);
     counting = false;
-    testFlip.Reset();
 
     ASSERT_EQ(frames.size(), size_t(kPlayFrames)) << "the play ended before a thousand frames";
     int reloads = 0;

@@ -40,8 +40,7 @@ Surface Load(const std::string& name)
     return Surface(SDL_LoadBMP(path.c_str()), SDL_FreeSurface);
 }
 
-bool IsBlack(Rgb c) { return c.r == 0 && c.g == 0 && c.b == 0; }
-bool Same(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+bool IsBlack(Rgb c) { return c == kBlack; }
 
 // Pixels of a rectangle, row by row.
 std::vector<Rgb> Pixels(SDL_Surface* s, int x, int y, int w, int h)
@@ -64,14 +63,14 @@ bool HasInk(SDL_Surface* s, int x, int y, int w, int h)
 {
     std::vector<Rgb> px = Pixels(s, x, y, w, h);
     for (Rgb c : px)
-        if (!Same(c, px[0])) return true;
+        if (c != px[0]) return true;
     return false;
 }
 
 bool SamePixels(const std::vector<Rgb>& a, const std::vector<Rgb>& b)
 {
     for (size_t i = 0; i < a.size(); i++)
-        if (!Same(a[i], b[i])) return false;
+        if (a[i] != b[i]) return false;
     return true;
 }
 
@@ -229,7 +228,7 @@ TEST(Artwork, ResultLeavesRoomForTheScore)
     // The label (x 60, 120 wide) and six digits (x 190 to 315), 32 rows from row 101: the
     // picture must be plain there, or the score would be drawn over clutter.
     const std::vector<Rgb> plate = Pixels(end.get(), 60, 101, 316 - 60, 32);
-    for (Rgb c : plate) ASSERT_TRUE(Same(c, plate[0]));
+    for (Rgb c : plate) ASSERT_EQ(c, plate[0]);
 }
 
 TEST(DefaultTerrain, ListNamesEnoughDistinctPanels)

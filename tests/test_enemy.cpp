@@ -19,8 +19,6 @@ SDL_Surface* MakeCanvas()
     return s;
 }
 
-bool SameRgb(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
-
 int ActiveCount(const EnemyClass& e)
 {
     int n = 0;
@@ -131,7 +129,7 @@ TEST(EnemyDraw, ShotIsFreedOnlyAfterBeingDrawnPastTheLeftEdge)
         PlaceShot(enemy.shot[7], c.x, 100.0f, 1.0f);
         enemy.DrawAllShot(canvas);
         EXPECT_EQ(enemy.shot[7].active, c.kept);
-        EXPECT_EQ(SameRgb(ReadRgb(canvas, 0, 100), kShotColour), c.column0Shows);
+        EXPECT_EQ(ReadRgb(canvas, 0, 100) == kShotColour, c.column0Shows);
         SDL_FreeSurface(canvas);
     }
 }
@@ -152,13 +150,13 @@ TEST(EnemyDraw, FirstCellOfTheSheetWithBlackTransparent)
     PlaceShot(enemy.shot[0], 100.0f, 50.0f, 2.0f);
     enemy.DrawAllShot(canvas);
 
-    EXPECT_TRUE(SameRgb(ReadRgb(canvas, 100, 50), kBackground));   // black is transparent
-    EXPECT_TRUE(SameRgb(ReadRgb(canvas, 115, 81), kBackground));
-    EXPECT_TRUE(SameRgb(ReadRgb(canvas, 116, 50), kShotColour));
-    EXPECT_TRUE(SameRgb(ReadRgb(canvas, 131, 81), kShotColour));
-    EXPECT_TRUE(SameRgb(ReadRgb(canvas, 132, 50), kBackground));   // nothing past the cell
-    EXPECT_TRUE(SameRgb(ReadRgb(canvas, 116, 82), kBackground));
-    EXPECT_TRUE(SameRgb(ReadRgb(canvas, 99, 50), kBackground));
+    EXPECT_EQ(ReadRgb(canvas, 100, 50), kBackground);   // black is transparent
+    EXPECT_EQ(ReadRgb(canvas, 115, 81), kBackground);
+    EXPECT_EQ(ReadRgb(canvas, 116, 50), kShotColour);
+    EXPECT_EQ(ReadRgb(canvas, 131, 81), kShotColour);
+    EXPECT_EQ(ReadRgb(canvas, 132, 50), kBackground);   // nothing past the cell
+    EXPECT_EQ(ReadRgb(canvas, 116, 82), kBackground);
+    EXPECT_EQ(ReadRgb(canvas, 99, 50), kBackground);
     SDL_FreeSurface(canvas);
 }
 
@@ -218,26 +216,14 @@ TEST(EnemyRandom, HeightsAndSpeedsAreTheUnseededSequence)
 }
 
 namespace {
-// A game in a scratch directory with only the shot sheet, its window open on the dummy driver.
-struct ShotGame {
-    TempDir dir;
-    GameBase* game = nullptr;
-    ShotGame()
-    {
-        dir.MakeDir("Images");
-        WriteSolidBmp("Images/Beam.bmp", 32, 32, kShotColour);
-        testClock.Reset();
-        game = new GameBase();
-        EXPECT_TRUE(game->InitGame());
-    }
-    ~ShotGame() { delete game; }
-};
+// The only file of a shot game: a one-colour shot sheet, so a drawn shot shows whole.
+void WriteShotSheet() { WriteSolidBmp("Images/Beam.bmp", 32, 32, kShotColour); }
 }
 
 // The first frame spawns in slot 0 at 420 and moves the shot before the frame is drawn.
 TEST(EnemyInGame, FirstFrameSpawnsAndMovesBeforeDrawing)
 {
-    ShotGame g;
+    BareGame g(WriteShotSheet);
     GameBase& game = *g.game;
     game.UpdateTask();
     const EnemyShot& s = game.enemy.shot[0];
@@ -248,15 +234,15 @@ TEST(EnemyInGame, FirstFrameSpawnsAndMovesBeforeDrawing)
 
     game.Draw();
     const int y = static_cast<int>(s.y);
-    EXPECT_TRUE(SameRgb(ReadRgb(game.screen, static_cast<int>(s.x), y), kShotColour));
-    EXPECT_FALSE(SameRgb(ReadRgb(game.screen, static_cast<int>(s.x) - 1, y), kShotColour));
+    EXPECT_EQ(ReadRgb(game.screen, static_cast<int>(s.x), y), kShotColour);
+    EXPECT_NE(ReadRgb(game.screen, static_cast<int>(s.x) - 1, y), kShotColour);
 }
 
 // Shots are carried by the scroll of the previous update; a knocked-out character keeps its
 // last scroll while the score stands still, so the shots go on flying by speed plus that.
 TEST(EnemyInGame, KnockedOutCharacterKeepsCarryingTheShots)
 {
-    ShotGame g;
+    BareGame g(WriteShotSheet);
     GameBase& game = *g.game;
     game.chara.damageState = 1;
     game.chara.animX = 80;   // early in the tumble: it lasts longer than this test
@@ -275,7 +261,7 @@ TEST(EnemyInGame, KnockedOutCharacterKeepsCarryingTheShots)
 // Shots are drawn after the character, so a shot passing over it covers it.
 TEST(EnemyInGame, ShotsAreDrawnOverTheCharacter)
 {
-    ShotGame g;
+    BareGame g(WriteShotSheet);
     const Rgb charaColour = {0, 255, 255};
     WriteSolidBmp("Images/RAZAVID.bmp", 17 * 32, 8 * 32, charaColour);
     GameBase& game = *g.game;
@@ -290,6 +276,6 @@ TEST(EnemyInGame, ShotsAreDrawnOverTheCharacter)
     game.Draw();
     ASSERT_EQ(game.enemy.shot[2].active, 1);
     const int cx = game.chara.x, cy = game.chara.y;
-    EXPECT_TRUE(SameRgb(ReadRgb(game.screen, cx + 20, cy + 10), kShotColour));
-    EXPECT_TRUE(SameRgb(ReadRgb(game.screen, cx + 2, cy + 2), charaColour));
+    EXPECT_EQ(ReadRgb(game.screen, cx + 20, cy + 10), kShotColour);
+    EXPECT_EQ(ReadRgb(game.screen, cx + 2, cy + 2), charaColour);
 }

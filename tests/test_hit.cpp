@@ -118,21 +118,6 @@ TEST(Hit, InactiveShotNeverHits)
     for (const EnemyShot& s : scene.shots) EXPECT_EQ(s.active, 0);
 }
 
-namespace {
-// A whole game with no files at all, its window open on the dummy driver.
-struct BareGame {
-    TempDir dir;
-    GameBase* game = nullptr;
-    BareGame()
-    {
-        testClock.Reset();
-        game = new GameBase();
-        EXPECT_TRUE(game->InitGame());
-    }
-    ~BareGame() { delete game; }
-};
-}
-
 // In a frame the hit test sees the shots after this frame's move (speed plus the previous
 // update's scroll) and the character where the previous frame left it, and the hit costs a
 // life in the same frame.

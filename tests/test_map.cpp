@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kW = 420;
-constexpr int kH = 250;
 
 // Striped panels: red tells the panel apart, green and blue hold the panel column, so a pixel
 // of the composed image says which panel and which of its columns landed there.
@@ -31,7 +29,7 @@ Rgb Stripe(int id, int column)
 
 void WriteStripedPanel(const std::string& path, int id)
 {
-    ASSERT_TRUE(WriteBmp24(path, kW, kH, [id](int x, int) { return Stripe(id, x); }));
+    ASSERT_TRUE(WriteBmp24(path, kScreenWidth, kScreenHeight, [id](int x, int) { return Stripe(id, x); }));
 }
 
 struct Seen {
@@ -81,9 +79,9 @@ TEST(Terrain, FirstFrameShowsPanelZeroOverTheWholeImage)
     ThreePanelList(dir);
     MapClass map;
     map.UpdateMap(0);
-    for (int y = 0; y < kH; y += 7)
-        for (int x = 0; x < kW; x++) ASSERT_EQ(ReadStripe(map.MapImage(), x, y), (Seen{1, x})) << x << "," << y;
-    for (int x = 0; x < kW; x++) ASSERT_EQ(ReadStripe(map.MapImage(), x, kH - 1), (Seen{1, x})) << x;
+    for (int y = 0; y < kScreenHeight; y += 7)
+        for (int x = 0; x < kScreenWidth; x++) ASSERT_EQ(ReadStripe(map.MapImage(), x, y), (Seen{1, x})) << x << "," << y;
+    for (int x = 0; x < kScreenWidth; x++) ASSERT_EQ(ReadStripe(map.MapImage(), x, kScreenHeight - 1), (Seen{1, x})) << x;
 }
 
 TEST(Terrain, ThreeNamesShowTheFirstTwoTwiceThenRing)
@@ -92,7 +90,7 @@ TEST(Terrain, ThreeNamesShowTheFirstTwoTwiceThenRing)
     ThreePanelList(dir);
     MapClass map;
     std::vector<int> shown;
-    for (int score = 0; shown.size() < 9 && score < 12 * kW; score += 7) {
+    for (int score = 0; shown.size() < 9 && score < 12 * kScreenWidth; score += 7) {
         map.UpdateMap(score);
         const int id = ReadStripe(map.MapImage(), 0, 100).id;
         if (shown.empty() || shown.back() != id) shown.push_back(id);
@@ -111,7 +109,7 @@ TEST(Terrain, PanelReloadsPastMinus420NotAtIt)
     EXPECT_EQ(map.panelX[0], -420);
     EXPECT_EQ(map.panel[0], first);
     EXPECT_EQ(map.panelX[1], 0);
-    for (int x = 0; x < kW; x++) ASSERT_EQ(ReadStripe(map.MapImage(), x, 50), (Seen{2, x}));
+    for (int x = 0; x < kScreenWidth; x++) ASSERT_EQ(ReadStripe(map.MapImage(), x, 50), (Seen{2, x}));
     map.UpdateMap(421);
     EXPECT_EQ(map.panelX[0], 420);
     EXPECT_EQ(PanelId(map.panel[0], kStripeRed), 1);  // the ring begins again at entry 0
@@ -126,12 +124,12 @@ TEST(Terrain, OnePixelScrollLeavesATravellingSeam)
     ThreePanelList(dir);
     MapClass map;
     for (int score = 0; score <= 420; score++) map.UpdateMap(score);
-    for (int x = 0; x < kW; x++) ASSERT_EQ(ReadStripe(map.MapImage(), x, 10), (Seen{2, x}));
+    for (int x = 0; x < kScreenWidth; x++) ASSERT_EQ(ReadStripe(map.MapImage(), x, 10), (Seen{2, x}));
 
-    for (int k = 0; k < kW; k++) {
+    for (int k = 0; k < kScreenWidth; k++) {
         map.UpdateMap(421 + k);
         const int seam = 419 - k;
-        for (int x = 0; x < kW; x++) {
+        for (int x = 0; x < kScreenWidth; x++) {
             Seen want = x < seam ? Seen{2, x + 1 + k} : x == seam ? Seen{2, 419} : Seen{1, x - 420 + k};
             ASSERT_EQ(ReadStripe(map.MapImage(), x, 10), want) << "score " << 421 + k << " x " << x;
         }
@@ -139,7 +137,7 @@ TEST(Terrain, OnePixelScrollLeavesATravellingSeam)
     // The reload of panel 1 brings it in right beside panel 0: the seam is gone.
     map.UpdateMap(841);
     map.UpdateMap(842);
-    for (int x = 0; x < kW - 1; x++) ASSERT_EQ(ReadStripe(map.MapImage(), x, 10), (Seen{1, x + 1}));
+    for (int x = 0; x < kScreenWidth - 1; x++) ASSERT_EQ(ReadStripe(map.MapImage(), x, 10), (Seen{1, x + 1}));
     EXPECT_EQ(ReadStripe(map.MapImage(), 419, 10), (Seen{2, 0}));
 }
 
@@ -173,7 +171,7 @@ TEST(Terrain, ListEditedBetweenGamesRestartsTheRing)
     TempDir dir;
     constexpr int kRed = 25;
     for (int id = 1; id <= 8; id++)
-        ASSERT_TRUE(WriteSolidBmp("s" + std::to_string(id) + ".bmp", kW, kH, Rgb{static_cast<Uint8>(kRed * id), 9, 9}));
+        ASSERT_TRUE(WriteSolidBmp("s" + std::to_string(id) + ".bmp", kScreenWidth, kScreenHeight, Rgb{static_cast<Uint8>(kRed * id), 9, 9}));
     const std::string longList = "s1.bmp s2.bmp s3.bmp s4.bmp s5.bmp EOF";
     const std::string shortList = "s6.bmp s7.bmp s8.bmp EOF";
     struct Game {
@@ -204,7 +202,7 @@ TEST(Terrain, BlackPanelPixelIsEmptyAndUncoveredPixelReadsZero)
 {
     TempDir dir;
     // A panel shorter than the image: its rows 200 to 249 are never covered.
-    ASSERT_TRUE(WriteBmp24("short.bmp", kW, 200, [](int x, int y) {
+    ASSERT_TRUE(WriteBmp24("short.bmp", kScreenWidth, 200, [](int x, int y) {
         return (x == 30 && y == 40) ? Rgb{0, 0, 0} : Rgb{200, 100, 50};
     }));
     dir.WriteText("map.ini", "short.bmp short.bmp EOF");
@@ -217,17 +215,14 @@ TEST(Terrain, BlackPanelPixelIsEmptyAndUncoveredPixelReadsZero)
     EXPECT_EQ(getpixel(image, 419, 249), 0u);
 
     // Drawn to the screen, the never-covered pixels are transparent; the black one is opaque.
-    SDL_Surface* screen = SDL_CreateRGBSurface(SDL_SWSURFACE, kW, kH, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    SDL_Surface* screen = SDL_CreateRGBSurface(SDL_SWSURFACE, kScreenWidth, kScreenHeight, 32, 0xFF0000, 0xFF00, 0xFF, 0);
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 10, 250, 10));
     map.DrawMap(screen);
     // The blit blends by the pixel's alpha, which rounds by at most 1 at alpha 255.
-    auto near = [](Rgb got, Rgb want) {
-        return std::abs(got.r - want.r) <= 1 && std::abs(got.g - want.g) <= 1 && std::abs(got.b - want.b) <= 1;
-    };
-    EXPECT_TRUE(near(ReadRgb(screen, 30, 220), Rgb{10, 250, 10}));
-    EXPECT_TRUE(near(ReadRgb(screen, 419, 249), Rgb{10, 250, 10}));
-    EXPECT_TRUE(near(ReadRgb(screen, 30, 40), Rgb{0, 0, 0}));
-    EXPECT_TRUE(near(ReadRgb(screen, 31, 40), Rgb{200, 100, 50}));
+    EXPECT_TRUE(NearRgb(ReadRgb(screen, 30, 220), Rgb{10, 250, 10}, 1));
+    EXPECT_TRUE(NearRgb(ReadRgb(screen, 419, 249), Rgb{10, 250, 10}, 1));
+    EXPECT_TRUE(NearRgb(ReadRgb(screen, 30, 40), Rgb{0, 0, 0}, 1));
+    EXPECT_TRUE(NearRgb(ReadRgb(screen, 31, 40), Rgb{200, 100, 50}, 1));
     SDL_FreeSurface(screen);
 }
 
@@ -244,59 +239,24 @@ Rgb IdColour(int id) { return Rgb{static_cast<Uint8>(kIdRed * id), 120, 40}; }
 // BGR for 24 and BGRX for 32.
 void WriteBmpOfDepth(const std::string& path, int w, int h, int bits, Rgb c)
 {
-    const int rowBytes = ((w * bits + 31) / 32) * 4;
-    const int colours = bits <= 8 ? (1 << bits) : 0;
-    const int offset = 54 + 4 * colours;
-    std::vector<Uint8> file(offset + rowBytes * h, 0);
-    auto put = [&](int at, Uint32 v, int n) {
-        for (int i = 0; i < n; i++) file[at + i] = static_cast<Uint8>(v >> (8 * i));
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put(2, static_cast<Uint32>(file.size()), 4);
-    put(10, offset, 4);
-    put(14, 40, 4);
-    put(18, w, 4);
-    put(22, h, 4);
-    put(26, 1, 2);
-    put(28, bits, 2);
-    put(46, colours, 4);
-    if (colours > 0) {  // entry 0 black, entry 1 the colour; every pixel uses entry 1
-        file[54 + 4] = c.b;
-        file[54 + 5] = c.g;
-        file[54 + 6] = c.r;
-    }
-    for (int y = 0; y < h; y++) {
-        Uint8* row = &file[offset + y * rowBytes];
-        for (int x = 0; x < w; x++) {
-            switch (bits) {
-            case 1: row[x / 8] |= 0x80 >> (x % 8); break;
-            case 4: row[x / 2] |= (x % 2) ? 0x01 : 0x10; break;
-            case 8: row[x] = 1; break;
-            case 16: put(offset + y * rowBytes + 2 * x, ((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3), 2); break;
-            case 24: row[3 * x] = c.b; row[3 * x + 1] = c.g; row[3 * x + 2] = c.r; break;
-            case 32: row[4 * x] = c.b; row[4 * x + 1] = c.g; row[4 * x + 2] = c.r; break;
-            }
-        }
-    }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+    WriteBytes(path, BmpBytes(w, h, bits, [c](int, int) { return c; }));
 }
 
 void WriteBadInputFixtures(const TempDir& dir)
 {
-    WriteSolidBmp("a.bmp", kW, kH, IdColour(1));
-    WriteSolidBmp("b.bmp", kW, kH, IdColour(2));
-    WriteSolidBmp("c.bmp", kW, kH, IdColour(3));
-    WriteSolidBmp(std::string(25, 'n') + ".bmp", kW, kH, IdColour(4));   // a 29-character name
-    WriteSolidBmp("unfilled.bmp", kW, kH, IdColour(kUnfilledId));
+    WriteSolidBmp("a.bmp", kScreenWidth, kScreenHeight, IdColour(1));
+    WriteSolidBmp("b.bmp", kScreenWidth, kScreenHeight, IdColour(2));
+    WriteSolidBmp("c.bmp", kScreenWidth, kScreenHeight, IdColour(3));
+    WriteSolidBmp(std::string(25, 'n') + ".bmp", kScreenWidth, kScreenHeight, IdColour(4));   // a 29-character name
+    WriteSolidBmp("unfilled.bmp", kScreenWidth, kScreenHeight, IdColour(kUnfilledId));
     dir.WriteText("text.bmp", "this is not a picture\n");
-    WriteSolidBmp("trunc.bmp", kW, kH, IdColour(5));
+    WriteSolidBmp("trunc.bmp", kScreenWidth, kScreenHeight, IdColour(5));
     std::filesystem::resize_file("trunc.bmp", 20000);
     WriteSolidBmp("small.bmp", 100, 50, IdColour(6));
     WriteSolidBmp("wide.bmp", 800, 300, IdColour(7));
     const int depths[] = {1, 4, 8, 16, 24, 32};
     for (int i = 0; i < 6; i++)
-        WriteBmpOfDepth("bpp" + std::to_string(depths[i]) + ".bmp", kW, kH, depths[i], IdColour(8 + i));
+        WriteBmpOfDepth("bpp" + std::to_string(depths[i]) + ".bmp", kScreenWidth, kScreenHeight, depths[i], IdColour(8 + i));
 }
 
 std::string Repeat(const std::string& tokens, int times)
@@ -380,7 +340,7 @@ TEST(Terrain, BadListsAndPanelsKeepTheTerrainSound)
                 map.UpdateMap(score);
                 score += 5;
                 for (int k = 0; k < kPanelCount; k++) ASSERT_NE(PanelId(map.panel[k], kIdRed), kUnfilledId) << frame;
-                for (int x = 0; x < kW; x++) {
+                for (int x = 0; x < kScreenWidth; x++) {
                     const Uint32 v = getpixel(map.MapImage(), x, 10);
                     const int id = v == 0 ? 0 : static_cast<int>(v >> 24) / kIdRed;
                     if (frame == 0) firstFrame.insert(id);
@@ -403,6 +363,6 @@ TEST(Terrain, MissingListLeavesTheImageUntouched)
     for (int score = 0; score < 12000; score += 3) map.UpdateMap(score);
     EXPECT_EQ(map.panel[0], nullptr);
     EXPECT_EQ(map.panel[1], nullptr);
-    for (int y = 0; y < kH; y += 5)
-        for (int x = 0; x < kW; x++) ASSERT_EQ(getpixel(map.MapImage(), x, y), 0u);
+    for (int y = 0; y < kScreenHeight; y += 5)
+        for (int x = 0; x < kScreenWidth; x++) ASSERT_EQ(getpixel(map.MapImage(), x, y), 0u);
 }

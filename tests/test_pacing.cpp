@@ -8,7 +8,6 @@
 #include "TestSupport.h"
 
 namespace {
-constexpr int kTitleKeyPass = 600;   // past the title's key wait
 constexpr int kIntervals = 300;
 }
 
@@ -27,21 +26,15 @@ TEST(Pacing, RealClockFramesAtLeast16MsApartMedianUnder17)
 
     std::vector<Uint32> pacingPoints;
     pacingPoints.reserve(kIntervals + 2);
-    int lastReads = 0;
-    int titlePasses = 0;
-    testFlip.onFlip = [&](SDL_Surface*, int) {
-        const bool played = testClock.reads != lastReads;
-        lastReads = testClock.reads;
-        if (!played) {
-            if (++titlePasses == kTitleKeyPass) PushKeyDown(SDLK_SPACE);
-            if (titlePasses > kTitleKeyPass) PushKeyDown(SDLK_e);   // a result screen, should one come
+    RunProgram([&](const ProgramFlip& f) {
+        if (!f.play) {
+            if (f.inPhase == kTitleKeyPass) PushKeyDown(SDLK_SPACE);
+            if (f.inPhase > kTitleKeyPass) PushKeyDown(SDLK_e);   // a result screen, should one come
             return;
         }
         pacingPoints.push_back(testClock.lastRead);
         if (pacingPoints.size() == size_t(kIntervals + 1)) PushQuit();
-    };
-    CaptureStdout([] { FarrunMain(0, nullptr); });
-    testFlip.Reset();
+    });
 
     // The first frame follows the title, which is not paced; from the second frame on all are.
     ASSERT_GE(pacingPoints.size(), size_t(kIntervals + 1));

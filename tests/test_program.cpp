@@ -8,41 +8,6 @@
 #include "TestSupport.h"
 
 namespace {
-struct ProgramRun {
-    int status = 0;
-    std::string out;
-    // Lengths of the runs of flips, alternately of the screens (title and result passes, which
-    // never read the clock) and of play (frames, which do), starting with the screens.
-    std::vector<int> phases;
-};
-
-// Runs the whole program in-process on the cheap stage, calling script on every flip. A program
-// that outlives the plan is closed at flip 30000.
-ProgramRun RunProgram(const std::function<void(int flip)>& script)
-{
-    testFlip.Reset();
-    ProgramRun run;
-    run.phases = {0};
-    int readsBefore = testClock.reads;
-    bool playing = false;
-    testFlip.onFlip = [&](SDL_Surface*, int flip) {
-        const bool paced = testClock.reads != readsBefore;
-        readsBefore = testClock.reads;
-        if (paced != playing) run.phases.push_back(0);
-        playing = paced;
-        run.phases.back()++;
-        script(flip);
-        if (flip == 30000) PushQuit();
-    };
-    run.out = CaptureStdout([&] {
-        char name[] = "farrun";
-        char* argv[] = {name, nullptr};
-        run.status = FarrunMain(1, argv);
-    });
-    testFlip.Reset();
-    return run;
-}
-
 bool EndsWithOffOnce(const std::string& out)
 {
     const std::string off = "OFF\n";
@@ -50,9 +15,8 @@ bool EndsWithOffOnce(const std::string& out)
            out.find("OFF") == out.size() - off.size();
 }
 
-// The title ends on a key pushed in its pass 510 (read in pass 511); the result screen on one
-// pushed in its pass 600 (read in pass 601).
-constexpr int kTitle = 511;
+// The result screen ends on a key pushed in its pass 600 (read in pass 601).
+constexpr int kTitle = kTitlePasses;
 constexpr int kStage = 4000;
 constexpr int kResult = 601;
 }
@@ -66,12 +30,13 @@ TEST(Program, RetryPlaysAWholeNewGameThenExits)
     const int game2 = kTitle + kStage + kResult;   // flips of the first game
     size_t delaysOfGame1 = 0;
     Uint32 clockAtEndOfStage1 = 0, clockOnTitle2 = 0;
-    const ProgramRun run = RunProgram([&](int flip) {
-        if (flip == kTitle - 1) PushKeyDown(SDLK_SPACE);
+    const ProgramRun run = RunProgram([&](const ProgramFlip& f) {
+        const int flip = f.number;
+        if (flip == kTitleKeyPass) PushKeyDown(SDLK_SPACE);
         if (flip == kTitle + kStage) clockAtEndOfStage1 = testClock.now;
         if (flip == kTitle + kStage + kResult - 1) PushKeyDown(SDLK_r);
         if (flip == game2) delaysOfGame1 = testClock.delays.size();
-        if (flip == game2 + kTitle - 1) PushKeyDown(SDLK_SPACE);
+        if (flip == game2 + kTitleKeyPass) PushKeyDown(SDLK_SPACE);
         if (flip == game2 + kTitle) clockOnTitle2 = testClock.now;
         if (flip == game2 + kTitle + kStage + kResult - 1) PushKeyDown(SDLK_e);
     });
@@ -103,8 +68,9 @@ TEST(Program, WindowClose)
         testClock.Reset();
         TempDir dir;
         WriteSolidStage(dir);
-        const ProgramRun run = RunProgram([&](int flip) {
-            if (flip == kTitle - 1) PushKeyDown(SDLK_SPACE);
+        const ProgramRun run = RunProgram([&](const ProgramFlip& f) {
+            const int flip = f.number;
+            if (flip == kTitleKeyPass) PushKeyDown(SDLK_SPACE);
             if (flip == c.closeAt) PushQuit();
             if (flip == kTitle + kStage + kResult - 1) PushKeyDown(SDLK_e);
         });

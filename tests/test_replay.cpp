@@ -22,7 +22,6 @@ const std::string kDataDir = std::string(FARRUN_SOURCE_DIR) + "/tests/data/";
 const std::string kScriptFile = kDataDir + "replay_script.txt";
 const std::string kExpectedFile = kDataDir + "replay_expected.txt";
 
-constexpr int kTitlePasses = 500;      // the title ignores keys for this many passes
 constexpr int kMaxFrames = 4000;       // the time runs out by then
 
 // One line of the script: at the start of play frame `frame` (from 1) the key goes down or up.
@@ -244,30 +243,29 @@ TEST(Replay, WholeProgramPlaysTheSameStage)
     const int frames = header[0];
     ASSERT_GT(frames, 0);
 
-    // Flips 1 to 500 are title passes; a key in the 500th ends the title with pass 501. Play
-    // frame f is flip 501 + f; each flip queues the events of the frame after it, and the first
-    // flip of the result screen queues a window close.
+    // The title ends with pass kTitlePasses; play frame f is flip kTitlePasses + f. Each flip
+    // queues the events of the frame after it, and the first flip of the result screen queues a
+    // window close.
     TempDir dir;
     dir.CopyGameData();
     testClock.Reset();
-    testFlip.Reset();
-    const int titleEnd = kTitlePasses + 1;
+    const int titleEnd = kTitlePasses;
     std::vector<Uint8> lastFrame;
     int quitAt = 0;
-    testFlip.onFlip = [&](SDL_Surface* screen, int flip) {
-        if (flip == kTitlePasses) PushKeyDown(SDLK_SPACE);
+    const ProgramRun run = RunProgram([&](const ProgramFlip& f) {
+        const int flip = f.number;
+        if (flip == kTitleKeyPass) PushKeyDown(SDLK_SPACE);
         if (flip >= titleEnd && flip < titleEnd + frames) PushFrameEvents(script, flip - titleEnd + 1);
-        if (flip == titleEnd + frames) lastFrame = ScreenBytes(screen);
-        // Ends the program on the result screen, or anywhere should it never get there.
-        if (quitAt == 0 && (flip == titleEnd + frames + 1 || flip > titleEnd + kMaxFrames + 1000)) {
+        if (flip == titleEnd + frames) lastFrame = ScreenBytes(f.screen);
+        // Ends the program on the result screen.
+        if (flip == titleEnd + frames + 1) {
             PushQuit();
             quitAt = flip;
         }
-    };
-    int exitCode = 0;
-    const std::string out = CaptureStdout([&] { exitCode = FarrunMain(0, nullptr); });
-    const int totalFlips = testFlip.flips;
-    testFlip.Reset();
+    }, titleEnd + kMaxFrames + 1000);
+    const int exitCode = run.status;
+    const std::string& out = run.out;
+    const int totalFlips = run.flips;
 
     EXPECT_EQ(exitCode, 1);
     EXPECT_NE(out.find("OFF\n"), std::string::npos);

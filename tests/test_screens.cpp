@@ -8,8 +8,6 @@
 #include "TestSupport.h"
 
 namespace {
-// Equal as a 16-bit screen holds them: SDL widens 5 and 6 bits back to 8 with a few low bits set.
-bool Same(Rgb a, Rgb b) { return a.r >> 3 == b.r >> 3 && a.g >> 2 == b.g >> 2 && a.b >> 3 == b.b >> 3; }
 
 void Fill(SDL_Surface* screen, Rgb c) { SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, c.r, c.g, c.b)); }
 
@@ -109,7 +107,7 @@ std::string ResultDigits(SDL_Surface* screen, int row)
         const int x = 190 + 21 * i;
         char seen = '?';
         for (int d = 0; d < 10; d++) {
-            if (Same(ReadRgb(screen, x, row), DigitColour(d)) && Same(ReadRgb(screen, x + 20, row + 31), DigitColour(d)))
+            if (Same565(ReadRgb(screen, x, row), DigitColour(d)) && Same565(ReadRgb(screen, x + 20, row + 31), DigitColour(d)))
                 seen = static_cast<char>('0' + d);
         }
         digits += seen;
@@ -170,10 +168,36 @@ TEST(DropIn, RowsOfBothPicturesPassByPass)
     }
 }
 
+namespace {
+struct ScreenCase {
+    const char* name;
+    std::vector<Push> script;
+    int passes;   // passes until the screen ends
+    int state;    // the game state it leaves
+};
+
+// Runs each case on a new game's screen, entered in the state `before`. The screen consumes its
+// events and leaves the key state alone: play sees none of them.
+void CheckScreen(void (GameBase::*screen)(), int before, const std::vector<ScreenCase>& cases)
+{
+    for (const ScreenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        GameBase game;
+        ASSERT_TRUE(game.InitGame());
+        game.gameState = before;
+        EXPECT_EQ(RunScreen(game, screen, c.script), c.passes);
+        EXPECT_EQ(game.gameState, c.state);
+        EXPECT_EQ(game.keyState, 0);
+        SDL_Event left;
+        EXPECT_EQ(SDL_PollEvent(&left), 0);
+    }
+}
+}
+
 TEST(TitleScreen, KeysAndWindowClose)
 {
-    struct Case { const char* name; std::vector<Push> script; int passes; int state; };
-    const Case cases[] = {
+    const std::vector<ScreenCase> cases = {
         {"the first key after the lockout", {{500, Ev::Down, SDLK_SPACE}}, 501, kPlaying},
         {"keys in the lockout are dropped, not remembered",
          {{0, Ev::Down, SDLK_RIGHT}, {0, Ev::Up, SDLK_RIGHT}, {250, Ev::Down, SDLK_a}, {250, Ev::Up, SDLK_a},
@@ -187,24 +211,12 @@ TEST(TitleScreen, KeysAndWindowClose)
         {"close after the lockout", {{600, Ev::Quit, SDLK_UNKNOWN}}, 601, kQuit},
         {"a key and a close in one pass", {{600, Ev::Down, SDLK_SPACE}, {600, Ev::Quit, SDLK_UNKNOWN}}, 601, kQuit},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        GameBase game;
-        ASSERT_TRUE(game.InitGame());
-        EXPECT_EQ(RunScreen(game, &GameBase::Start, c.script), c.passes);
-        EXPECT_EQ(game.gameState, c.state);
-        // The title consumed its events and left the key state alone: play sees none of them.
-        EXPECT_EQ(game.keyState, 0);
-        SDL_Event left;
-        EXPECT_EQ(SDL_PollEvent(&left), 0);
-    }
+    CheckScreen(&GameBase::Start, kPlaying, cases);
 }
 
 TEST(ResultScreen, KeysAndWindowClose)
 {
-    struct Case { const char* name; std::vector<Push> script; int passes; int state; };
-    const Case cases[] = {
+    const std::vector<ScreenCase> cases = {
         {"E after the lockout exits", {{600, Ev::Down, SDLK_e}}, 601, kQuit},
         {"R after the lockout retries", {{600, Ev::Down, SDLK_r}}, 601, kPlaying},
         {"E in the lockout is dropped, not remembered", {{0, Ev::Down, SDLK_e}, {599, Ev::Down, SDLK_e}, {700, Ev::Down, SDLK_r}},
@@ -221,16 +233,7 @@ TEST(ResultScreen, KeysAndWindowClose)
         {"close after the lockout", {{700, Ev::Quit, SDLK_UNKNOWN}}, 701, kQuit},
         {"R then close in one pass", {{650, Ev::Down, SDLK_r}, {650, Ev::Quit, SDLK_UNKNOWN}}, 651, kQuit},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        GameBase game;
-        ASSERT_TRUE(game.InitGame());
-        game.gameState = kGameOver;
-        EXPECT_EQ(RunScreen(game, &GameBase::End, c.script), c.passes);
-        EXPECT_EQ(game.gameState, c.state);
-        EXPECT_EQ(game.keyState, 0);
-    }
+    CheckScreen(&GameBase::End, kGameOver, cases);
 }
 
 TEST(ResultScreen, ShowsTheScoreOnThePicture)
@@ -251,8 +254,8 @@ TEST(ResultScreen, ShowsTheScoreOnThePicture)
             digits = ResultDigits(screen, 101);
             for (int x = 0; x < 420; x++)
                 for (int y : {100, 101, 132, 133})
-                    if (Same(ReadRgb(screen, x, y), kResultPicture)) pictureAt.push_back({x, y});
-                    else if (Same(ReadRgb(screen, x, y), kLabel)) labelAt.push_back({x, y});
+                    if (Same565(ReadRgb(screen, x, y), kResultPicture)) pictureAt.push_back({x, y});
+                    else if (Same565(ReadRgb(screen, x, y), kLabel)) labelAt.push_back({x, y});
         }
         if (flip == 700) PushKeyDown(SDLK_e);
     };
@@ -292,26 +295,20 @@ TEST(TitleScreen, TheKeyThatEndsItNeverReachesPlay)
         dir.MakeDir("Images");
         WriteNumSheet();
         WriteSolidBmp("Images/End.bmp", 420, 250, kResultPicture);
-        constexpr int kTitlePasses = 511, kStage = 4000;
+        constexpr int kStage = 4000;
         std::string digits;
-        testFlip.onFlip = [&](SDL_Surface* screen, int flip) {
-            if (flip == 510) PushKeyDown(SDLK_RIGHT);
+        const ProgramRun run = RunProgram([&](const ProgramFlip& f) {
+            const int flip = f.number;
+            if (flip == kTitleKeyPass) PushKeyDown(SDLK_RIGHT);
             if (pressedAgain && flip == kTitlePasses + 1) {   // read in the second frame
                 PushKeyUp(SDLK_RIGHT);
                 PushKeyDown(SDLK_RIGHT);
             }
-            if (flip == kTitlePasses + kStage + 500) digits = ResultDigits(screen, 101);
+            if (flip == kTitlePasses + kStage + 500) digits = ResultDigits(f.screen, 101);
             if (flip == kTitlePasses + kStage + 600) PushKeyDown(SDLK_e);
-            if (flip == 20000) PushQuit();
-        };
-        int status = 0;
-        const std::string out = CaptureStdout([&] {
-            char name[] = "farrun";
-            char* argv[] = {name, nullptr};
-            status = FarrunMain(1, argv);
-        });
-        EXPECT_EQ(status, 1);
-        EXPECT_EQ(testFlip.flips, kTitlePasses + kStage + 601);
+        }, 20000);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.flips, kTitlePasses + kStage + 601);
         EXPECT_EQ(digits, pressedAgain ? "011997" : "000000");
     }
 }

@@ -59,11 +59,57 @@ void Image::Paste(const Image& src, int x, int y, bool skipBlack)
         }
 }
 
-std::vector<uint8_t> EncodeBmp(const Image& image)
+namespace {
+// Palette index of c, adding it when new; -1 once the palette is full.
+int PaletteIndex(std::vector<Rgb>& palette, Rgb c, size_t capacity)
 {
-    const uint32_t rowBytes = (static_cast<uint32_t>(image.Width()) * 3 + 3) & ~3u;
+    for (size_t i = 0; i < palette.size(); i++)
+        if (palette[i] == c) return static_cast<int>(i);
+    if (palette.size() == capacity) return -1;
+    palette.push_back(c);
+    return static_cast<int>(palette.size() - 1);
+}
+
+// Writes the pixel at column x of a row in the file's form for its depth; false when a
+// paletted picture has more colours than its palette holds.
+bool PutPixel(uint8_t* row, int x, int bitsPerPixel, Rgb c, std::vector<Rgb>& palette)
+{
+    if (bitsPerPixel <= 8) {
+        const int index = PaletteIndex(palette, c, size_t{1} << bitsPerPixel);
+        if (index < 0) return false;
+        const int perByte = 8 / bitsPerPixel;
+        const int shift = 8 - bitsPerPixel * (x % perByte + 1);
+        row[x / perByte] = static_cast<uint8_t>(row[x / perByte] | (index << shift));
+        return true;
+    }
+    if (bitsPerPixel == 16) {   // 5-5-5
+        const uint16_t v = static_cast<uint16_t>(((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3));
+        row[2 * x] = static_cast<uint8_t>(v);
+        row[2 * x + 1] = static_cast<uint8_t>(v >> 8);
+        return true;
+    }
+    const int bytes = bitsPerPixel / 8;   // BGR, and a fourth byte left 0 at 32 bits
+    row[bytes * x] = c.b;
+    row[bytes * x + 1] = c.g;
+    row[bytes * x + 2] = c.r;
+    return true;
+}
+
+bool KnownDepth(int bitsPerPixel)
+{
+    for (int d : {1, 4, 8, 16, 24, 32})
+        if (d == bitsPerPixel) return true;
+    return false;
+}
+}  // namespace
+
+std::vector<uint8_t> EncodeBmp(const Image& image, int bitsPerPixel)
+{
+    if (!KnownDepth(bitsPerPixel)) return {};
+    const uint32_t paletteEntries = bitsPerPixel <= 8 ? 1u << bitsPerPixel : 0;
+    const uint32_t rowBytes = (static_cast<uint32_t>(image.Width()) * bitsPerPixel + 31) / 32 * 4;
     const uint32_t pixelBytes = rowBytes * image.Height();
-    const uint32_t offset = kFileHeaderSize + kInfoHeaderSize;
+    const uint32_t offset = kFileHeaderSize + kInfoHeaderSize + 4 * paletteEntries;
 
     std::vector<uint8_t> out;
     out.reserve(offset + pixelBytes);
@@ -77,23 +123,27 @@ std::vector<uint8_t> EncodeBmp(const Image& image)
     PutLe32(out, image.Width());
     PutLe32(out, image.Height());  // positive: rows are stored bottom-up
     PutLe16(out, 1);               // planes
-    PutLe16(out, 24);              // bits per pixel
+    PutLe16(out, bitsPerPixel);
     PutLe32(out, 0);               // no compression
     PutLe32(out, pixelBytes);
     PutLe32(out, kPixelsPerMetre);
     PutLe32(out, kPixelsPerMetre);
-    PutLe32(out, 0);  // no palette
+    PutLe32(out, 0);  // a full palette where there is one
     PutLe32(out, 0);
 
+    const size_t paletteAt = out.size();
+    out.resize(offset, 0);
+    std::vector<Rgb> palette;
     for (int y = image.Height() - 1; y >= 0; y--) {
-        size_t rowStart = out.size();
-        for (int x = 0; x < image.Width(); x++) {
-            Rgb c = image.Get(x, y);
-            out.push_back(c.b);
-            out.push_back(c.g);
-            out.push_back(c.r);
-        }
+        const size_t rowStart = out.size();
         out.resize(rowStart + rowBytes, 0);
+        for (int x = 0; x < image.Width(); x++)
+            if (!PutPixel(&out[rowStart], x, bitsPerPixel, image.Get(x, y), palette)) return {};
+    }
+    for (size_t i = 0; i < palette.size(); i++) {
+        out[paletteAt + 4 * i] = palette[i].b;
+        out[paletteAt + 4 * i + 1] = palette[i].g;
+        out[paletteAt + 4 * i + 2] = palette[i].r;
     }
     return out;
 }

@@ -46,9 +46,11 @@ private:
     std::vector<Rgb> px_;
 };
 
-// The bytes of an uncompressed 24-bit BMP: bottom-up rows, each padded to 4 bytes, and fixed
-// header fields, so the same picture always gives the same file.
-std::vector<uint8_t> EncodeBmp(const Image& image);
+// The bytes of an uncompressed BMP: bottom-up rows, each padded to 4 bytes, and fixed header
+// fields, so the same picture always gives the same file. 24 bits per pixel (BGR) unless asked
+// otherwise: 1, 4 and 8 with a palette of the colours in order of first use, 16 as 5-5-5, 32 as
+// BGR and a zero byte. Empty for another depth, or when the palette cannot hold the colours.
+std::vector<uint8_t> EncodeBmp(const Image& image, int bitsPerPixel = 24);
 
 // Writes bytes to path, making missing directories first. False when the file cannot be written.
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "GameBase.h"
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -63,28 +65,6 @@ extern "C" int SDL_Flip(SDL_Surface* screen)
     return RealSdl<int (*)(SDL_Surface*)>("SDL_Flip")(screen);
 }
 
-namespace {
-void PushKey(Uint8 type, SDLKey key)
-{
-    SDL_Event e{};
-    e.type = type;
-    e.key.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = key;
-    SDL_PushEvent(&e);
-}
-}
-
-void PushKeyDown(SDLKey key) { PushKey(SDL_KEYDOWN, key); }
-void PushKeyUp(SDLKey key) { PushKey(SDL_KEYUP, key); }
-
-void PushQuit()
-{
-    SDL_Event e{};
-    e.type = SDL_QUIT;
-    SDL_PushEvent(&e);
-}
-
 TempDir::TempDir()
 {
     char templ[] = "/tmp/farrun-test-XXXXXX";
@@ -118,38 +98,7 @@ void TempDir::CopyGameData() const
 
 bool WriteBmp24(const std::string& path, int w, int h, const std::function<Rgb(int x, int y)>& pixel)
 {
-    const int rowBytes = (w * 3 + 3) & ~3;
-    const Uint32 dataSize = static_cast<Uint32>(rowBytes * h);
-    std::vector<Uint8> file(54 + dataSize, 0);
-    auto put32 = [&](int at, Uint32 v) {
-        for (int i = 0; i < 4; i++) file[at + i] = static_cast<Uint8>(v >> (8 * i));
-    };
-    auto put16 = [&](int at, Uint16 v) {
-        file[at] = static_cast<Uint8>(v);
-        file[at + 1] = static_cast<Uint8>(v >> 8);
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put32(2, 54 + dataSize);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<Uint32>(w));
-    put32(22, static_cast<Uint32>(h));
-    put16(26, 1);
-    put16(28, 24);
-    put32(34, dataSize);
-    for (int y = 0; y < h; y++) {
-        Uint8* row = &file[54 + (h - 1 - y) * rowBytes];  // rows are stored bottom-up
-        for (int x = 0; x < w; x++) {
-            const Rgb c = pixel(x, y);
-            row[3 * x] = c.b;
-            row[3 * x + 1] = c.g;
-            row[3 * x + 2] = c.r;
-        }
-    }
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    return static_cast<bool>(out);
+    return WriteBytes(path, BmpBytes(w, h, 24, pixel));
 }
 
 bool WriteSolidBmp(const std::string& path, int w, int h, Rgb colour)
@@ -215,6 +164,16 @@ void WriteSampleGameData(const TempDir& dir, int panels)
     WriteSolidBmp(dir.Path() + "/p.bmp", 32, 32, body);
 }
 
+BareGame::BareGame(const std::function<void()>& writeFiles)
+{
+    if (writeFiles) writeFiles();
+    testClock.Reset();
+    game = new GameBase();
+    EXPECT_TRUE(game->InitGame());
+}
+
+BareGame::~BareGame() { delete game; }
+
 Rgb ReadRgb(SDL_Surface* surface, int x, int y)
 {
     const int bpp = surface->format->BytesPerPixel;
@@ -253,77 +212,14 @@ void PutLe32(std::vector<Uint8>& bytes, int at, Uint32 value)
     for (int i = 0; i < 4; i++) bytes[at + i] = static_cast<Uint8>(value >> (8 * i));
 }
 
-namespace {
-void PutLe16(std::vector<Uint8>& bytes, int at, Uint16 value)
-{
-    bytes[at] = static_cast<Uint8>(value);
-    bytes[at + 1] = static_cast<Uint8>(value >> 8);
-}
-
-bool SameRgb(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
-}
-
 std::vector<Uint8> BmpBytes(int w, int h, int bitsPerPixel, const std::function<Rgb(int x, int y)>& pixel)
 {
-    const bool paletted = bitsPerPixel <= 8;
-    std::vector<Rgb> palette;
-    auto index = [&](Rgb c) {
-        for (size_t i = 0; i < palette.size(); i++)
-            if (SameRgb(palette[i], c)) return static_cast<int>(i);
-        palette.push_back(c);
-        return static_cast<int>(palette.size() - 1);
-    };
-    const int paletteSize = paletted ? (1 << bitsPerPixel) : 0;
-    const int rowBytes = ((w * bitsPerPixel + 31) / 32) * 4;
-    const int dataAt = 54 + 4 * paletteSize;
-    std::vector<Uint8> file(static_cast<size_t>(dataAt) + static_cast<size_t>(rowBytes) * h, 0);
-    for (int y = 0; y < h; y++) {
-        Uint8* row = &file[dataAt + static_cast<size_t>(h - 1 - y) * rowBytes];   // bottom-up
-        for (int x = 0; x < w; x++) {
-            const Rgb c = pixel(x, y);
-            switch (bitsPerPixel) {
-            case 1: row[x / 8] |= static_cast<Uint8>(index(c) << (7 - x % 8)); break;
-            case 4: row[x / 2] |= static_cast<Uint8>(index(c) << (x % 2 == 0 ? 4 : 0)); break;
-            case 8: row[x] = static_cast<Uint8>(index(c)); break;
-            case 16: {
-                const Uint16 v = static_cast<Uint16>(((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3));
-                row[2 * x] = static_cast<Uint8>(v);
-                row[2 * x + 1] = static_cast<Uint8>(v >> 8);
-                break;
-            }
-            default: {
-                const int bytes = bitsPerPixel / 8;
-                row[bytes * x] = c.b;
-                row[bytes * x + 1] = c.g;
-                row[bytes * x + 2] = c.r;
-            }
-            }
-        }
-    }
-    EXPECT_LE(static_cast<int>(palette.size()), paletted ? paletteSize : 1 << 30) << "too many colours for the depth";
-    for (size_t i = 0; i < palette.size() && paletted; i++) {
-        file[54 + 4 * i] = palette[i].b;
-        file[54 + 4 * i + 1] = palette[i].g;
-        file[54 + 4 * i + 2] = palette[i].r;
-    }
-    file[0] = 'B';
-    file[1] = 'M';
-    PutLe32(file, kBmpFileSizeAt, static_cast<Uint32>(file.size()));
-    PutLe32(file, kBmpDataAt, static_cast<Uint32>(dataAt));
-    PutLe32(file, 14, 40);
-    PutLe32(file, kBmpWidthAt, static_cast<Uint32>(w));
-    PutLe32(file, kBmpHeightAt, static_cast<Uint32>(h));
-    PutLe16(file, 26, 1);
-    PutLe16(file, kBmpDepthAt, static_cast<Uint16>(bitsPerPixel));
-    PutLe32(file, 34, static_cast<Uint32>(file.size() - dataAt));
-    return file;
-}
-
-bool WriteBytes(const std::string& path, const std::vector<Uint8>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+    Image image(w, h);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) image.Set(x, y, pixel(x, y));
+    std::vector<Uint8> bytes = EncodeBmp(image, bitsPerPixel);
+    EXPECT_FALSE(bytes.empty()) << "no " << bitsPerPixel << "-bit BMP holds these colours";
+    return bytes;
 }
 
 std::function<Rgb(int, int)> StripPanel()
@@ -335,6 +231,10 @@ bool NearRgb(Rgb a, Rgb b, int tolerance)
 {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
+
+void PrintTo(const Rgb& c, std::ostream* out) { *out << "rgb(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ")"; }
+
+bool Same565(Rgb a, Rgb b) { return a.r >> 3 == b.r >> 3 && a.g >> 2 == b.g >> 2 && a.b >> 3 == b.b >> 3; }
 
 std::vector<std::string> SpriteSheetFiles()
 {
@@ -362,34 +262,63 @@ void WriteFallThroughGame(const TempDir& dir)
     WriteSolidBmp(at + "p.bmp", 32, 32, blue);
 }
 
+namespace {
+constexpr size_t kPhasesReserved = 256;
+}
+
+ProgramRun RunProgram(const std::function<void(const ProgramFlip&)>& script, int closeAfter,
+                      const std::vector<std::string>& args)
+{
+    testFlip.Reset();
+    ProgramRun run;
+    run.phases.reserve(kPhasesReserved);   // so that no flip allocates (the allocation test counts)
+    run.phases.push_back(0);
+    int readsBefore = testClock.reads;
+    bool playing = false;
+    testFlip.onFlip = [&](SDL_Surface* screen, int flip) {
+        const bool play = testClock.reads != readsBefore;
+        readsBefore = testClock.reads;
+        if (play != playing) run.phases.push_back(0);
+        playing = play;
+        run.phases.back()++;
+        script({flip, play, run.phases.back(), screen});
+        if (flip == closeAfter) PushQuit();
+    };
+    std::vector<std::string> words = {"farrun"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    run.out = CaptureStdout([&] { run.status = FarrunMain(static_cast<int>(words.size()), argv.data()); });
+    run.flips = testFlip.flips;
+    testFlip.Reset();
+    return run;
+}
+
 ScriptedRun PlayGames(int games, const std::function<void(int game, int flip, SDL_Surface* screen)>& watch,
                       int shownFlip)
 {
-    ScriptedRun run;
     testClock.Reset();
-    testFlip.Reset();
-    testFlip.onFlip = [&](SDL_Surface* screen, int flip) {
-        const int game = (flip - 1) / kGameFlips + 1;
-        const int inGame = (flip - 1) % kGameFlips + 1;
-        // The clock logs every delay: 16 KB a game that a long run would otherwise pile up.
-        if (inGame == 1) std::vector<Uint32>().swap(testClock.delays);
-        if (watch) watch(game, inGame, screen);
-        SDL_Rect nothing = {0, 0, 0, 0};
-        if (inGame == shownFlip - 1) SDL_SetClipRect(screen, nullptr);
-        else if (inGame == 1 || inGame == shownFlip) SDL_SetClipRect(screen, &nothing);
-        if (inGame == kTitleFlips - 1) PushKeyDown(SDLK_SPACE);
-        // The title swallowed its key: the right arrow goes down again once play has begun.
-        if (inGame == kFirstPlayFlip) PushKeyDown(SDLK_RIGHT);
-        if (inGame == kGameFlips - 1) PushKeyDown(game < games ? SDLK_r : SDLK_e);
+    const ProgramRun program = RunProgram(
+        [&](const ProgramFlip& f) {
+            const int game = (f.number - 1) / kGameFlips + 1;
+            const int inGame = (f.number - 1) % kGameFlips + 1;
+            // The clock logs every delay: 16 KB a game that a long run would otherwise pile up.
+            if (inGame == 1) std::vector<Uint32>().swap(testClock.delays);
+            if (watch) watch(game, inGame, f.screen);
+            SDL_Rect nothing = {0, 0, 0, 0};
+            if (inGame == shownFlip - 1) SDL_SetClipRect(f.screen, nullptr);
+            else if (inGame == 1 || inGame == shownFlip) SDL_SetClipRect(f.screen, &nothing);
+            if (inGame == kTitleKeyPass) PushKeyDown(SDLK_SPACE);
+            // The title swallowed its key: the right arrow goes down again once play has begun.
+            if (inGame == kFirstPlayFlip) PushKeyDown(SDLK_RIGHT);
+            if (inGame == kGameFlips - 1) PushKeyDown(game < games ? SDLK_r : SDLK_e);
+        },
         // A stage cut short puts the plan out of step: close the window rather than hang.
-        if (flip > games * kGameFlips) PushQuit();
-    };
-    run.output = CaptureStdout([&] {
-        char name[] = "farrun";
-        char* argv[] = {name, nullptr};
-        run.exitCode = FarrunMain(1, argv);
-    });
-    run.flips = testFlip.flips;
-    testFlip.Reset();
+        games * kGameFlips + 1);
+    ScriptedRun run;
+    run.exitCode = program.status;
+    run.output = program.out;
+    run.flips = program.flips;
     return run;
 }

@@ -7,7 +7,11 @@
 
 #include <SDL.h>
 
+#include "Events.h"
+#include "artimage.h"
+
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,10 +52,6 @@ struct FlipHook {
 };
 extern FlipHook testFlip;
 
-// Key and window events, pushed onto SDL's queue (SDL must be running).
-void PushKeyDown(SDLKey key);
-void PushKeyUp(SDLKey key);
-void PushQuit();
 
 // A temporary directory made the working directory for the fixture's life, as the game reads
 // everything relative to it. Files written through it land inside.
@@ -72,11 +72,7 @@ private:
     std::string oldCwd_;
 };
 
-// An RGB colour; black (0, 0, 0) is empty terrain.
-struct Rgb {
-    Uint8 r, g, b;
-};
-
+// Colours (Rgb, with ==; black is empty terrain) and the BMP writer are the art build's own.
 // Writes a 24-bit BMP of w x h pixels whose colours come from pixel(x, y).
 bool WriteBmp24(const std::string& path, int w, int h, const std::function<Rgb(int x, int y)>& pixel);
 // Writes a one-colour 24-bit BMP.
@@ -93,6 +89,18 @@ Uint32 MapPixel(Rgb colour);
 // floor with a few low walls, placed differently on each panel), p.bmp, and every sheet and
 // picture under Images/ at the sizes the game cuts from them. Stands in for the built game data.
 void WriteSampleGameData(const TempDir& dir, int panels = 3);
+
+// A whole game with its window open on the dummy driver and the virtual clock reset, in a
+// temporary working directory that holds only what writeFiles puts there before the game loads.
+class GameBase;
+struct BareGame {
+    TempDir dir;
+    GameBase* game = nullptr;
+    explicit BareGame(const std::function<void()>& writeFiles = nullptr);
+    ~BareGame();
+    BareGame(const BareGame&) = delete;
+    BareGame& operator=(const BareGame&) = delete;
+};
 
 // Reads one pixel of any surface as RGB.
 Rgb ReadRgb(SDL_Surface* surface, int x, int y);
@@ -119,7 +127,6 @@ constexpr int kBmpWidthAt = 18;
 constexpr int kBmpHeightAt = 22;
 constexpr int kBmpDepthAt = 28;
 void PutLe32(std::vector<Uint8>& bytes, int at, Uint32 value);
-bool WriteBytes(const std::string& path, const std::vector<Uint8>& bytes);
 
 // A whole game's data in the working directory in which every stage runs the full 4000 frames:
 // the 420x250 panels Maps/a.bmp and Maps/b.bmp (map.ini lists them and "EOF") are black but for
@@ -134,15 +141,47 @@ std::function<Rgb(int, int)> StripPanel();
 // Colours equal within tolerance per channel: the composed image's per-pixel alpha blend onto
 // the screen and the screen's 16 bits each lose a little.
 bool NearRgb(Rgb a, Rgb b, int tolerance = 8);
+// How a failed comparison shows a colour.
+void PrintTo(const Rgb& c, std::ostream* out);
+// Equal as a 5-6-5 screen holds them: SDL widens 5 and 6 bits back to 8 with a few low bits set.
+bool Same565(Rgb a, Rgb b);
 
-// Plays games through FarrunMain on a fixed plan, for stages that always run the full 4000
-// frames: a key on title pass 501, the right arrow pressed at the first frame and held, R on
-// result pass 601 to retry and E there after the last game. watch (when set) sees every flip
-// with the game's number (from 1) and the flip's number within that game (from 1). Drawing onto
-// the screen costs most of a headless frame and is skipped (an empty clip rectangle on the
-// screen), except for the frame of flip shownFlip of each game, drawn in full for watch to read.
-// testClock's delay log is emptied as each game begins, so it does not grow with the run.
-constexpr int kTitleFlips = 502;       // the key is pushed at 501 and read in the next pass
+// --- The whole program, run in-process through FarrunMain ---
+
+// The title ignores keys for 500 passes: a key pushed after pass kTitleKeyPass is read in the
+// next pass, which ends the title.
+constexpr int kTitleKeyPass = 500;
+constexpr int kTitlePasses = kTitleKeyPass + 1;
+
+// One flip of a whole-program run. Only play reads the clock, so a flip after new clock reads
+// ends a frame of play; any other closes a pass of the title or result screen.
+struct ProgramFlip {
+    int number;                        // from 1, over the whole run
+    bool play;                         // it ended a frame of play
+    int inPhase;                       // from 1 within its run of screen passes or of play frames
+    SDL_Surface* screen;
+};
+struct ProgramRun {
+    int status = 0;                    // FarrunMain's return value
+    std::string out;                   // everything the program printed
+    // Lengths of the runs of flips, alternately of the screens (title and result passes) and of
+    // play frames, starting with the screens.
+    std::vector<int> phases;
+    int flips = 0;
+};
+// Runs the program with the given arguments (after the program's name), calling script on every
+// flip. A program that outlives its plan is closed after flip closeAfter.
+ProgramRun RunProgram(const std::function<void(const ProgramFlip&)>& script, int closeAfter = 30000,
+                      const std::vector<std::string>& args = {});
+
+// Plays games through the program on a fixed plan, for stages that always run the full 4000
+// frames: the title key after pass kTitleKeyPass, the right arrow pressed at the first frame and
+// held, R on result pass 601 to retry and E there after the last game. watch (when set) sees
+// every flip with the game's number (from 1) and the flip's number within that game (from 1).
+// Drawing onto the screen costs most of a headless frame and is skipped (an empty clip rectangle
+// on the screen), except for the frame of flip shownFlip of each game, drawn in full for watch to
+// read. testClock's delay log is emptied as each game begins, so it does not grow with the run.
+constexpr int kTitleFlips = kTitlePasses;
 constexpr int kStageFrames = 4000;
 constexpr int kResultFlips = 602;
 constexpr int kFirstPlayFlip = kTitleFlips + 1;
