@@ -31,8 +31,9 @@ struct Request {
     int pitch;       // Play: 16.16 step
 };
 
-// The run's sound, in one place. The game thread writes the queue's head and reads its tail; the
-// callback the other way round; everything else is set while the callback is not running.
+// The run's sound, in one place. The game thread writes the queue's head and reads its tail, the
+// callback the other way round; the callback reads muted; everything else is set while the
+// callback is not running.
 struct AudioState {
     bool open = false;                           // the device is open and the callback running
     bool deviceFailed = false;                   // the device could not be opened: silent for the run

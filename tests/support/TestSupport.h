@@ -1,9 +1,10 @@
 #ifndef FARRUN_TESTSUPPORT_H
 #define FARRUN_TESTSUPPORT_H
 
-// Shared helpers for the tests: SDL's dummy audio driver unless SDL_AUDIODRIVER names another, a virtual clock and a flip hook that replace SDL's own for every
-// call made from the game's code in a test executable, key-event scripting, and fixtures that
-// build BMP files, map lists and composed map images.
+// Shared helpers for the tests: a virtual clock and a flip hook that replace SDL's own for every
+// call made from the game's code in a test executable (SDL's own threads keep the real clock),
+// SDL's dummy audio driver unless SDL_AUDIODRIVER names another, key-event scripting, and
+// fixtures that build BMP files, map lists and composed map images.
 
 #include <SDL.h>
 
