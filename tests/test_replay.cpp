@@ -320,7 +320,9 @@ TEST(Replay, WholeProgramPlaysTheSameStage)
         }
     };
     int exitCode = 0;
-    const std::string out = CaptureStdout([&] { exitCode = FarrunMain(0, nullptr); });
+    char name[] = "farrun";
+    char* argv[] = {name, nullptr};
+    const std::string out = CaptureStdout([&] { exitCode = FarrunMain(1, argv); });
     const int totalFlips = testFlip.flips;
     testFlip.Reset();
 
