@@ -5,6 +5,10 @@
 #
 #   bench/cpu.sh [BUILD_DIR] [DATA_DIR]     defaults: build, BUILD_DIR/game; PLAY_SECONDS=20
 #
+# FARRUN_ARGS is passed to the game (FARRUN_ARGS=--mute). With no sound card, sound is measured on
+# SDL's dummy audio driver, whose thread calls the mixer at the pace of a real device:
+#   SDL_AUDIODRIVER=dummy bench/cpu.sh; SDL_AUDIODRIVER=dummy FARRUN_ARGS=--mute bench/cpu.sh
+#
 # Needs Xvfb, xdotool and a C compiler. Starts its own X server on a free display and stops it.
 set -eu
 
@@ -71,7 +75,7 @@ now_us() { echo $(($(date +%s%N) / 1000)); }
 launch() {
   rm -f "$work/first"
   start=$(now_us)
-  FIRST_FLIP_FILE="$work/first" LD_PRELOAD="$work/firstflip.so" "$binary" >"$work/out" 2>&1 &
+  FIRST_FLIP_FILE="$work/first" LD_PRELOAD="$work/firstflip.so" "$binary" ${FARRUN_ARGS:-} >"$work/out" 2>&1 &
   game_pid=$!
   for _ in $(seq 200); do
     [ -s "$work/first" ] && break

@@ -28,6 +28,7 @@
 
 #include "Events.h"
 #include "GameBase.h"
+#include "Mixer.h"
 
 namespace {
 Uint32 benchTicks = 0;   // milliseconds the game has waited for, in total
@@ -439,6 +440,47 @@ void BM_StartToTitle(benchmark::State& state)
     Report(state, samples, "start to the first title pass (in process)", "median < 150 ms");
 }
 
+// One second of sound from the mixer, in the audio callback's chunks of 512 samples, at its
+// busiest: the play tune with every effect voice sounding (a voice that ends starts again).
+void BM_MixerSecond(benchmark::State& state)
+{
+    constexpr int kRate = 22050;
+    constexpr int kChunk = 512;
+    auto load = [](const char* path) {
+        SDL_AudioSpec spec;
+        Uint8* data = nullptr;
+        Uint32 length = 0;
+        std::vector<Sint16> samples;
+        if (SDL_LoadWAV(path, &spec, &data, &length) != nullptr) {
+            samples.assign(reinterpret_cast<Sint16*>(data), reinterpret_cast<Sint16*>(data) + length / 2);
+            SDL_FreeWAV(data);
+        }
+        return samples;
+    };
+    const std::vector<Sint16> tune = load("./Sounds/play.wav");
+    const std::vector<Sint16> effect = load("./Sounds/lastlife.wav");
+    if (tune.empty() || effect.empty()) {
+        state.SkipWithError("no Sounds/play.wav or Sounds/lastlife.wav in the data directory");
+        return;
+    }
+    const Clip tuneClip{tune.data(), static_cast<int>(tune.size())};
+    const Clip effectClip{effect.data(), static_cast<int>(effect.size())};
+    Mixer mixer;
+    mixer.StartMusic(tuneClip, true);
+    std::vector<Sint16> out(kChunk);
+    Samples samples(state.max_iterations);
+    for (auto _ : state) {
+        samples.Time(state, [&] {
+            for (int done = 0; done < kRate; done += kChunk) {
+                for (int v = mixer.BusyVoices(); v < kMixerVoices; v++) mixer.Play(effectClip, kPitchOne + v * 4000);
+                mixer.Mix(out.data(), std::min(kChunk, kRate - done));
+            }
+            benchmark::DoNotOptimize(out.data());
+        });
+    }
+    Report(state, samples, "mixer: 1 s of sound, tune + 4 voices", "median < 1 ms");
+}
+
 BENCHMARK(BM_Memcpy)->UseManualTime()->Iterations(5000);
 BENCHMARK(BM_Frame)->UseManualTime()->Iterations(3000);
 BENCHMARK(BM_UpdateMap)->UseManualTime()->Iterations(3000);
@@ -452,6 +494,7 @@ BENCHMARK(BM_FallUpdate)->UseManualTime()->Iterations(5000);
 BENCHMARK(BM_FallFrame)->UseManualTime()->Iterations(1000);
 BENCHMARK(BM_Stage)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToTitle)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixerSecond)->UseManualTime()->Iterations(300);
 
 // The reference point, measured before anything else so that every figure can carry its ratio.
 double MeasureMemcpy()

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "Audio.h"
+
 namespace {
 // Body and probes.
 constexpr int kBodyWidth = 27;         // probed width of the body, from the sprite's left edge
@@ -35,6 +37,8 @@ constexpr float kJumpTimeStep = 0.01f;
 constexpr float kCeilingBumpTime = 1.0f;
 constexpr float kSecondJumpAfter = 0.08f;
 constexpr float kSecondJumpSpeed = 6.0f;
+constexpr float kJumpPitchBase = 0.8f;   // the jump sound's pitch at no charge...
+constexpr float kJumpPitchPerCharge = 0.08f;  // ...rising this much per unit of charge
 constexpr int kJumpAnim = 104;         // jump start, landing and respawn pose
 constexpr int kRiseAnimLast = 112;
 constexpr int kFallAnimLast = 128;
@@ -111,6 +115,7 @@ void CChara::TakeHit(int* gameState)
     damageState = 1;
     life--;
     if (life < 0) *gameState = 1;
+    AudioPlay(life < 0 ? Sound::LastLife : Sound::Hit);
 }
 
 // While knocked out nothing else moves; the tumble ends in a respawn above the window.
@@ -135,6 +140,7 @@ void CChara::Respawn()
     invincibleFlg = reviveWait + kReviveProtection;
     animX = kJumpAnim;
     animY = 0;
+    AudioPlay(Sound::Respawn);
 }
 
 void CChara::Walk(SDL_Surface* map, int keys, int& advance)
@@ -189,6 +195,7 @@ void CChara::StartJump()
     jumpTime = 0.0f;
     animX = kJumpAnim;
     animY = 0;
+    AudioPlay(Sound::Jump, kJumpPitchBase + kJumpPitchPerCharge * jumpSpeed);
 }
 
 void CChara::JumpMotion(SDL_Surface* map, int advance)
@@ -238,6 +245,7 @@ void CChara::SecondJump(int keys)
     jumpState = 2;
     animX = kJumpAnim;
     animY = 0;
+    AudioPlay(Sound::SecondJump);
 }
 
 // A double tap of the right key: released for 1 to 6 updates after an update in which it counted.
@@ -252,6 +260,7 @@ void CChara::DashTrigger(int keys)
         dashDelay = kDashLength;
         animX = kDashAnimFirst;
         animY = kDashAnimRow;
+        AudioPlay(Sound::Dash);
     }
     dashTapTimer = kTapFresh;
 }

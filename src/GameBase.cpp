@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "Audio.h"
+
 namespace {
 constexpr const char* kCaption = "Farrun";
 constexpr const char* kIconFile = "p.bmp";
@@ -24,6 +26,9 @@ constexpr Cell kTimeLabel[] = {{32, 24}, {72, 16}, {104, 16}, {40, 16}};
 constexpr Cell kScoreLabel[] = {{24, 24}, {24, 16}, {120, 16}, {16, 24}, {40, 16}};
 constexpr Cell kLifeLabel[] = {{96, 16}, {72, 16}, {48, 16}, {40, 16}};
 constexpr Cell kLifeMarker = {0, 0};
+
+// The last seconds of play tick, one tick as each whole second of these goes.
+constexpr int kTickSeconds = 10;
 
 // Title and result screens.
 constexpr int kTitleKeyWait = 500;       // passes before a key starts the game
@@ -131,7 +136,10 @@ void GameBase::DrainEvents()
 {
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {
-        case SDL_KEYDOWN: SetKeyStateDown(event.key.keysym.sym); break;
+        case SDL_KEYDOWN:
+            SetKeyStateDown(event.key.keysym.sym);
+            AudioKey(event.key.keysym.sym);
+            break;
         case SDL_KEYUP: SetKeyStateUp(event.key.keysym.sym); break;
         case SDL_QUIT:
             gameState = kQuit;
@@ -144,8 +152,10 @@ void GameBase::DrainEvents()
 
 void GameBase::UpdateTask()
 {
+    const int secondsShown = static_cast<int>(time);
     time = time - kTimeStep;
     if (time <= 0.0f) gameState = kGameOver;
+    if (static_cast<int>(time) < secondsShown && secondsShown <= kTickSeconds) AudioPlay(Sound::Tick);
     fps_no();
     map.UpdateMap(score);
     enemy.MakeShot(time);
@@ -213,7 +223,12 @@ void GameBase::Start()
     while (running != 0) {
         while (SDL_PollEvent(&titleEvent) != 0) {
             if (titleEvent.type == SDL_KEYDOWN) {
-                if (keyWait <= 0) running = 0;
+                AudioKey(titleEvent.key.keysym.sym);
+                if (keyWait <= 0 && running != 0) {
+                    running = 0;
+                    AudioPlay(Sound::Start);
+                    AudioStartMusic();
+                }
             } else if (titleEvent.type == SDL_QUIT) {
                 running = 0;
                 gameState = kQuit;
@@ -235,12 +250,16 @@ void GameBase::End()
     numImage.LoadImage("./Images/num.bmp");
     numImage.SetColorKey(0);
 
+    AudioStopMusic();
+    AudioPlay(Sound::Result);
+
     DropIn drop;
     SDL_Event resultEvent;
     int keyWait = kResultKeyWait;
     for (;;) {
         while (SDL_PollEvent(&resultEvent) != 0) {
             if (resultEvent.type == SDL_KEYDOWN) {
+                AudioKey(resultEvent.key.keysym.sym);
                 if (keyWait > 0) continue;
                 if (resultEvent.key.keysym.sym == SDLK_e) gameState = kQuit;
                 if (resultEvent.key.keysym.sym == SDLK_r) gameState = kPlaying;

@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "Audio.h"
 #include "GameBase.h"
 #include "Options.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
             printf("Can Not Init");
             return -1;
         }
+        AudioOpen();
         game->Start();
         while (game->gameState == kPlaying) {
             game->DrainEvents();
@@ -28,6 +30,7 @@ int main(int argc, char** argv)
         }
         if (game->gameState != kQuit) game->End();
         const int state = game->gameState;
+        AudioClose();
         delete game;
         if (state == kQuit) {
             printf("OFF\n");

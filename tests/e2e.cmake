@@ -13,14 +13,16 @@ add_executable(readscreen e2e/readscreen.cpp)
 target_link_libraries(readscreen PRIVATE PkgConfig::SDL)
 set_target_properties(catchwindow wmclose readscreen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${FARRUN_E2E_TOOLS})
 
-# The game must not be told to use SDL's dummy driver here; a failing run keeps its screenshots
-# under e2e-failures/ in the build tree.
+# The game must not be told to use SDL's dummy video driver here; a failing run keeps its
+# screenshots under e2e-failures/ in the build tree. Sound goes to SDL's dummy audio driver: a
+# test machine has no sound card, and without one the game would add "no sound: ..." to the
+# output these tests read.
 function(farrun_window_test name case timeout)
   add_test(NAME Window.${name} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/window-tests.sh ${case})
   set_tests_properties(Window.${name} PROPERTIES
     TIMEOUT ${timeout}
     LABELS window
-    ENVIRONMENT "FARRUN_BINARY=$<TARGET_FILE:farrun>;FARRUN_DATA_DIR=${FARRUN_DATA_DIR};FARRUN_E2E_TOOLS=${FARRUN_E2E_TOOLS};FARRUN_E2E_KEEP=${CMAKE_BINARY_DIR}/e2e-failures/${name}")
+    ENVIRONMENT "SDL_AUDIODRIVER=dummy;FARRUN_BINARY=$<TARGET_FILE:farrun>;FARRUN_DATA_DIR=${FARRUN_DATA_DIR};FARRUN_E2E_TOOLS=${FARRUN_E2E_TOOLS};FARRUN_E2E_KEEP=${CMAKE_BINARY_DIR}/e2e-failures/${name}")
 endfunction()
 
 farrun_window_test(Start start 90)

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "Audio.h"
 #include "GameBase.h"
+#include "Options.h"
 #include "TestSupport.h"
 
 namespace {
@@ -145,9 +152,13 @@ std::string Describe(GameBase& game, int frames)
     return out.str();
 }
 
+// Sees the game after every frame of PlayStage, with the frame's number (from 1).
+using FrameWatch = std::function<void(const GameBase& game, int frame)>;
+
 // Plays the stage on the game's default data with the frame loop of the program itself: the
 // events of each frame are queued, drained into the key state, then the frame is updated and drawn.
-StageResult PlayStage(const std::vector<ScriptEvent>& script)
+// withSound opens the sound as the program does, after the window.
+StageResult PlayStage(const std::vector<ScriptEvent>& script, bool withSound = false, const FrameWatch& watch = nullptr)
 {
     TempDir dir;
     dir.CopyGameData();
@@ -160,20 +171,84 @@ StageResult PlayStage(const std::vector<ScriptEvent>& script)
         delete game;
         return result;
     }
+    if (withSound) AudioOpen();
     while (game->gameState == kPlaying && result.frames < kMaxFrames + 1) {
         result.frames++;
         PushFrameEvents(script, result.frames);
         game->DrainEvents();
         game->UpdateTask();
         game->Draw();
+        if (watch) watch(*game, result.frames);
     }
     result.score = game->score;
     result.life = game->chara.Get_Life();
     result.gameState = game->gameState;
     result.text = Describe(*game, result.frames);
     result.lastFrame = ScreenBytes(game->screen);
+    if (withSound) AudioClose();
     delete game;
     return result;
+}
+
+// Runs f in a child process (rand() and the map-list position start fresh there, as in a new
+// game) and returns the text it gave back.
+std::string InChild(const std::function<std::string()>& f)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return "no pipe";
+    fflush(stdout);
+    const pid_t child = fork();
+    if (child < 0) return "no fork";
+    if (child == 0) {
+        close(pipeFds[0]);
+        const std::string text = f();
+        const bool ok = write(pipeFds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        fflush(stdout);
+        _exit(ok ? 0 : 1);
+    }
+    close(pipeFds[1]);
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child process failed";
+    return text;
+}
+
+// A fingerprint of a frame's pixels (FNV-1a).
+Uint64 Fingerprint(const std::vector<Uint8>& bytes)
+{
+    Uint64 hash = 14695981039346656037ull;
+    for (Uint8 b : bytes) hash = (hash ^ b) * 1099511628211ull;
+    return hash;
+}
+
+long FileSize(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : 0;
+}
+
+std::vector<Sint16> ReadSamples(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<Sint16> samples(bytes.size() / sizeof(Sint16));
+    std::copy(bytes.begin(), bytes.begin() + static_cast<long>(samples.size() * sizeof(Sint16)),
+              reinterpret_cast<char*>(samples.data()));
+    return samples;
+}
+
+// The loudest sample of [from, to) of samples, clamped to what there is.
+int Loudest(const std::vector<Sint16>& samples, long from, long to)
+{
+    int loudest = 0;
+    for (long i = std::max(0L, from); i < std::min(static_cast<long>(samples.size()), to); i++)
+        loudest = std::max(loudest, std::abs(static_cast<int>(samples[static_cast<size_t>(i)])));
+    return loudest;
 }
 }
 
@@ -274,4 +349,94 @@ TEST(Replay, WholeProgramPlaysTheSameStage)
     EXPECT_EQ(totalFlips, quitAt + 1);
     ASSERT_EQ(lastFrame.size(), reference.size());
     EXPECT_TRUE(lastFrame == reference) << "the last frame of play differs from the reference run";
+}
+
+// The same script with the sound open and without it: the same stage to the last pixel. The
+// sound only listens to what the game decided.
+TEST(Replay, SoundLeavesThePlayUnchanged)
+{
+    const std::vector<ScriptEvent> script = ReadScript(kScriptFile);
+    ASSERT_FALSE(script.empty());
+    auto play = [&](bool withSound) {
+        return InChild([&] {
+            bool opened = false;
+            const StageResult r = PlayStage(script, withSound, [&](const GameBase&, int) { opened = AudioOpened(); });
+            return std::string(opened ? "sound\n" : "silent\n") + r.text + "last frame " +
+                   std::to_string(Fingerprint(r.lastFrame)) + "\n";
+        });
+    };
+    const std::string silent = play(false);
+    const std::string sounded = play(true);
+    ASSERT_EQ(silent.rfind("silent\n", 0), 0u) << silent;
+    ASSERT_EQ(sounded.rfind("sound\n", 0), 0u) << "the sound did not open: " << sounded;
+    EXPECT_EQ(sounded.substr(sounded.find('\n')), silent.substr(silent.find('\n')));
+    EXPECT_NE(silent.find(ReadExpected(kExpectedFile)), std::string::npos) << silent;
+}
+
+// SDL's disk driver writes what the game would have played into a file: silence up to the
+// stage's first jump, then the jump; silence again (every earlier sound over) just before the
+// first knock-out, then the hit. Muted, the whole file is silence. Frames take no real time here,
+// while the driver writes at its own pace: the test gives it real time before and after each of
+// the two frames, found first in a run without sound.
+TEST(Replay, DiskDriverHearsTheJumpAndTheHitAndSilenceWhenMuted)
+{
+    const std::vector<ScriptEvent> script = ReadScript(kScriptFile);
+    ASSERT_FALSE(script.empty());
+    std::istringstream found(InChild([&] {
+        int jumpFrame = 0, hitFrame = 0;
+        PlayStage(script, false, [&](const GameBase& game, int frame) {
+            if (jumpFrame == 0 && game.chara.jumpState != 0) jumpFrame = frame;
+            if (hitFrame == 0 && game.chara.damageState == 1) hitFrame = frame;
+        });
+        return std::to_string(jumpFrame) + " " + std::to_string(hitFrame);
+    }));
+    int jumpFrame = 0, hitFrame = 0;
+    ASSERT_TRUE(found >> jumpFrame >> hitFrame);
+    ASSERT_GT(jumpFrame, 1);
+    ASSERT_GT(hitFrame, jumpFrame);
+
+    constexpr long kBytesPerSecond = 22050 * 2;
+    constexpr long kSettle = kBytesPerSecond;          // every earlier sound is over in 1 s
+    constexpr long kListen = kBytesPerSecond * 6 / 10; // the event is heard within 0.6 s
+    constexpr long kQuiet = kBytesPerSecond * 4 / 10;  // silence checked before each event
+    for (bool muted : {false, true}) {
+        SCOPED_TRACE(muted ? "--mute" : "sound on");
+        TempDir dir;
+        const std::string file = dir.Path() + "/disk-audio.raw";
+        std::istringstream marks(InChild([&] {
+            setenv("SDL_AUDIODRIVER", "disk", 1);
+            setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+            setenv("SDL_DISKAUDIODELAY", "1", 1);   // classic SDL 1.2 waits this long between writes
+            RunOptions().mute = muted;
+            // Waits until the driver has written `bytes` more; returns the file's size then.
+            auto wait = [&](long bytes) {
+                const long until = FileSize(file) + bytes;
+                for (int waited = 0; FileSize(file) < until && waited < 20000; waited += 5)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                return FileSize(file);
+            };
+            bool opened = false;
+            std::string text;
+            PlayStage(script, true, [&](const GameBase&, int frame) {
+                opened = AudioOpened();
+                if (frame == jumpFrame - 1 || frame == hitFrame - 1) text += " " + std::to_string(wait(kSettle));
+                if (frame == jumpFrame || frame == hitFrame) text += " " + std::to_string(wait(kListen));
+            });
+            return std::to_string(opened) + text;
+        }));
+        int opened = 0;
+        long jumpQuiet = 0, jumpHeard = 0, hitQuiet = 0, hitHeard = 0;
+        ASSERT_TRUE(marks >> opened >> jumpQuiet >> jumpHeard >> hitQuiet >> hitHeard) << marks.str();
+        ASSERT_EQ(opened, 1) << "the disk driver did not open";
+        const std::vector<Sint16> samples = ReadSamples(file);
+        ASSERT_GE(static_cast<long>(samples.size()) * 2, hitHeard);
+        if (muted) {
+            EXPECT_EQ(Loudest(samples, 0, static_cast<long>(samples.size())), 0);
+            continue;
+        }
+        EXPECT_EQ(Loudest(samples, 0, jumpQuiet / 2), 0) << "sound before the first jump";
+        EXPECT_GT(Loudest(samples, jumpQuiet / 2, jumpHeard / 2), 1000) << "no jump heard";
+        EXPECT_EQ(Loudest(samples, (hitQuiet - kQuiet) / 2, hitQuiet / 2), 0) << "no silence before the hit";
+        EXPECT_GT(Loudest(samples, hitQuiet / 2, hitHeard / 2), 1000) << "no hit heard";
+    }
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,21 @@ F RealSdl(const char* name)
 {
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
+
+// The thread that runs the tests and the game. SDL's own threads (the audio device's) wait and
+// read the time inside the library through these same names: they keep SDL's real clock.
+const std::thread::id kGameThread = std::this_thread::get_id();
+bool OnGameThread() { return std::this_thread::get_id() == kGameThread; }
+
+// Tests run the game's sound on SDL's dummy audio driver (its thread and callback, no device and
+// no file) unless the environment names another driver.
+const bool kAudioDriverSet = setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
 }
 
 // These definitions take precedence over libSDL's at link time for the game's code in a test.
 extern "C" Uint32 SDL_GetTicks(void)
 {
+    if (!OnGameThread()) return RealSdl<Uint32 (*)(void)>("SDL_GetTicks")();
     testClock.reads++;
     if (testClock.useReal) return testClock.lastRead = RealSdl<Uint32 (*)(void)>("SDL_GetTicks")();
     testClock.now += testClock.advancePerTick;
@@ -35,7 +46,7 @@ extern "C" Uint32 SDL_GetTicks(void)
 
 extern "C" void SDL_Delay(Uint32 ms)
 {
-    if (testClock.useReal) {
+    if (testClock.useReal || !OnGameThread()) {
         RealSdl<void (*)(Uint32)>("SDL_Delay")(ms);
         return;
     }
@@ -90,6 +101,13 @@ void TempDir::MakeDir(const std::string& name) const
     std::filesystem::create_directories(path_ + "/" + name);
 }
 
+void TempDir::CopyGameSounds() const
+{
+    MakeDir("Sounds");
+    std::filesystem::copy(std::string(FARRUN_DATA_DIR) + "/Sounds", path_ + "/Sounds",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+}
+
 void TempDir::CopyGameData() const
 {
     std::filesystem::copy(FARRUN_DATA_DIR, path_,
@@ -134,6 +152,7 @@ void WriteSampleGameData(const TempDir& dir, int panels)
     const int floorRow = 200;
     dir.MakeDir("Maps");
     dir.MakeDir("Images");
+    dir.CopyGameSounds();
     std::string list;
     for (int i = 0; i < panels; i++) {
         const std::string name = "Maps/panel" + std::to_string(i) + ".bmp";
@@ -249,6 +268,7 @@ void WriteFallThroughGame(const TempDir& dir)
     const Rgb blue{0, 0, 248};
     dir.MakeDir("Maps");
     dir.MakeDir("Images");
+    dir.CopyGameSounds();
     WriteBmp24(at + "Maps/a.bmp", 420, 250, StripPanel());
     WriteBmp24(at + "Maps/b.bmp", 420, 250, StripPanel());
     dir.WriteText("map.ini", "Maps/a.bmp\nMaps/b.bmp\nEOF\n");

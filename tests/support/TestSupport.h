@@ -2,8 +2,9 @@
 #define FARRUN_TESTSUPPORT_H
 
 // Shared helpers for the tests: a virtual clock and a flip hook that replace SDL's own for every
-// call made from the game's code in a test executable, key-event scripting, and fixtures that
-// build BMP files, map lists and composed map images.
+// call made from the game's code in a test executable (SDL's own threads keep the real clock),
+// SDL's dummy audio driver unless SDL_AUDIODRIVER names another, key-event scripting, and
+// fixtures that build BMP files, map lists and composed map images.
 
 #include <SDL.h>
 
@@ -64,8 +65,10 @@ public:
     const std::string& Path() const { return path_; }
     void WriteText(const std::string& name, const std::string& text) const;
     void MakeDir(const std::string& name) const;
-    // Copies the built game data (map.ini, panels, Images/) in.
+    // Copies the built game data (map.ini, panels, Images/, Sounds/) in.
     void CopyGameData() const;
+    // Copies only the built sounds (Sounds/) in.
+    void CopyGameSounds() const;
 
 private:
     std::string path_;
@@ -86,8 +89,9 @@ void FillSolid(SDL_Surface* map, int x, int y, int w, int h, Rgb colour = {90, 1
 Uint32 MapPixel(Rgb colour);
 
 // A small playable game in the working directory: map.ini naming `panels` terrain panels (a
-// floor with a few low walls, placed differently on each panel), p.bmp, and every sheet and
-// picture under Images/ at the sizes the game cuts from them. Stands in for the built game data.
+// floor with a few low walls, placed differently on each panel), p.bmp, every sheet and
+// picture under Images/ at the sizes the game cuts from them, and the built sounds. Stands in
+// for the built game data.
 void WriteSampleGameData(const TempDir& dir, int panels = 3);
 
 // A whole game with its window open on the dummy driver and the virtual clock reset, in a
@@ -132,7 +136,7 @@ void PutLe32(std::vector<Uint8>& bytes, int at, Uint32 value);
 // the 420x250 panels Maps/a.bmp and Maps/b.bmp (map.ini lists them and "EOF") are black but for
 // a strip of kStripColour along rows 0 to 7 right of column 200, so the character falls past it
 // out of the window, where no shot reaches it. The sheets are black, so the keyed character and
-// shots draw nothing; StartImage.bmp, End.bmp and p.bmp are blue.
+// shots draw nothing; StartImage.bmp, End.bmp and p.bmp are blue. The built sounds are copied in.
 constexpr Rgb kStripColour = {248, 128, 64};   // exact in a 16-bit screen and a 5-5-5 BMP
 void WriteFallThroughGame(const TempDir& dir);
 std::vector<std::string> SpriteSheetFiles();   // the sheets and p.bmp, as the game names them

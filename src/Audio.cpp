@@ -1,0 +1,216 @@
+#include "Audio.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "Mixer.h"
+#include "Options.h"
+
+namespace {
+
+constexpr int kRate = 22050;              // the sound files' rate and the device's
+constexpr Uint16 kDeviceSamples = 512;    // a callback's worth: 23 ms, the most a request waits
+constexpr int kQueueSize = 32;            // requests between two callbacks; more are dropped
+constexpr int kSoundCount = static_cast<int>(Sound::Count);
+constexpr SDLKey kMuteKey = SDLK_m;
+
+const char* const kSoundFiles[kSoundCount] = {
+    "./Sounds/jump.wav",     "./Sounds/jump2.wav",  "./Sounds/dash.wav",
+    "./Sounds/hit.wav",      "./Sounds/lastlife.wav", "./Sounds/respawn.wav",
+    "./Sounds/tick.wav",     "./Sounds/start.wav",  "./Sounds/result.wav",
+    "./Sounds/play.wav",
+};
+
+// What the game asks of the callback.
+struct Request {
+    enum Kind { Play, Music, StopMusic, PauseMusic, ResumeMusic } kind;
+    int sound;       // Play: the sound
+    int pitch;       // Play: 16.16 step
+};
+
+// The run's sound, in one place. The game thread writes the queue's head and reads its tail, the
+// callback the other way round; the callback reads muted; everything else is set while the
+// callback is not running.
+struct AudioState {
+    bool open = false;                           // the device is open and the callback running
+    bool deviceFailed = false;                   // the device could not be opened: silent for the run
+    std::atomic<bool> muted{false};              // the player's choice, kept from game to game
+    bool mutedFromOptions = false;               // --mute has been read into muted
+    bool fileReported[kSoundCount] = {};         // a bad file has been named this run
+    std::vector<Sint16> samples[kSoundCount];    // each sound at kRate, mono; empty when unreadable
+    Mixer mixer;                                 // touched only by the callback while open
+    Request queue[kQueueSize];                   // requests, a ring
+    std::atomic<unsigned> head{0};               // next slot the game writes
+    std::atomic<unsigned> tail{0};               // next slot the callback reads
+};
+
+AudioState& State()
+{
+    static AudioState state;
+    return state;
+}
+
+Clip ClipOf(const AudioState& s, int sound)
+{
+    Clip clip;
+    clip.samples = s.samples[sound].data();
+    clip.length = static_cast<int>(s.samples[sound].size());
+    return clip;
+}
+
+void Apply(AudioState& s, const Request& r)
+{
+    switch (r.kind) {
+    case Request::Play: s.mixer.Play(ClipOf(s, r.sound), r.pitch); break;
+    case Request::Music: s.mixer.StartMusic(ClipOf(s, static_cast<int>(Sound::PlayTune)), true); break;
+    case Request::StopMusic: s.mixer.StopMusic(); break;
+    case Request::PauseMusic: s.mixer.PauseMusic(true); break;
+    case Request::ResumeMusic: s.mixer.PauseMusic(false); break;
+    }
+}
+
+// SDL's audio thread: takes the requests handed over since the last call, then mixes.
+void Callback(void*, Uint8* stream, int len)
+{
+    AudioState& s = State();
+    const unsigned head = s.head.load(std::memory_order_acquire);
+    unsigned tail = s.tail.load(std::memory_order_relaxed);
+    for (; tail != head; tail++) Apply(s, s.queue[tail % kQueueSize]);
+    s.tail.store(tail, std::memory_order_release);
+    s.mixer.SetMuted(s.muted.load(std::memory_order_relaxed));
+    s.mixer.Mix(reinterpret_cast<Sint16*>(stream), len / static_cast<int>(sizeof(Sint16)));
+}
+
+// Hands a request to the callback; a full queue drops it rather than wait.
+void Send(const Request& r)
+{
+    AudioState& s = State();
+    if (!s.open) return;
+    const unsigned head = s.head.load(std::memory_order_relaxed);
+    if (head - s.tail.load(std::memory_order_acquire) >= static_cast<unsigned>(kQueueSize)) return;
+    s.queue[head % kQueueSize] = r;
+    s.head.store(head + 1, std::memory_order_release);
+}
+
+// Reads one file into the mixer's format; false with SDL's reason when it cannot.
+bool LoadSound(const char* path, std::vector<Sint16>* samples)
+{
+    SDL_AudioSpec spec;
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV(path, &spec, &data, &length) == nullptr) return false;
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, kRate) < 0) {
+        SDL_FreeWAV(data);
+        return false;
+    }
+    std::vector<Uint8> buffer(static_cast<size_t>(length) * static_cast<size_t>(cvt.len_mult > 0 ? cvt.len_mult : 1));
+    std::copy(data, data + length, buffer.begin());
+    SDL_FreeWAV(data);
+    cvt.buf = buffer.data();
+    cvt.len = static_cast<int>(length);
+    if (cvt.needed != 0 && SDL_ConvertAudio(&cvt) < 0) return false;
+    const int bytes = cvt.needed != 0 ? cvt.len_cvt : cvt.len;
+    samples->assign(reinterpret_cast<const Sint16*>(buffer.data()),
+                    reinterpret_cast<const Sint16*>(buffer.data()) + bytes / static_cast<int>(sizeof(Sint16)));
+    if (samples->empty()) {
+        SDL_SetError("no samples");
+        return false;
+    }
+    return true;
+}
+
+void LoadSounds(AudioState& s)
+{
+    for (int i = 0; i < kSoundCount; i++) {
+        if (LoadSound(kSoundFiles[i], &s.samples[i])) continue;
+        s.samples[i].clear();
+        if (!s.fileReported[i]) std::printf("no sound from %s: %s\n", kSoundFiles[i], SDL_GetError());
+        s.fileReported[i] = true;
+    }
+}
+
+void SayNoSound(AudioState& s)
+{
+    std::printf("no sound: %s\n", SDL_GetError());
+    s.deviceFailed = true;
+}
+
+}  // namespace
+
+const char* SoundFile(Sound sound) { return kSoundFiles[static_cast<int>(sound)]; }
+
+void AudioOpen()
+{
+    AudioState& s = State();
+    if (!s.mutedFromOptions) {
+        s.muted = RunOptions().mute;
+        s.mutedFromOptions = true;
+    }
+    if (s.open || s.deviceFailed) return;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
+        SayNoSound(s);
+        return;
+    }
+    SDL_AudioSpec desired{};
+    desired.freq = kRate;
+    desired.format = AUDIO_S16SYS;
+    desired.channels = 1;
+    desired.samples = kDeviceSamples;
+    desired.callback = Callback;
+    // No obtained spec: SDL converts our format to the device's itself.
+    if (SDL_OpenAudio(&desired, nullptr) < 0) {
+        SayNoSound(s);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    LoadSounds(s);
+    s.mixer = Mixer();
+    s.head.store(0);
+    s.tail.store(0);
+    s.open = true;
+    SDL_PauseAudio(0);
+}
+
+void AudioClose()
+{
+    AudioState& s = State();
+    if (!s.open) return;
+    s.open = false;
+    SDL_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    for (std::vector<Sint16>& samples : s.samples) std::vector<Sint16>().swap(samples);
+}
+
+void AudioPlay(Sound sound, float pitch)
+{
+    const int step = static_cast<int>(std::lround(pitch * kPitchOne));
+    Send({Request::Play, static_cast<int>(sound), step});
+}
+
+void AudioStartMusic() { Send({Request::Music, 0, 0}); }
+void AudioStopMusic() { Send({Request::StopMusic, 0, 0}); }
+void AudioPauseMusic(bool paused) { Send({paused ? Request::PauseMusic : Request::ResumeMusic, 0, 0}); }
+
+void AudioSetMuted(bool muted)
+{
+    AudioState& s = State();
+    s.muted = muted;
+    s.mutedFromOptions = true;
+}
+
+bool AudioMuted()
+{
+    AudioState& s = State();
+    return s.mutedFromOptions ? s.muted.load() : RunOptions().mute;
+}
+
+void AudioKey(SDLKey key)
+{
+    if (key == kMuteKey) AudioSetMuted(!AudioMuted());
+}
+
+bool AudioOpened() { return State().open; }

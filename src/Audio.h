@@ -1,0 +1,46 @@
+#ifndef FARRUN_AUDIO_H
+#define FARRUN_AUDIO_H
+
+#include <SDL.h>
+
+// The game's sound: SDL's audio device, the sound files under Sounds/ and a queue of requests
+// that the audio callback takes to the mixer. Every call here returns at once; none waits on
+// the device, and with no device (or before AudioOpen) each is a no-op but for the mute state.
+
+enum class Sound {
+    Jump,        // a charged jump starts; played higher the longer the charge
+    SecondJump,  // the second jump, in the air
+    Dash,        // a dash starts
+    Hit,         // knocked out by a shot, lives to spare
+    LastLife,    // knocked out with no life left: the game ends
+    Respawn,     // dropping back in after a knock-out
+    Tick,        // a second gone in the last ten
+    Start,       // a key accepted on the title screen
+    Result,      // the result screen drops in
+    PlayTune,    // the tune of play, looped
+    Count
+};
+
+// The file a sound is read from, relative to the data directory ("./Sounds/jump.wav").
+const char* SoundFile(Sound sound);
+
+// Opens the device and reads the sound files, once per game after the window is open. A device
+// that cannot be opened prints "no sound: REASON" (once in a run, and the run stays silent); a
+// file that cannot be read prints one line naming it (once in a run) and that sound stays silent.
+void AudioOpen();
+// Closes the device and frees the sounds; before SDL_Quit.
+void AudioClose();
+
+void AudioPlay(Sound sound, float pitch = 1.0f);   // pitch: 1 as written, 2 an octave up
+void AudioStartMusic();                            // the tune of play from its start, looped
+void AudioStopMusic();
+void AudioPauseMusic(bool paused);                 // a paused tune holds its place
+void AudioSetMuted(bool muted);
+bool AudioMuted();
+// The sound's keys, for every event loop: M mutes and unmutes.
+void AudioKey(SDLKey key);
+
+// Whether the device is open and playing (false with no device or after a failure).
+bool AudioOpened();
+
+#endif

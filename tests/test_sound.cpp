@@ -1,0 +1,114 @@
+// The game's sound as a whole program: what it says when it cannot sound, bad sound files, the
+// mute key and --mute. The stages run on SDL's dummy audio driver unless a test names another.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Audio.h"
+#include "TestSupport.h"
+
+namespace {
+
+int Count(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) count++;
+    return count;
+}
+
+}  // namespace
+
+// An audio driver that does not exist: one line, and two whole games play through the retry.
+TEST(Sound, NoDeviceSaysSoOnceAndTheGamesPlayOn)
+{
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    TempDir dir;
+    WriteFallThroughGame(dir);
+    bool opened = true;
+    const ScriptedRun run = PlayGames(2, [&](int, int flip, SDL_Surface*) {
+        if (flip == kFirstPlayFlip) opened = opened && AudioOpened();
+    });
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.flips, 2 * kGameFlips) << "a stage was cut short";
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(Count(run.output, "no sound: "), 1) << run.output;
+    // The line stands after the first game's map list was opened, and is the only addition.
+    EXPECT_EQ(run.output.rfind("open\nno sound: ", 0), 0u) << run.output;
+    std::string rest = run.output.substr(run.output.find('\n', 5) + 1);
+    EXPECT_EQ(rest, "open\nOFF\n");
+}
+
+// A missing, an empty and a garbled sound file: each named once in a run of two games, the
+// stages play in full, and the rest of the sound still opens.
+TEST(Sound, BadSoundFilesAreNamedOnceAndOnlyThoseAreSilent)
+{
+    TempDir dir;
+    WriteFallThroughGame(dir);
+    const std::string at = dir.Path() + "/";
+    std::filesystem::remove(at + SoundFile(Sound::Jump));
+    WriteBytes(at + SoundFile(Sound::Hit), {});
+    std::vector<Uint8> garbage(3000);
+    for (size_t i = 0; i < garbage.size(); i++) garbage[i] = static_cast<Uint8>(i * 37 + 11);
+    WriteBytes(at + SoundFile(Sound::PlayTune), garbage);
+
+    bool opened = true;
+    const ScriptedRun run = PlayGames(2, [&](int, int flip, SDL_Surface*) {
+        if (flip == kFirstPlayFlip) opened = opened && AudioOpened();
+    });
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.flips, 2 * kGameFlips) << "a stage was cut short";
+    EXPECT_TRUE(opened) << "the device did not open for the good files";
+    for (Sound bad : {Sound::Jump, Sound::Hit, Sound::PlayTune}) {
+        EXPECT_EQ(Count(run.output, std::string("no sound from ") + SoundFile(bad) + ": "), 1)
+            << SoundFile(bad) << " in:\n" << run.output;
+    }
+    EXPECT_EQ(Count(run.output, "no sound"), 3) << run.output;
+    EXPECT_EQ(Count(run.output, "\n"), 3 + 3) << run.output;   // open, open, OFF and the three
+}
+
+// --mute starts muted; M mutes and unmutes on the title, in play and on the result screen, and
+// the choice carries over a retry. The keys change nothing else: the stages run their frames.
+TEST(Sound, MuteOptionAndTheMKey)
+{
+    TempDir dir;
+    WriteFallThroughGame(dir);
+    std::vector<int> seen;  // AudioMuted() at the flips below, in order
+    const std::vector<int> looks = {10, kFirstPlayFlip + 10, kFirstPlayFlip + 11, kFirstPlayFlip + 20,
+                                    kTitleFlips + kStageFrames + 10, kGameFlips + 10};
+    testClock.Reset();
+    testFlip.Reset();
+    testFlip.onFlip = [&](SDL_Surface* screen, int flip) {
+        for (int look : looks)
+            if (flip == look) seen.push_back(AudioMuted() ? 1 : 0);
+        // M on the title (in the lockout), twice in play, once on the result screen.
+        if (flip == 10 || flip == kFirstPlayFlip + 10 || flip == kFirstPlayFlip + 11 ||
+            flip == kTitleFlips + kStageFrames + 10)
+            PushKeyDown(SDLK_m);
+        const int inGame = (flip - 1) % kGameFlips + 1;
+        // Drawing costs most of a headless frame: nothing is drawn (an empty clip rectangle).
+        SDL_Rect nothing = {0, 0, 0, 0};
+        if (inGame == 1) SDL_SetClipRect(screen, &nothing);
+        if (inGame == kTitleFlips - 1) PushKeyDown(SDLK_SPACE);
+        if (inGame == kGameFlips - 1) PushKeyDown(flip < kGameFlips ? SDLK_r : SDLK_e);
+        if (flip > 2 * kGameFlips) PushQuit();
+    };
+    int exitCode = 0;
+    const std::string out = CaptureStdout([&] {
+        char name[] = "farrun";
+        char mute[] = "--mute";
+        char* argv[] = {name, mute, nullptr};
+        exitCode = FarrunMain(2, argv);
+    });
+    const int flips = testFlip.flips;
+    testFlip.Reset();
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_EQ(out, "open\nopen\nOFF\n");
+    EXPECT_EQ(flips, 2 * kGameFlips) << "a key changed the course of a game";
+    // Each look sees the keys read before that flip: muted by --mute, unmuted by the title's M,
+    // muted and unmuted again in play, muted on the result screen and still in the next game.
+    EXPECT_EQ(seen, (std::vector<int>{1, 0, 1, 0, 0, 1}));
+}
