@@ -8,36 +8,18 @@
 #include "TestSupport.h"
 
 namespace {
-// The glyph sheet fixture: 16 x 4 cells of 8x8, each cell one colour of its own (red from its
-// column, green from its row, blue 200) with a black pixel at (4, 4). Every colour survives the
-// 16-bit screen exactly.
-void WriteGlyphSheet()
-{
-    ASSERT_TRUE(WriteBmp24("Images/font.bmp", 128, 32, [](int x, int y) {
-        if (x % 8 == 4 && y % 8 == 4) return Rgb{0, 0, 0};
-        return Rgb{Uint8(16 * (x / 8)), Uint8(64 * (y / 8)), 200};
-    }));
-}
+void WriteGlyphSheet() { ASSERT_TRUE(WriteCodedGlyphSheet("Images/font.bmp")); }
 
 constexpr Rgb kBackground = {40, 40, 40};
-
-// Equal as a 16-bit screen holds them: SDL widens 5 and 6 bits back to 8 with a few low bits set.
-bool Same(Rgb a, Rgb b) { return a.r >> 3 == b.r >> 3 && a.g >> 2 == b.g >> 2 && a.b >> 3 == b.b >> 3; }
 
 // The cell drawn at (x, y) as the character whose code it stands for ('*' for the life marker in
 // the place of code 32), '.' where the background shows, '?' for anything that is not one whole
 // opaque cell of the sheet.
 char CellAt(SDL_Surface* screen, int x, int y)
 {
-    const Rgb c = ReadRgb(screen, x, y);
-    if (Same(c, kBackground)) return '.';
-    for (const Rgb& k : {ReadRgb(screen, x + 7, y), ReadRgb(screen, x, y + 7), ReadRgb(screen, x + 7, y + 7)})
-        if (!Same(k, c)) return '?';
-    const int column = (c.r >> 3) / 2, row = (c.g >> 2) / 16;
-    // Black in the middle of the glyph is drawn too: the cells are opaque.
-    if (!Same(c, {Uint8(16 * column), Uint8(64 * row), 200}) || !Same(ReadRgb(screen, x + 4, y + 4), {0, 0, 0}))
-        return '?';
-    const int code = 32 + 16 * row + column;
+    const int code = CodedGlyphAt(screen, x, y, kBackground);
+    if (code == kGlyphBackground) return '.';
+    if (code == kGlyphNone) return '?';
     return code == 32 ? '*' : static_cast<char>(code);
 }
 
@@ -58,7 +40,7 @@ bool OnlyTheLineIsDrawn(SDL_Surface* screen)
 {
     for (int x = 0; x < 420; x++) {
         for (int y : {0, 9, 18, 249}) {
-            if (!Same(ReadRgb(screen, x, y), kBackground)) return false;
+            if (!SameIn16Bits(ReadRgb(screen, x, y), kBackground)) return false;
         }
     }
     return true;

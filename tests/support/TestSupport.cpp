@@ -39,6 +39,7 @@ extern "C" void SDL_Delay(Uint32 ms)
     }
     testClock.delays.push_back(ms);
     testClock.now += ms;
+    if (testClock.onDelay) testClock.onDelay(ms);
 }
 
 extern "C" int SDL_Init(Uint32 flags)
@@ -82,6 +83,49 @@ void PushQuit()
 {
     SDL_Event e{};
     e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
+void PushPadAxis(Uint8 axis, Sint16 value)
+{
+    SDL_Event e{};
+    e.type = SDL_JOYAXISMOTION;
+    e.jaxis.type = SDL_JOYAXISMOTION;
+    e.jaxis.which = 0;
+    e.jaxis.axis = axis;
+    e.jaxis.value = value;
+    SDL_PushEvent(&e);
+}
+
+void PushPadHat(Uint8 value)
+{
+    SDL_Event e{};
+    e.type = SDL_JOYHATMOTION;
+    e.jhat.type = SDL_JOYHATMOTION;
+    e.jhat.which = 0;
+    e.jhat.hat = 0;
+    e.jhat.value = value;
+    SDL_PushEvent(&e);
+}
+
+void PushPadButton(Uint8 button, bool down)
+{
+    SDL_Event e{};
+    e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+    e.jbutton.type = e.type;
+    e.jbutton.which = 0;
+    e.jbutton.button = button;
+    e.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
+void PushActive(Uint8 gain, Uint8 state)
+{
+    SDL_Event e{};
+    e.type = SDL_ACTIVEEVENT;
+    e.active.type = SDL_ACTIVEEVENT;
+    e.active.gain = gain;
+    e.active.state = state;
     SDL_PushEvent(&e);
 }
 
@@ -229,6 +273,29 @@ Rgb ReadRgb(SDL_Surface* surface, int x, int y)
     Rgb c{};
     SDL_GetRGB(value, surface->format, &c.r, &c.g, &c.b);
     return c;
+}
+
+bool SameIn16Bits(Rgb a, Rgb b) { return a.r >> 3 == b.r >> 3 && a.g >> 2 == b.g >> 2 && a.b >> 3 == b.b >> 3; }
+
+bool WriteCodedGlyphSheet(const std::string& path)
+{
+    return WriteBmp24(path, 128, 32, [](int x, int y) {
+        if (x % 8 == 4 && y % 8 == 4) return Rgb{0, 0, 0};
+        return Rgb{Uint8(16 * (x / 8)), Uint8(64 * (y / 8)), 200};
+    });
+}
+
+int CodedGlyphAt(SDL_Surface* screen, int x, int y, Rgb background)
+{
+    const Rgb c = ReadRgb(screen, x, y);
+    if (SameIn16Bits(c, background)) return kGlyphBackground;
+    for (const Rgb& k : {ReadRgb(screen, x + 7, y), ReadRgb(screen, x, y + 7), ReadRgb(screen, x + 7, y + 7)})
+        if (!SameIn16Bits(k, c)) return kGlyphNone;
+    const int column = (c.r >> 3) / 2, row = (c.g >> 2) / 16;
+    // Black in the middle of the glyph is drawn too: the cells are opaque.
+    if (!SameIn16Bits(c, {Uint8(16 * column), Uint8(64 * row), 200}) || !SameIn16Bits(ReadRgb(screen, x + 4, y + 4), {0, 0, 0}))
+        return kGlyphNone;
+    return 32 + 16 * row + column;
 }
 
 std::string CaptureStdout(const std::function<void()>& f)

@@ -21,6 +21,7 @@ struct VirtualClock {
     Uint32 lastRead = 0;             // what the latest SDL_GetTicks returned, real or virtual
     int reads = 0;                   // SDL_GetTicks calls so far: only play's pacing reads the clock
     bool restartsWithSdl = false;    // SDL_Init sets now back to 0, as SDL's own tick counter does
+    std::function<void(Uint32 ms)> onDelay;   // called after each virtual SDL_Delay, when set
     void Reset() { *this = VirtualClock(); }
 };
 extern VirtualClock testClock;
@@ -52,6 +53,12 @@ extern FlipHook testFlip;
 void PushKeyDown(SDLKey key);
 void PushKeyUp(SDLKey key);
 void PushQuit();
+// Events of the first joystick (SDL's device 0), as a pad sends them.
+void PushPadAxis(Uint8 axis, Sint16 value);
+void PushPadHat(Uint8 value);
+void PushPadButton(Uint8 button, bool down);
+// The window gaining (gain 1) or losing (gain 0) the states given (SDL_APPINPUTFOCUS ...).
+void PushActive(Uint8 gain, Uint8 state);
 
 // A temporary directory made the working directory for the fixture's life, as the game reads
 // everything relative to it. Files written through it land inside.
@@ -96,6 +103,18 @@ void WriteSampleGameData(const TempDir& dir, int panels = 3);
 
 // Reads one pixel of any surface as RGB.
 Rgb ReadRgb(SDL_Surface* surface, int x, int y);
+// Equal as a 16-bit screen holds them: SDL widens 5 and 6 bits back to 8 with a few low bits set.
+bool SameIn16Bits(Rgb a, Rgb b);
+
+// A status-line glyph sheet of 16 x 4 cells of 8x8 (codes 32 to 95) in which each cell is one
+// colour of its own (red from its column, green from its row, blue 200) with a black pixel at
+// (4, 4), so a cell on the screen tells which it is. Every colour survives a 16-bit screen.
+bool WriteCodedGlyphSheet(const std::string& path);
+// The character code of the coded sheet's cell drawn whole and opaque at (x, y) of the screen;
+// kGlyphBackground where the background colour shows, kGlyphNone for anything else.
+constexpr int kGlyphBackground = 0;
+constexpr int kGlyphNone = -1;
+int CodedGlyphAt(SDL_Surface* screen, int x, int y, Rgb background);
 
 // Runs f with standard output captured and returns what it printed.
 std::string CaptureStdout(const std::function<void()>& f);
