@@ -21,7 +21,9 @@ constexpr int kFramePeriodMs = 16;   // the shortest frame
 constexpr float kStartTime = 100.0f;
 constexpr float kTimeStep = 0.025f;  // 4000 frames to a stage
 
-// What an event of play asks for, beyond the held keys it updates.
+// What an event of play asks for, beyond the held keys it updates: a pause key (or the pad's
+// Start), the window losing the keyboard, Q, a window close, or the window shown or given focus
+// again (a paused game shows its picture anew).
 enum class PlayEvent { kNone, kPause, kFocusLost, kQuitKey, kClose, kExpose };
 
 // One game, from construction to destruction; a retry builds a new one.
