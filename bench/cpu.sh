@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The real game under Xvfb: time from launch to the end of the first title pass (the median of
 # six launches after a first one, which also pays for the fresh X server's own start-up), CPU use
-# over 20 s of play after the title, and peak memory.
+# over 20 s of play after the title, then over 5 s paused (P), and peak memory.
 #
-#   bench/cpu.sh [BUILD_DIR] [DATA_DIR]     defaults: build, BUILD_DIR/game; PLAY_SECONDS=20
+#   bench/cpu.sh [BUILD_DIR] [DATA_DIR]     defaults: build, BUILD_DIR/game; PLAY_SECONDS=20,
+#                                           PAUSE_SECONDS=5
 #
 # FARRUN_ARGS is passed to the game (FARRUN_ARGS=--mute). With no sound card, sound is measured on
 # SDL's dummy audio driver, whose thread calls the mixer at the pace of a real device:
@@ -16,6 +17,7 @@ build=${1:-build}
 data=${2:-$build/game}
 binary=$(realpath "$build/farrun")
 play_seconds=${PLAY_SECONDS:-20}
+pause_seconds=${PAUSE_SECONDS:-5}
 [ -x "$binary" ] || { echo "cpu.sh: no game at $binary" >&2; exit 2; }
 [ -f "$data/map.ini" ] || { echo "cpu.sh: no game data in $data" >&2; exit 2; }
 
@@ -121,9 +123,19 @@ t1=$(now_us)
 hwm_kb=$(awk '/^VmHWM/ {print $2}' "/proc/$game_pid/status")
 xdotool keyup Right
 
+# A paused game sleeps between looks at its events.
+xdotool key p
+sleep 0.5
+paused_before=$(cpu_ticks)
+t2=$(now_us)
+sleep "$pause_seconds"
+paused_after=$(cpu_ticks)
+t3=$(now_us)
+
 awk -v cold="$first_launch" -v launch="$median_launch" -v used=$((after - before)) -v hz="$ticks" \
-    -v us=$((t1 - t0)) -v hwm="$hwm_kb" 'BEGIN {
+    -v us=$((t1 - t0)) -v hwm="$hwm_kb" -v pused=$((paused_after - paused_before)) -v pus=$((t3 - t2)) 'BEGIN {
   printf "launch to first title pass   %7.1f ms   median of 6 launches (target < 150 ms); first launch on a fresh X server %.1f ms\n", launch / 1000, cold / 1000
   printf "CPU while playing            %7.1f %%    of one core over %.1f s (target < 10 %%)\n", 100 * used / hz / (us / 1e6), us / 1e6
+  printf "CPU while paused             %7.1f %%    of one core over %.1f s\n", 100 * pused / hz / (pus / 1e6), pus / 1e6
   printf "peak memory (VmHWM)          %7.1f MB   (target < 40 MB)\n", hwm / 1024
 }'

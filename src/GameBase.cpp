@@ -98,6 +98,7 @@ GameBase::GameBase()
 {
     gameState = kPlaying;
     keyState = 0;
+    keyboardKeys = 0;
     score = 0;
     screen = nullptr;
     icon = nullptr;
@@ -109,6 +110,7 @@ GameBase::GameBase()
 
 GameBase::~GameBase()
 {
+    pad.Close();
     SDL_FreeSurface(screen);
     SDL_Quit();
     SDL_FreeSurface(icon);
@@ -127,27 +129,93 @@ bool GameBase::InitGame()
     // hand a retry the previous game's screen memory, last frame and all.
     SDL_FillRect(screen, nullptr, 0);
     SDL_ShowCursor(SDL_DISABLE);
+    pad.Open();
     return true;
 }
 
-// Reads every pending event: keys feed the key state, a window close asks to quit. The drain
-// goes on after a quit, and the frame that began runs to its end.
+// Reads every pending event: keys and the pad feed the key state, a window close asks to quit,
+// a pause key or a lost focus holds the game in Pause until it is resumed. The drain goes on
+// after a quit, and the frame that began runs to its end.
 void GameBase::DrainEvents()
 {
     while (SDL_PollEvent(&event) != 0) {
-        switch (event.type) {
-        case SDL_KEYDOWN:
-            SetKeyStateDown(event.key.keysym.sym);
-            AudioKey(event.key.keysym.sym);
-            break;
-        case SDL_KEYUP: SetKeyStateUp(event.key.keysym.sym); break;
-        case SDL_QUIT:
+        switch (ReadPlayEvent(event)) {
+        case PlayEvent::kPause:
+        case PlayEvent::kFocusLost: Pause(); break;
+        case PlayEvent::kClose:
             gameState = kQuit;
             quitAsked = true;
             break;
         default: break;
         }
     }
+    ComposeKeyState();
+}
+
+// Feeds one event's key presses and releases, on the keyboard or the pad, into the held bits,
+// and says what else it asks for. A lost focus lets go of every key, as the window hears no
+// release while another has the keyboard.
+PlayEvent GameBase::ReadPlayEvent(const SDL_Event& e)
+{
+    switch (e.type) {
+    case SDL_KEYDOWN:
+        AudioKey(e.key.keysym.sym);
+        if (IsPauseKey(e.key.keysym.sym)) return PlayEvent::kPause;
+        if (e.key.keysym.sym == kPauseQuitKey) return PlayEvent::kQuitKey;
+        SetKeyStateDown(e.key.keysym.sym);
+        return PlayEvent::kNone;
+    case SDL_KEYUP: SetKeyStateUp(e.key.keysym.sym); return PlayEvent::kNone;
+    case SDL_JOYAXISMOTION:
+    case SDL_JOYHATMOTION:
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP: {
+        const PadPress press = pad.Read(e);
+        ComposeKeyState();
+        return press == PadPress::kStart ? PlayEvent::kPause : PlayEvent::kNone;
+    }
+    case SDL_ACTIVEEVENT:
+        if (!LosesFocus(e)) return PlayEvent::kExpose;
+        keyboardKeys = 0;
+        ComposeKeyState();
+        return PlayEvent::kFocusLost;
+    case SDL_VIDEOEXPOSE: return PlayEvent::kExpose;
+    case SDL_QUIT: return PlayEvent::kClose;
+    default: return PlayEvent::kNone;
+    }
+}
+
+// Holds the game still until P, Pause, Esc or the pad's Start resumes it, or Q or a window close
+// quits: nothing of the game moves and no frame runs. Keys pressed and released meanwhile still
+// reach the held bits, so no key stays held that was let go. Sleeps between looks at the queue
+// rather than spinning; resuming makes now the pacing point, so the next frame neither waits
+// for the paused time nor hurries to make it up.
+void GameBase::Pause()
+{
+    if (gameState != kPlaying) return;
+    pauseNotice.Show(font, screen);
+    SDL_Flip(screen);
+    AudioPauseMusic(true);
+    bool paused = true;
+    while (paused) {
+        if (SDL_PollEvent(&event) == 0) {
+            SDL_Delay(kPauseNapMs);
+            continue;
+        }
+        switch (ReadPlayEvent(event)) {
+        case PlayEvent::kPause: paused = false; break;
+        case PlayEvent::kQuitKey:
+        case PlayEvent::kClose:
+            gameState = kQuit;
+            quitAsked = true;
+            paused = false;
+            break;
+        case PlayEvent::kExpose: SDL_Flip(screen); break;   // shown again where the window was covered
+        default: break;
+        }
+    }
+    pauseNotice.Hide(screen);
+    AudioPauseMusic(false);
+    RestartPacing();
 }
 
 void GameBase::UpdateTask()
@@ -178,12 +246,20 @@ void GameBase::Draw()
 
 void GameBase::SetKeyStateDown(SDLKey key)
 {
-    keyState = static_cast<Uint8>(keyState | KeyBit(key));
+    keyboardKeys = static_cast<Uint8>(keyboardKeys | KeyBit(key));
+    ComposeKeyState();
 }
 
 void GameBase::SetKeyStateUp(SDLKey key)
 {
-    keyState = static_cast<Uint8>(keyState & ~KeyBit(key));
+    keyboardKeys = static_cast<Uint8>(keyboardKeys & ~KeyBit(key));
+    ComposeKeyState();
+}
+
+// The one key-state byte play reads: a bit is held while the keyboard or the pad holds it.
+void GameBase::ComposeKeyState()
+{
+    keyState = static_cast<Uint8>(keyboardKeys | pad.Held());
 }
 
 void GameBase::DrawNum(int x, int y, int timeValue, int topPlace, int life)
@@ -212,7 +288,8 @@ void GameBase::DrawNum(int x, int y, int timeValue, int topPlace, int life)
         font.Draw(lifeX + 5 * kGlyph + kGlyph * j, y, kLifeMarker.sx, kLifeMarker.sy, kGlyph, kGlyph, screen);
 }
 
-// The title: the picture drops in, keys are ignored for 500 passes, then any key starts play.
+// The title: the picture drops in, keys are ignored for 500 passes, then any key or pad button
+// starts play.
 // Not paced: each pass is one step of the drop and one flip.
 void GameBase::Start()
 {
@@ -222,8 +299,8 @@ void GameBase::Start()
     int running = 1;
     while (running != 0) {
         while (SDL_PollEvent(&titleEvent) != 0) {
-            if (titleEvent.type == SDL_KEYDOWN) {
-                AudioKey(titleEvent.key.keysym.sym);
+            if (titleEvent.type == SDL_KEYDOWN || pad.Press(titleEvent) != PadPress::kNone) {
+                if (titleEvent.type == SDL_KEYDOWN) AudioKey(titleEvent.key.keysym.sym);
                 if (keyWait <= 0 && running != 0) {
                     running = 0;
                     AudioPlay(Sound::Start);
@@ -241,7 +318,8 @@ void GameBase::Start()
     }
 }
 
-// The result: the picture drops in with the score; after 600 passes E exits and R retries.
+// The result: the picture drops in with the score; after 600 passes E (or the pad's button 1)
+// exits and R (or button 0) retries.
 void GameBase::End()
 {
     CSprite endImage;
@@ -258,11 +336,13 @@ void GameBase::End()
     int keyWait = kResultKeyWait;
     for (;;) {
         while (SDL_PollEvent(&resultEvent) != 0) {
-            if (resultEvent.type == SDL_KEYDOWN) {
-                AudioKey(resultEvent.key.keysym.sym);
+            const SDLKey key = resultEvent.type == SDL_KEYDOWN ? resultEvent.key.keysym.sym : SDLK_UNKNOWN;
+            const PadPress press = pad.Press(resultEvent);
+            if (key != SDLK_UNKNOWN || press != PadPress::kNone) {
+                if (key != SDLK_UNKNOWN) AudioKey(key);
                 if (keyWait > 0) continue;
-                if (resultEvent.key.keysym.sym == SDLK_e) gameState = kQuit;
-                if (resultEvent.key.keysym.sym == SDLK_r) gameState = kPlaying;
+                if (key == SDLK_e || press == PadPress::kSecond) gameState = kQuit;
+                if (key == SDLK_r || press == PadPress::kFirst) gameState = kPlaying;
             } else if (resultEvent.type == SDL_QUIT) {
                 gameState = kQuit;
             }
@@ -280,11 +360,18 @@ void GameBase::End()
     }
 }
 
+namespace {
+// Outlives every game: the pacing point of the previous frame.
+Sint32& PacingPoint()
+{
+    static Sint32 before_time = 0;
+    return before_time;
+}
+}
+
 void fps_no()
 {
-    // Outlives every game: the pacing point of the previous frame.
-    static Sint32 before_time = 0;
-
+    Sint32& before_time = PacingPoint();
     // Subtracted as unsigned so that a tick count past 2^31 wraps instead of overflowing.
     const Sint32 elapsed = static_cast<Sint32>(SDL_GetTicks() - static_cast<Uint32>(before_time));
     // SDL's tick counter restarts with SDL on a retry (and wraps after 49 days): a negative
@@ -292,4 +379,9 @@ void fps_no()
     if (elapsed >= 0 && static_cast<float>(kFramePeriodMs) > static_cast<float>(elapsed))
         SDL_Delay(static_cast<Uint32>(kFramePeriodMs - static_cast<float>(elapsed)));
     before_time = static_cast<Sint32>(SDL_GetTicks());
+}
+
+void RestartPacing()
+{
+    PacingPoint() = static_cast<Sint32>(SDL_GetTicks());
 }

@@ -5,8 +5,10 @@
 
 #include "CharaClass.h"
 #include "Enemy.h"
+#include "Gamepad.h"
 #include "HitClass.h"
 #include "MapClass.h"
+#include "Pause.h"
 #include "SpriteClass.h"
 
 // Game-state codes.
@@ -18,6 +20,11 @@ constexpr int kScreenDepth = 16;
 constexpr int kFramePeriodMs = 16;   // the shortest frame
 constexpr float kStartTime = 100.0f;
 constexpr float kTimeStep = 0.025f;  // 4000 frames to a stage
+
+// What an event of play asks for, beyond the held keys it updates: a pause key (or the pad's
+// Start), the window losing the keyboard, Q, a window close, or the window shown or given focus
+// again (a paused game shows its picture anew).
+enum class PlayEvent { kNone, kPause, kFocusLost, kQuitKey, kClose, kExpose };
 
 // One game, from construction to destruction; a retry builds a new one.
 class GameBase {
@@ -33,7 +40,10 @@ public:
     HitClass hit;            // the hit test
     int gameState;           // kPlaying, kGameOver or kQuit
     SDL_Event event;         // the frame loop's event buffer
-    Uint8 keyState;          // key bits held during play
+    Uint8 keyState;          // key bits held during play: the keyboard's and the pad's together
+    Uint8 keyboardKeys;      // key bits held on the keyboard
+    Gamepad pad;             // the first joystick, if any, and the key bits it holds
+    PauseNotice pauseNotice; // the notice of a paused game and the screen rows under it
     SDL_Surface* icon;       // the window icon, kept until the game ends so it can be freed
     bool quitAsked;          // the window was closed this game: the quit outranks a game over
 
@@ -48,12 +58,17 @@ public:
     void Draw();
     void SetKeyStateDown(SDLKey key);
     void SetKeyStateUp(SDLKey key);
+    void ComposeKeyState();
+    PlayEvent ReadPlayEvent(const SDL_Event& e);
+    void Pause();
     void Start();
     void End();
     void DrawNum(int x, int y, int timeValue, int topPlace, int life);
 };
 
-// Paces frames to at least kFramePeriodMs apart; the only reader of the clock.
+// Paces frames to at least kFramePeriodMs apart; with RestartPacing the only reader of the clock.
 void fps_no();
+// Makes now the pacing point, as after a paused game resumes: the next frame is paced from here.
+void RestartPacing();
 
 #endif

@@ -27,6 +27,8 @@ const option kLongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
+// --help: what the command takes and how the game is played. The manual page, dist/farrun.6,
+// says the same at more length.
 constexpr const char* kUsage =
     "Usage: farrun [OPTION]...\n"
     "A side-scrolling runner: run as far as you can in 64 seconds.\n"
@@ -39,17 +41,45 @@ constexpr const char* kUsage =
     "  --record FILE    record every game of this run into FILE\n"
     "  --playdemo FILE  show a recorded run\n"
     "  --timedemo FILE  play a recorded run as fast as possible and time it\n"
-    "  --help           show this help and exit\n"
-    "  --version        show the version and exit\n";
+    "  -h, --help       show this help and exit\n"
+    "  --version        show the version and exit\n"
+    "\n"
+    "Keys in play:\n"
+    "  Right            walk; let go and press again quickly to dash\n"
+    "  Up               hold to charge a jump, let go to jump; again in the air: second jump\n"
+    "  P, Pause, Esc    pause, and resume\n"
+    "  Q                quit while paused\n"
+    "  F11, Alt+Enter   switch between window and fullscreen\n"
+    "Title: any key starts.  Result: R plays again, E exits.  Closing the window quits.\n"
+    "\n"
+    "Gamepad (the first one found):\n"
+    "  d-pad, left stick  Right and Up, as the arrow keys\n"
+    "  button 0 (A)       Up\n"
+    "  Start              pause, and resume\n"
+    "Title: any button starts.  Result: button 0 plays again, button 1 exits.\n"
+    "\n"
+    "Exit status: 1 when the game ends, 0 after --help or --version, 2 for a bad option,\n"
+    "255 when no window can be opened.\n";
 
+// A bad command line: one line on standard error, naming what was wrong.
 void PrintBad(const char* what)
 {
-    fprintf(stderr, "farrun: %s\nTry 'farrun --help' for more information.\n", what);
+    fprintf(stderr, "farrun: %s; try 'farrun --help'\n", what);
 }
 
-// A whole number in [kMinScale, kMaxScale], nothing else.
+// The long option whose code is code; null for none.
+const option* LongOptionByCode(int code)
+{
+    for (const option* o = kLongOptions; o->name != nullptr; o++)
+        if (o->val == code) return o;
+    return nullptr;
+}
+
+// A whole number in [kMinScale, kMaxScale] written in decimal digits, nothing else (strtol
+// alone would take leading blanks and a sign).
 bool ParseScale(const char* text, int* scale)
 {
+    if (*text < '0' || *text > '9') return false;
     char* end = nullptr;
     errno = 0;
     const long value = strtol(text, &end, 10);
@@ -87,10 +117,22 @@ ParseOutcome ParseOptions(int argc, char** argv, Options* options)
             snprintf(line, sizeof line, "option '%s' needs a value", argv[optind - 1]);
             PrintBad(line);
             return ParseOutcome::kExitUsage;
-        default:
-            snprintf(line, sizeof line, "unknown option '%s'", argv[optind - 1]);
+        default: {
+            // getopt_long names the trouble in optopt: the code of a known option given a value
+            // it does not take (--fullscreen=yes), the letter of an unknown short option (named
+            // by the letter, as in a group such as -xh optind still points at the group), or 0
+            // for an unknown long option.
+            const option* known = LongOptionByCode(optopt);
+            if (known != nullptr) {
+                snprintf(line, sizeof line, "option '--%s' takes no value", known->name);
+            } else if (optopt != 0) {
+                snprintf(line, sizeof line, "unknown option '-%c'", optopt);
+            } else {
+                snprintf(line, sizeof line, "unknown option '%s'", argv[optind - 1]);
+            }
             PrintBad(line);
             return ParseOutcome::kExitUsage;
+        }
         }
     }
     if (optind < argc) {

@@ -16,14 +16,16 @@ TEST(KeyState, EachKeyOwnsOneBit)
         // Keys that play does not know change nothing.
         {SDLK_e, 0}, {SDLK_r, 0}, {SDLK_SPACE, 0}, {SDLK_RETURN, 0}, {SDLK_a, 0}, {SDLK_y, 0}, {SDLK_ESCAPE, 0},
     };
+    const SDLKey allKeys[] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_z, SDLK_x};
     for (const Case& c : cases) {
         SCOPED_TRACE(SDL_GetKeyName(c.key));
-        game.keyState = 0;
+        for (SDLKey k : allKeys) game.SetKeyStateUp(k);
         game.SetKeyStateDown(c.key);
         EXPECT_EQ(game.keyState, c.bit);
         game.SetKeyStateDown(c.key);   // a repeated press holds the same bit
         EXPECT_EQ(game.keyState, c.bit);
-        game.keyState = 0x3F;
+        for (SDLKey k : allKeys) game.SetKeyStateDown(k);
+        ASSERT_EQ(game.keyState, 0x3F);
         game.SetKeyStateUp(c.key);
         EXPECT_EQ(game.keyState, 0x3F & ~c.bit);
     }

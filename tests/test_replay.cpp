@@ -17,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Audio.h"
@@ -152,13 +153,36 @@ std::string Describe(GameBase& game, int frames)
     return out.str();
 }
 
+// A pause put into the replay: at the start of play frame `frame`, just before or just after that
+// frame's script events, the key (or with SDLK_UNKNOWN the pad button) is pressed and released,
+// and again to resume once the paused game has taken `naps` naps.
+struct InsertedPause {
+    int frame;
+    bool beforeScript;
+    SDLKey key;
+    Uint8 button;
+    int naps;
+};
+
+void PushPausePress(const InsertedPause& p)
+{
+    if (p.key != SDLK_UNKNOWN) {
+        PushKeyDown(p.key);
+        PushKeyUp(p.key);
+    } else {
+        PushPadButton(p.button, true);
+        PushPadButton(p.button, false);
+    }
+}
+
 // Sees the game after every frame of PlayStage, with the frame's number (from 1).
 using FrameWatch = std::function<void(const GameBase& game, int frame)>;
 
 // Plays the stage on the game's default data with the frame loop of the program itself: the
 // events of each frame are queued, drained into the key state, then the frame is updated and drawn.
 // withSound opens the sound as the program does, after the window.
-StageResult PlayStage(const std::vector<ScriptEvent>& script, bool withSound = false, const FrameWatch& watch = nullptr)
+StageResult PlayStage(const std::vector<ScriptEvent>& script, const std::vector<InsertedPause>& pauses = {},
+                      bool withSound = false, const FrameWatch& watch = nullptr)
 {
     TempDir dir;
     dir.CopyGameData();
@@ -174,8 +198,24 @@ StageResult PlayStage(const std::vector<ScriptEvent>& script, bool withSound = f
     if (withSound) AudioOpen();
     while (game->gameState == kPlaying && result.frames < kMaxFrames + 1) {
         result.frames++;
+        const InsertedPause* pause = nullptr;
+        for (const InsertedPause& p : pauses)
+            if (p.frame == result.frames) pause = &p;
+        if (pause != nullptr && pause->beforeScript) PushPausePress(*pause);
         PushFrameEvents(script, result.frames);
+        if (pause != nullptr && !pause->beforeScript) PushPausePress(*pause);
+        // Only a paused game naps within the drain.
+        int naps = 0;
+        if (pause != nullptr) {
+            testClock.onDelay = [&](Uint32) {
+                if (++naps == pause->naps) PushPausePress(*pause);
+            };
+        }
         game->DrainEvents();
+        testClock.onDelay = nullptr;
+        if (pause != nullptr) {
+            EXPECT_EQ(naps, pause->naps) << "the pause at frame " << pause->frame;
+        }
         game->UpdateTask();
         game->Draw();
         if (watch) watch(*game, result.frames);
@@ -250,6 +290,26 @@ int Loudest(const std::vector<Sint16>& samples, long from, long to)
         loudest = std::max(loudest, std::abs(static_cast<int>(samples[static_cast<size_t>(i)])));
     return loudest;
 }
+
+// The stage played in a process of its own, as a reference: rand() and the map-list position
+// carry over from one game to the next within a process. Gives the frames played and the last
+// frame's pixels.
+StageResult PlayStageInChild(const std::vector<ScriptEvent>& script)
+{
+    const std::string bytes = InChild([&] {
+        const StageResult r = PlayStage(script);
+        return std::to_string(r.frames) + "\n" + std::string(r.lastFrame.begin(), r.lastFrame.end());
+    });
+    StageResult result;
+    const size_t endOfCount = bytes.find('\n');
+    if (endOfCount == std::string::npos || endOfCount == 0) {
+        ADD_FAILURE() << "the reference run gave back nothing";
+        return result;
+    }
+    result.frames = std::stoi(bytes.substr(0, endOfCount));
+    result.lastFrame.assign(bytes.begin() + static_cast<long>(endOfCount) + 1, bytes.end());
+    return result;
+}
 }
 
 // The recorded script gives the recorded end of the stage. The expected file was taken from a
@@ -279,43 +339,8 @@ TEST(Replay, WholeProgramPlaysTheSameStage)
     const std::vector<ScriptEvent> script = ReadScript(kScriptFile);
     ASSERT_FALSE(script.empty());
 
-    // The reference run needs a process of its own: rand() and the map-list position carry over
-    // from one game to the next within a process.
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    fflush(stdout);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(pipeFds[0]);
-        const StageResult r = PlayStage(script);
-        const int header[2] = {r.frames, static_cast<int>(r.lastFrame.size())};
-        bool ok = write(pipeFds[1], header, sizeof header) == static_cast<ssize_t>(sizeof header);
-        size_t done = 0;
-        while (ok && done < r.lastFrame.size()) {
-            const ssize_t n = write(pipeFds[1], r.lastFrame.data() + done, r.lastFrame.size() - done);
-            ok = n > 0;
-            if (ok) done += static_cast<size_t>(n);
-        }
-        fflush(stdout);
-        _exit(ok ? 0 : 1);
-    }
-    close(pipeFds[1]);
-    int header[2] = {0, 0};
-    ASSERT_EQ(read(pipeFds[0], header, sizeof header), static_cast<ssize_t>(sizeof header));
-    std::vector<Uint8> reference(static_cast<size_t>(header[1]));
-    size_t got = 0;
-    while (got < reference.size()) {
-        const ssize_t n = read(pipeFds[0], reference.data() + got, reference.size() - got);
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-    }
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ASSERT_EQ(got, reference.size());
-    const int frames = header[0];
+    const StageResult reference = PlayStageInChild(script);
+    const int frames = reference.frames;
     ASSERT_GT(frames, 0);
 
     // The title ends with pass kTitlePasses; play frame f is flip kTitlePasses + f. Each flip
@@ -347,8 +372,32 @@ TEST(Replay, WholeProgramPlaysTheSameStage)
     EXPECT_EQ(quitAt, titleEnd + frames + 1);
     // The window close was read by the result screen's next pass, the last flip of all.
     EXPECT_EQ(totalFlips, quitAt + 1);
-    ASSERT_EQ(lastFrame.size(), reference.size());
-    EXPECT_TRUE(lastFrame == reference) << "the last frame of play differs from the reference run";
+    ASSERT_EQ(lastFrame.size(), reference.lastFrame.size());
+    EXPECT_TRUE(lastFrame == reference.lastFrame) << "the last frame of play differs from the reference run";
+}
+
+// Pauses put in anywhere, by every pause key and the pad's Start, short and long, while keys are
+// held, mid-charge, before and after a frame's own events: the stage ends exactly as recorded, to
+// the last pixel of its last frame.
+TEST(Replay, PausesChangeNothing)
+{
+    const std::vector<ScriptEvent> script = ReadScript(kScriptFile);
+    ASSERT_FALSE(script.empty());
+    const std::vector<InsertedPause> pauses = {
+        {1, true, SDLK_p, 0, 300},          // before the first key of the stage
+        {50, false, SDLK_ESCAPE, 0, 5},     // just after Up went down
+        {53, true, SDLK_PAUSE, 0, 1000},    // mid-charge
+        {252, true, SDLK_p, 0, 1},
+        {313, false, SDLK_UNKNOWN, 7, 120}, // the pad's Start, inside the double tap of a dash
+        {900, false, SDLK_UNKNOWN, 9, 40},
+        {1244, true, SDLK_ESCAPE, 0, 2000}, // the frame before the last
+    };
+    const StageResult reference = PlayStageInChild(script);
+    const StageResult paused = PlayStage(script, pauses);
+    EXPECT_EQ(paused.text, ReadExpected(kExpectedFile)) << "this run ended with:\n" << paused.text;
+    EXPECT_EQ(paused.frames, reference.frames);
+    ASSERT_EQ(paused.lastFrame.size(), reference.lastFrame.size());
+    EXPECT_TRUE(paused.lastFrame == reference.lastFrame) << "the last frame differs from the run without pauses";
 }
 
 // The same script with the sound open and without it: the same stage to the last pixel. The
@@ -360,7 +409,7 @@ TEST(Replay, SoundLeavesThePlayUnchanged)
     auto play = [&](bool withSound) {
         return InChild([&] {
             bool opened = false;
-            const StageResult r = PlayStage(script, withSound, [&](const GameBase&, int) { opened = AudioOpened(); });
+            const StageResult r = PlayStage(script, {}, withSound, [&](const GameBase&, int) { opened = AudioOpened(); });
             return std::string(opened ? "sound\n" : "silent\n") + r.text + "last frame " +
                    std::to_string(Fingerprint(r.lastFrame)) + "\n";
         });
@@ -384,7 +433,7 @@ TEST(Replay, DiskDriverHearsTheJumpAndTheHitAndSilenceWhenMuted)
     ASSERT_FALSE(script.empty());
     std::istringstream found(InChild([&] {
         int jumpFrame = 0, hitFrame = 0;
-        PlayStage(script, false, [&](const GameBase& game, int frame) {
+        PlayStage(script, {}, false, [&](const GameBase& game, int frame) {
             if (jumpFrame == 0 && game.chara.jumpState != 0) jumpFrame = frame;
             if (hitFrame == 0 && game.chara.damageState == 1) hitFrame = frame;
         });
@@ -417,7 +466,7 @@ TEST(Replay, DiskDriverHearsTheJumpAndTheHitAndSilenceWhenMuted)
             };
             bool opened = false;
             std::string text;
-            PlayStage(script, true, [&](const GameBase&, int frame) {
+            PlayStage(script, {}, true, [&](const GameBase&, int frame) {
                 opened = AudioOpened();
                 if (frame == jumpFrame - 1 || frame == hitFrame - 1) text += " " + std::to_string(wait(kSettle));
                 if (frame == jumpFrame || frame == hitFrame) text += " " + std::to_string(wait(kListen));

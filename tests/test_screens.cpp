@@ -50,11 +50,12 @@ struct DropWatch {
 
 // Events pushed during the flip of a pass are read at the start of the next one; flip 0 means
 // before the screen starts.
-enum class Ev { Down, Up, Quit };
+enum class Ev { Down, Up, Quit, PadDown, PadUp, PadMove };
 struct Push {
     int flip;
     Ev ev;
     SDLKey key;
+    int button = 0;   // the pad button of PadDown and PadUp
 };
 
 void PushDue(const std::vector<Push>& script, int flip)
@@ -64,6 +65,12 @@ void PushDue(const std::vector<Push>& script, int flip)
         if (p.ev == Ev::Down) PushKeyDown(p.key);
         if (p.ev == Ev::Up) PushKeyUp(p.key);
         if (p.ev == Ev::Quit) PushQuit();
+        if (p.ev == Ev::PadDown || p.ev == Ev::PadUp) PushPadButton(static_cast<Uint8>(p.button), p.ev == Ev::PadDown);
+        // The stick and the hat pushed all the way, as a player leaning on them does.
+        if (p.ev == Ev::PadMove) {
+            PushPadAxis(0, 32767);
+            PushPadHat(SDL_HAT_RIGHTUP);
+        }
     }
 }
 
@@ -210,6 +217,17 @@ TEST(TitleScreen, KeysAndWindowClose)
         {"close in the lockout", {{10, Ev::Quit, SDLK_UNKNOWN}}, 11, kQuit},
         {"close after the lockout", {{600, Ev::Quit, SDLK_UNKNOWN}}, 601, kQuit},
         {"a key and a close in one pass", {{600, Ev::Down, SDLK_SPACE}, {600, Ev::Quit, SDLK_UNKNOWN}}, 601, kQuit},
+        // Any pad button starts, after the same lockout; moving the stick or the hat does not.
+        {"pad button 0 after the lockout", {{500, Ev::PadDown, SDLK_UNKNOWN, 0}}, 501, kPlaying},
+        {"pad button 3 after the lockout", {{650, Ev::PadDown, SDLK_UNKNOWN, 3}}, 651, kPlaying},
+        {"pad Start after the lockout", {{520, Ev::PadDown, SDLK_UNKNOWN, 7}}, 521, kPlaying},
+        {"pad buttons in the lockout are dropped",
+         {{10, Ev::PadDown, SDLK_UNKNOWN, 0}, {499, Ev::PadDown, SDLK_UNKNOWN, 1}, {700, Ev::PadDown, SDLK_UNKNOWN, 2}},
+         701, kPlaying},
+        {"a button released, the stick and the hat moved, start nothing",
+         {{400, Ev::PadDown, SDLK_UNKNOWN, 0}, {600, Ev::PadUp, SDLK_UNKNOWN, 0}, {610, Ev::PadMove, SDLK_UNKNOWN},
+          {900, Ev::PadDown, SDLK_UNKNOWN, 5}},
+         901, kPlaying},
     };
     CheckScreen(&GameBase::Start, kPlaying, cases);
 }
@@ -232,6 +250,19 @@ TEST(ResultScreen, KeysAndWindowClose)
         {"close in the lockout", {{5, Ev::Quit, SDLK_UNKNOWN}}, 6, kQuit},
         {"close after the lockout", {{700, Ev::Quit, SDLK_UNKNOWN}}, 701, kQuit},
         {"R then close in one pass", {{650, Ev::Down, SDLK_r}, {650, Ev::Quit, SDLK_UNKNOWN}}, 651, kQuit},
+        // The pad: button 0 retries as R does, button 1 exits as E does, after the same lockout.
+        {"pad button 0 after the lockout retries", {{600, Ev::PadDown, SDLK_UNKNOWN, 0}}, 601, kPlaying},
+        {"pad button 1 after the lockout exits", {{600, Ev::PadDown, SDLK_UNKNOWN, 1}}, 601, kQuit},
+        {"pad buttons in the lockout are dropped",
+         {{0, Ev::PadDown, SDLK_UNKNOWN, 1}, {599, Ev::PadDown, SDLK_UNKNOWN, 1}, {650, Ev::PadDown, SDLK_UNKNOWN, 0}},
+         651, kPlaying},
+        {"other buttons, releases and moves do nothing",
+         {{600, Ev::PadDown, SDLK_UNKNOWN, 2}, {600, Ev::PadDown, SDLK_UNKNOWN, 3}, {601, Ev::PadDown, SDLK_UNKNOWN, 7},
+          {601, Ev::PadUp, SDLK_UNKNOWN, 0}, {602, Ev::PadUp, SDLK_UNKNOWN, 1}, {603, Ev::PadMove, SDLK_UNKNOWN},
+          {800, Ev::PadDown, SDLK_UNKNOWN, 1}},
+         801, kQuit},
+        {"pad and keys mixed in one pass: the last one counts",
+         {{700, Ev::PadDown, SDLK_UNKNOWN, 1}, {700, Ev::Down, SDLK_r}}, 701, kPlaying},
     };
     CheckScreen(&GameBase::End, kGameOver, cases);
 }

@@ -8,34 +8,18 @@
 #include "TestSupport.h"
 
 namespace {
-// The glyph sheet fixture: 16 x 4 cells of 8x8, each cell one colour of its own (red from its
-// column, green from its row, blue 200) with a black pixel at (4, 4). Every colour survives the
-// 16-bit screen exactly.
-void WriteGlyphSheet()
-{
-    ASSERT_TRUE(WriteBmp24("Images/font.bmp", 128, 32, [](int x, int y) {
-        if (x % 8 == 4 && y % 8 == 4) return Rgb{0, 0, 0};
-        return Rgb{Uint8(16 * (x / 8)), Uint8(64 * (y / 8)), 200};
-    }));
-}
+void WriteGlyphSheet() { ASSERT_TRUE(WriteCodedGlyphSheet("Images/font.bmp")); }
 
 constexpr Rgb kBackground = {40, 40, 40};
-
 
 // The cell drawn at (x, y) as the character whose code it stands for ('*' for the life marker in
 // the place of code 32), '.' where the background shows, '?' for anything that is not one whole
 // opaque cell of the sheet.
 char CellAt(SDL_Surface* screen, int x, int y)
 {
-    const Rgb c = ReadRgb(screen, x, y);
-    if (Same565(c, kBackground)) return '.';
-    for (const Rgb& k : {ReadRgb(screen, x + 7, y), ReadRgb(screen, x, y + 7), ReadRgb(screen, x + 7, y + 7)})
-        if (!Same565(k, c)) return '?';
-    const int column = (c.r >> 3) / 2, row = (c.g >> 2) / 16;
-    // Black in the middle of the glyph is drawn too: the cells are opaque.
-    if (!Same565(c, {Uint8(16 * column), Uint8(64 * row), 200}) || !Same565(ReadRgb(screen, x + 4, y + 4), {0, 0, 0}))
-        return '?';
-    const int code = 32 + 16 * row + column;
+    const int code = CodedGlyphAt(screen, x, y, kBackground);
+    if (code == kGlyphBackground) return '.';
+    if (code == kGlyphNone) return '?';
     return code == 32 ? '*' : static_cast<char>(code);
 }
 

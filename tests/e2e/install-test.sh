@@ -28,6 +28,12 @@ grep -qx 'Exec=farrun' "$desktop" || e2e_fail "the desktop entry does not start 
 grep -qx 'Icon=farrun' "$desktop" || e2e_fail "the desktop entry names no icon farrun"
 icon=$prefix/share/icons/hicolor/32x32/apps/farrun.png
 [ "$(identify -format '%m %wx%h' "$icon" 2>/dev/null)" = "PNG 32x32" ] || e2e_fail "no 32x32 PNG icon"
+# The manual page where man looks for section 6 under the prefix.
+manpage=$prefix/share/man/man6/farrun.6
+[ "$(MANPATH=$prefix/share/man man -w 6 farrun 2>/dev/null)" = "$manpage" ] || e2e_fail "man does not find farrun(6)"
+# The launcher hands the command line on.
+[ "$("$prefix/bin/farrun" --version)" = "$("$FARRUN_BUILD_DIR/farrun" --version)" ] \
+    || e2e_fail "the launcher does not pass --version on"
 
 e2e_start_xvfb
 mkdir -p "$e2e_work/elsewhere"

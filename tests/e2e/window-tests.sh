@@ -2,7 +2,7 @@
 # Plays the built game in a real X window under Xvfb, as a person would: real key events through
 # XTEST, the window closed through its close request, the numbers read back from screenshots.
 #
-#   window-tests.sh CASE        CASE: start, title, play, stage, nodisplay
+#   window-tests.sh CASE        CASE: start, title, play, pause, stage, nodisplay
 # Environment: FARRUN_BINARY (the game), FARRUN_DATA_DIR (its data directory), FARRUN_E2E_TOOLS
 # (catchwindow, wmclose, readscreen), and optionally FARRUN_E2E_KEEP and FARRUN_E2E_EXPECT_SDL
 # (see lib.sh).
@@ -102,6 +102,41 @@ case_play()
     no_missing_files
 }
 
+# P pauses play: for two seconds the TIME digits, and the whole picture, stand still; P resumes
+# and the time falls again; Q while paused ends the program as a close does.
+case_pause()
+{
+    e2e_begin 90
+    e2e_start_xvfb
+    e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY"
+    e2e_catch_window
+    e2e_check_runtime
+    e2e_start_play "$font"
+    e2e_key p
+    sleep 0.5
+    e2e_shot paused
+    sleep 2
+    e2e_shot still-paused
+    local paused later resumed
+    paused=$(e2e_read_status paused "$font") || e2e_fail "no status line while paused: $paused"
+    later=$(e2e_read_status still-paused "$font") || e2e_fail "no status line while paused: $later"
+    e2e_log "paused: $paused; two seconds later: $later"
+    [ "$(field "$later" time)" = "$(field "$paused" time)" ] || e2e_fail "the time moved while paused"
+    e2e_same_shot paused still-paused || e2e_fail "the picture changed while paused"
+    e2e_key p
+    sleep 1.5
+    e2e_shot resumed
+    resumed=$(e2e_read_status resumed "$font") || e2e_fail "no status line after resuming: $resumed"
+    e2e_log "resumed: $resumed"
+    [ "$(field "$resumed" time)" -lt "$(field "$paused" time)" ] || e2e_fail "the time did not fall after P again"
+    e2e_key p
+    sleep 0.3
+    e2e_key q
+    e2e_wait_exit 10
+    [ "$GAME_STATUS" = 1 ] || e2e_fail "exit status $GAME_STATUS after Q while paused, not 1"
+    [ "$(tail -n1 "$e2e_work/out.txt")" = OFF ] || e2e_fail "the last line is not OFF"
+}
+
 # Plays a stage until its result screen and returns the score of the last status line seen.
 play_until_result()
 {
@@ -172,6 +207,6 @@ case_nodisplay()
 }
 
 case "${1:-}" in
-start | title | play | stage | nodisplay) "case_$1" ;;
-*) echo "usage: $0 start|title|play|stage|nodisplay" >&2; exit 2 ;;
+start | title | play | pause | stage | nodisplay) "case_$1" ;;
+*) echo "usage: $0 start|title|play|pause|stage|nodisplay" >&2; exit 2 ;;
 esac

@@ -52,6 +52,7 @@ extern "C" void SDL_Delay(Uint32 ms)
     }
     testClock.delays.push_back(ms);
     testClock.now += ms;
+    if (testClock.onDelay) testClock.onDelay(ms);
 }
 
 extern "C" int SDL_Init(Uint32 flags)
@@ -207,6 +208,28 @@ Rgb ReadRgb(SDL_Surface* surface, int x, int y)
     Rgb c{};
     SDL_GetRGB(value, surface->format, &c.r, &c.g, &c.b);
     return c;
+}
+
+
+bool WriteCodedGlyphSheet(const std::string& path)
+{
+    return WriteBmp24(path, 128, 32, [](int x, int y) {
+        if (x % 8 == 4 && y % 8 == 4) return Rgb{0, 0, 0};
+        return Rgb{Uint8(16 * (x / 8)), Uint8(64 * (y / 8)), 200};
+    });
+}
+
+int CodedGlyphAt(SDL_Surface* screen, int x, int y, Rgb background)
+{
+    const Rgb c = ReadRgb(screen, x, y);
+    if (Same565(c, background)) return kGlyphBackground;
+    for (const Rgb& k : {ReadRgb(screen, x + 7, y), ReadRgb(screen, x, y + 7), ReadRgb(screen, x + 7, y + 7)})
+        if (!Same565(k, c)) return kGlyphNone;
+    const int column = (c.r >> 3) / 2, row = (c.g >> 2) / 16;
+    // Black in the middle of the glyph is drawn too: the cells are opaque.
+    if (!Same565(c, {Uint8(16 * column), Uint8(64 * row), 200}) || !Same565(ReadRgb(screen, x + 4, y + 4), {0, 0, 0}))
+        return kGlyphNone;
+    return 32 + 16 * row + column;
 }
 
 std::string CaptureStdout(const std::function<void()>& f)

@@ -26,6 +26,7 @@ struct VirtualClock {
     Uint32 lastRead = 0;             // what the latest SDL_GetTicks returned, real or virtual
     int reads = 0;                   // SDL_GetTicks calls so far: only play's pacing reads the clock
     bool restartsWithSdl = false;    // SDL_Init sets now back to 0, as SDL's own tick counter does
+    std::function<void(Uint32 ms)> onDelay;   // called after each virtual SDL_Delay, when set
     void Reset() { *this = VirtualClock(); }
 };
 extern VirtualClock testClock;
@@ -108,6 +109,16 @@ struct BareGame {
 
 // Reads one pixel of any surface as RGB.
 Rgb ReadRgb(SDL_Surface* surface, int x, int y);
+
+// A status-line glyph sheet of 16 x 4 cells of 8x8 (codes 32 to 95) in which each cell is one
+// colour of its own (red from its column, green from its row, blue 200) with a black pixel at
+// (4, 4), so a cell on the screen tells which it is. Every colour survives a 16-bit screen.
+bool WriteCodedGlyphSheet(const std::string& path);
+// The character code of the coded sheet's cell drawn whole and opaque at (x, y) of the screen;
+// kGlyphBackground where the background colour shows, kGlyphNone for anything else.
+constexpr int kGlyphBackground = 0;
+constexpr int kGlyphNone = -1;
+int CodedGlyphAt(SDL_Surface* screen, int x, int y, Rgb background);
 
 // Runs f with standard output captured and returns what it printed.
 std::string CaptureStdout(const std::function<void()>& f);

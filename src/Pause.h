@@ -1,0 +1,38 @@
+#ifndef FARRUN_PAUSE_H
+#define FARRUN_PAUSE_H
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "SpriteClass.h"
+
+// P, Pause and Esc pause play, and the same keys resume it.
+bool IsPauseKey(SDLKey key);
+// Q ends the program while play is paused, as closing the window does.
+constexpr SDLKey kPauseQuitKey = SDLK_q;
+// True when the window loses the keyboard, or is iconified: play pauses then.
+bool LosesFocus(const SDL_Event& event);
+// Milliseconds a paused game sleeps between looks at its event queue, as SDL_WaitEvent does.
+constexpr Uint32 kPauseNapMs = 10;
+
+// The row of glyph cells under the status line that says play is paused and which keys resume
+// and quit. It keeps the screen rows it covers and puts them back when it goes: the next
+// frame's terrain draw blends onto what the screen holds, so play goes on to the same pixels as
+// if it had never paused.
+class PauseNotice {
+public:
+    std::vector<Uint8> covered;   // the screen rows under the notice, as play left them
+
+    // Draws the notice on the screen with the status line's glyph sheet.
+    void Show(CSprite& font, SDL_Surface* screen);
+    // Puts back what Show covered.
+    void Hide(SDL_Surface* screen);
+};
+
+// The notice's text and where it stands, for the tests that read it back.
+constexpr const char* kPauseText = "PAUSED - P, PAUSE, ESC: RESUME - Q: QUIT";
+constexpr int kPauseTextX = 10;
+constexpr int kPauseTextY = 22;
+
+#endif
