@@ -7,4 +7,5 @@ add_test(NAME Binary.CanNotInitWithoutVideo
     -P ${CMAKE_CURRENT_SOURCE_DIR}/binary/can_not_init.cmake)
 set_tests_properties(Binary.CanNotInitWithoutVideo PROPERTIES
   ENVIRONMENT "SDL_VIDEODRIVER=no-such-driver"
+  LABELS fast
   TIMEOUT 60)
