@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -130,12 +132,14 @@ std::string Describe(GameBase& game, int frames)
     return out.str();
 }
 
-// Plays the stage on the game's default data with the frame loop of the program itself: the
-// events of each frame are queued, drained into the key state, then the frame is updated and drawn.
-StageResult PlayStage(const std::vector<ScriptEvent>& script)
+// Plays the stage on the game's default data (changed first by alter, when given) with the frame
+// loop of the program itself: the events of each frame are queued, drained into the key state,
+// then the frame is updated and drawn.
+StageResult PlayStage(const std::vector<ScriptEvent>& script, const std::function<void(const TempDir&)>& alter = nullptr)
 {
     TempDir dir;
     dir.CopyGameData();
+    if (alter) alter(dir);
     testClock.Reset();
     testFlip.Reset();
     GameBase* game = new GameBase();
@@ -160,6 +164,50 @@ StageResult PlayStage(const std::vector<ScriptEvent>& script)
     delete game;
     return result;
 }
+
+// PlayStage in a child process, which starts from this one's state: its frame count and last
+// frame, or no frames when it failed.
+StageResult PlayStageInChild(const std::vector<ScriptEvent>& script,
+                             const std::function<void(const TempDir&)>& alter = nullptr)
+{
+    StageResult result;
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return result;
+    fflush(stdout);
+    const pid_t child = fork();
+    if (child < 0) return result;
+    if (child == 0) {
+        close(pipeFds[0]);
+        const StageResult r = PlayStage(script, alter);
+        const int header[2] = {r.frames, static_cast<int>(r.lastFrame.size())};
+        bool ok = write(pipeFds[1], header, sizeof header) == static_cast<ssize_t>(sizeof header);
+        size_t done = 0;
+        while (ok && done < r.lastFrame.size()) {
+            const ssize_t n = write(pipeFds[1], r.lastFrame.data() + done, r.lastFrame.size() - done);
+            ok = n > 0;
+            if (ok) done += static_cast<size_t>(n);
+        }
+        fflush(stdout);
+        _exit(ok && !testing::Test::HasFailure() ? 0 : 1);
+    }
+    close(pipeFds[1]);
+    int header[2] = {0, 0};
+    const bool gotHeader = read(pipeFds[0], header, sizeof header) == static_cast<ssize_t>(sizeof header);
+    std::vector<Uint8> frame(gotHeader ? static_cast<size_t>(header[1]) : 0);
+    size_t got = 0;
+    while (got < frame.size()) {
+        const ssize_t n = read(pipeFds[0], frame.data() + got, frame.size() - got);
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!gotHeader || got != frame.size() || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return result;
+    result.frames = header[0];
+    result.lastFrame = frame;
+    return result;
+}
 }
 
 // The recorded script gives the recorded end of the stage. The expected file was taken from a
@@ -178,6 +226,29 @@ TEST(Replay, ScriptedStageEndsAsRecorded)
     EXPECT_EQ(result.text, ReadExpected(kExpectedFile)) << "this run ended with:\n" << result.text;
 }
 
+// The default panels saved again as an editor's "export with transparency" writes them (32 bits,
+// an alpha mask, alpha 0 on black) play the very same stage: the panel's own alpha never reaches
+// the composed image, on either SDL runtime, so black stays empty and is drawn black.
+TEST(Replay, PanelsWithAnAlphaChannelPlayTheSameStage)
+{
+    const std::vector<ScriptEvent> script = ReadScript(kScriptFile);
+    ASSERT_FALSE(script.empty());
+    // Each stage in a process of its own: rand() and the map-list position outlive a game.
+    const StageResult original = PlayStageInChild(script);
+    ASSERT_GT(original.frames, 0);
+    int resaved = 0;
+    const StageResult withAlpha = PlayStage(script, [&](const TempDir& dir) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path() + "/Maps")) {
+            ASSERT_TRUE(ResaveWithAlpha(entry.path().string())) << entry.path();
+            resaved++;
+        }
+    });
+    EXPECT_GT(resaved, 1);
+    EXPECT_EQ(withAlpha.text, ReadExpected(kExpectedFile)) << "this run ended with:\n" << withAlpha.text;
+    ASSERT_EQ(withAlpha.lastFrame.size(), original.lastFrame.size());
+    EXPECT_TRUE(withAlpha.lastFrame == original.lastFrame) << "the last frame differs from the 24-bit panels' one";
+}
+
 // The program's own main, fed the same script frame by frame from the flip hook, plays the very
 // same stage as the frame loop above run in a fresh process: the same frames to the last pixel.
 TEST(Replay, WholeProgramPlaysTheSameStage)
@@ -187,41 +258,8 @@ TEST(Replay, WholeProgramPlaysTheSameStage)
 
     // The reference run needs a process of its own: rand() and the map-list position carry over
     // from one game to the next within a process.
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    fflush(stdout);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(pipeFds[0]);
-        const StageResult r = PlayStage(script);
-        const int header[2] = {r.frames, static_cast<int>(r.lastFrame.size())};
-        bool ok = write(pipeFds[1], header, sizeof header) == static_cast<ssize_t>(sizeof header);
-        size_t done = 0;
-        while (ok && done < r.lastFrame.size()) {
-            const ssize_t n = write(pipeFds[1], r.lastFrame.data() + done, r.lastFrame.size() - done);
-            ok = n > 0;
-            if (ok) done += static_cast<size_t>(n);
-        }
-        fflush(stdout);
-        _exit(ok ? 0 : 1);
-    }
-    close(pipeFds[1]);
-    int header[2] = {0, 0};
-    ASSERT_EQ(read(pipeFds[0], header, sizeof header), static_cast<ssize_t>(sizeof header));
-    std::vector<Uint8> reference(static_cast<size_t>(header[1]));
-    size_t got = 0;
-    while (got < reference.size()) {
-        const ssize_t n = read(pipeFds[0], reference.data() + got, reference.size() - got);
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-    }
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ASSERT_EQ(got, reference.size());
-    const int frames = header[0];
+    const StageResult reference = PlayStageInChild(script);
+    const int frames = reference.frames;
     ASSERT_GT(frames, 0);
 
     // Flips 1 to 500 are title passes; a key in the 500th ends the title with pass 501. Play
@@ -254,6 +292,6 @@ TEST(Replay, WholeProgramPlaysTheSameStage)
     EXPECT_EQ(quitAt, titleEnd + frames + 1);
     // The window close was read by the result screen's next pass, the last flip of all.
     EXPECT_EQ(totalFlips, quitAt + 1);
-    ASSERT_EQ(lastFrame.size(), reference.size());
-    EXPECT_TRUE(lastFrame == reference) << "the last frame of play differs from the reference run";
+    ASSERT_EQ(lastFrame.size(), reference.lastFrame.size());
+    EXPECT_TRUE(lastFrame == reference.lastFrame) << "the last frame of play differs from the reference run";
 }

@@ -1,6 +1,7 @@
 // libFuzzer target for the map list reader: each input becomes ./map.ini, a MapClass reads it
 // and loads its panels, and 300 frames of terrain scroll by with a growing score, so the ring of
-// panel reloads runs over whatever the list held. Built with clang by scripts/test-fuzz.sh.
+// panel reloads runs over whatever the list held. Built by the FARRUN_FUZZ build
+// (scripts/test-fuzz.sh).
 //
 // The working directory is a temporary one holding the files the seed lists name: two small
 // panels, a panel whose file is cut short, a directory and a text file. The list position in
