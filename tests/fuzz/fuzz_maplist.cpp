@@ -10,20 +10,17 @@
 
 #include <SDL.h>
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "FuzzWorkDir.h"
 #include "MapClass.h"
 
 namespace {
 constexpr int kFrames = 300;
-std::string workDir;
 
 void WriteFile(const std::string& name, const std::string& bytes)
 {
@@ -56,19 +53,11 @@ std::string Bmp24(int w, int h, uint8_t r, uint8_t g, uint8_t b)
     return file;
 }
 
-void RemoveWorkDir()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(workDir, ignored);
-}
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char templ[] = "/tmp/farrun-fuzz-XXXXXX";
-    workDir = mkdtemp(templ);
-    if (chdir(workDir.c_str()) != 0) abort();
-    atexit(RemoveWorkDir);
+    EnterFuzzWorkDir("farrun-fuzz");
     // Small panels keep each run short; the reload logic does not care about their size.
     std::filesystem::create_directory("Maps");
     WriteFile("a.bmp", Bmp24(24, 16, 200, 60, 60));
