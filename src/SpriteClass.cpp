@@ -36,7 +36,7 @@ BmpClaim ReadClaim(const Uint8* h)
         return {true, Le16(h + kCoreWidthAt), Le16(h + kCoreHeightAt), Le16(h + kCoreBitsAt), kUncompressed};
     if (infoSize < kInfoHeaderMin) return {false, 0, 0, 0, 0};
     const Uint32 compression = Le32(h + kCompressionAt);
-    // Other kinds (JPEG, PNG, alpha bitfields…) classic SDL refuses at once; SDL 2 would first
+    // Other kinds (JPEG, PNG, alpha bitfields ...) classic SDL refuses at once; SDL 2 would first
     // allocate the whole claimed picture.
     const bool known = compression == kUncompressed || compression == kRle8 || compression == kRle4 ||
                        compression == kBitFields;
