@@ -283,7 +283,9 @@ TEST(Replay, WholeProgramPlaysTheSameStage)
         }
     };
     int exitCode = 0;
-    const std::string out = CaptureStdout([&] { exitCode = FarrunMain(0, nullptr); });
+    char program[] = "farrun";
+    char* argv[] = {program, nullptr};
+    const std::string out = CaptureStdout([&] { exitCode = FarrunMain(1, argv); });
     const int totalFlips = testFlip.flips;
     testFlip.Reset();
 
