@@ -10,7 +10,7 @@ packages=(
   libbenchmark-dev         # bench/
   xvfb xauth xdotool imagemagick libx11-dev   # real-window tests and screenshots
   man-db                   # the install test finds the manual page with man
-  clang libclang-rt-14-dev # sanitizers and the fuzz target
+  clang libclang-rt-14-dev # sanitizers and the fuzz targets
   libsdl2-2.0-0            # the runtime sdl12-compat sits on (tested beside classic SDL 1.2)
 )
 

@@ -1,26 +1,33 @@
 #!/usr/bin/env bash
-# Builds the map list fuzz target with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
-# in "<build>-fuzz" (build-fuzz by default) and runs it for a bounded time: FUZZ_SECONDS, 60 by
-# default. It starts from the seeds in tests/fuzz/corpus, which it only reads; what it finds on
-# the way stays in the build tree. A crash, sanitizer report, leak or hang fails the run and
-# leaves the input that caused it in the build tree as crash-*, leak-* or timeout-*.
+# Builds the libFuzzer targets (CMake option FARRUN_FUZZ: clang, libFuzzer, AddressSanitizer,
+# UndefinedBehaviorSanitizer) in "<build>-fuzz" (build-fuzz by default) and runs each for a
+# bounded time, FUZZ_SECONDS (60 by default):
+#   fuzz_maplist  bytes as map.ini, and the terrain it drives; seeds in tests/fuzz/corpus
+#   fuzz_bmp      bytes as a picture through the game's own loading; seeds written by bmp_seeds
+# The seed directories are only read; what a run finds on the way stays in the build tree. A
+# crash, sanitizer report, leak or hang fails the run and leaves the input that caused it in the
+# build tree as TARGET-crash-*, TARGET-leak-* or TARGET-timeout-*.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build}
 out="$build-fuzz"
 seconds=${FUZZ_SECONDS:-60}
 
-# Every source of the game's library (all of src/ but the entry point), as the target may reach any.
-sources=$(ls "$root"/src/*.cpp | grep -v '/main\.cpp$')
+mkdir -p "$out"
+out=$(cd "$out" && pwd)   # the targets work in directories of their own: paths must not be relative
+CXX=${FUZZ_CXX:-clang++} cmake -S "$root" -B "$out" -DFARRUN_FUZZ=ON -DBUILD_TESTING=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$out" --target fuzz_maplist fuzz_bmp bmp_seeds -j2
+bin="$out/tests/fuzz"
+mkdir -p "$out/maplist-corpus" "$out/bmp-corpus" "$out/bmp-seeds"
+"$bin/bmp_seeds" "$out/bmp-seeds"
 
-mkdir -p "$out/corpus"
-out=$(cd "$out" && pwd)   # the target works in a directory of its own: paths must not be relative
-clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -fno-omit-frame-pointer -I"$root/src" $(pkg-config --cflags sdl) \
-  "$root/tests/fuzz/fuzz_maplist.cpp" $sources $(pkg-config --libs sdl) \
-  -o "$out/fuzz_maplist"
-
-# Standard output is closed: the reader prints a line or two for every input.
-"$out/fuzz_maplist" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
-  -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$out/" -dict="$root/tests/fuzz/maplist.dict" \
-  "$out/corpus" "$root/tests/fuzz/corpus"
+# Standard output is closed: the game prints a line or two for every input.
+run() {
+    local target=$1; shift
+    echo "== $target, $seconds s"
+    "$bin/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -close_fd_mask=1 \
+        -print_final_stats=1 -artifact_prefix="$out/$target-" "$@"
+}
+run fuzz_maplist -max_len=4096 -dict="$root/tests/fuzz/maplist.dict" "$out/maplist-corpus" "$root/tests/fuzz/corpus"
+run fuzz_bmp -max_len=8192 "$out/bmp-corpus" "$out/bmp-seeds"

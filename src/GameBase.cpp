@@ -120,7 +120,7 @@ bool GameBase::InitGame()
 {
     setenv(kVideoDriverVar, kWindowDriver, 0);
     if (SDL_Init(SDL_INIT_VIDEO) < 0) return false;
-    icon = SDL_LoadBMP_RW(OpenBmp(kIconFile), 1);
+    icon = SDL_LoadBMP_RW(OpenBmp(kIconFile, kIconMostSide), 1);
     SDL_WM_SetIcon(icon, nullptr);
     SDL_WM_SetCaption(kCaption, nullptr);
     screen = SDL_SetVideoMode(kScreenWidth, kScreenHeight, kScreenDepth, SDL_HWSURFACE);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "DataFile.h"
 #include "SpriteClass.h"
 
 namespace {
@@ -16,6 +17,18 @@ constexpr Uint32 kGreenMask = 0x00FF0000;
 constexpr Uint32 kBlueMask = 0x0000FF00;
 constexpr Uint32 kAlphaMask = 0x000000FF;
 
+// A panel's own alpha never reaches the composed image, where alpha tells empty from solid: a
+// 32-bit panel saved with an alpha channel (transparent black) plays like a 24-bit one. Classic
+// SDL 1.2 drops a BMP's alpha mask when it loads it; SDL 2 under sdl12-compat keeps it, and the
+// conversion would copy it.
+void MakeOpaque(SDL_Surface* kept)
+{
+    for (int y = 0; y < kept->h; y++) {
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(kept->pixels) + y * kept->pitch);
+        for (int x = 0; x < kept->w; x++) row[x] |= kAlphaMask;
+    }
+}
+
 // A panel is kept in the composed image's own format. The conversion is the one the panel's
 // blit would otherwise make every frame, pixel for pixel (every pixel opaque), so each frame's
 // blit becomes a plain copy. The copy must not be marked for per-pixel alpha: blended, even at
@@ -26,6 +39,7 @@ SDL_Surface* KeepInImageFormat(SDL_Surface* loaded, SDL_Surface* image)
     SDL_Surface* kept = SDL_ConvertSurface(loaded, image->format, SDL_SWSURFACE);
     if (kept == nullptr) return loaded;
     SDL_SetAlpha(kept, 0, SDL_ALPHA_OPAQUE);
+    if (loaded->format->Amask != 0) MakeOpaque(kept);
     SDL_FreeSurface(loaded);
     return kept;
 }
@@ -128,7 +142,7 @@ MapClass::MapClass()
     std::memset(mapNames, 0, sizeof mapNames);
     std::strcpy(mapNames[0], kEndToken);
 
-    mapFile = std::fopen(kMapList, "r");
+    mapFile = OpenDataFile(kMapList);
     if (mapFile == nullptr) {
         std::puts("not open");
     } else {

@@ -4,40 +4,88 @@
 #include <cstdlib>
 #include <limits>
 
+#include "DataFile.h"
+
 namespace {
-// Windows BMP header fields: the file header (14 bytes), then the info header.
-constexpr int kBmpHeaderBytes = 54;
-constexpr int kInfoSizeAt = 14, kWidthAt = 18, kHeightAt = 22, kBitsAt = 28, kCompressionAt = 30;
-constexpr Uint32 kInfoHeaderMin = 40;   // smaller: the old 16-bit header, which cannot claim much
+// Windows BMP header fields: the file header (14 bytes), then the info header, whose first field
+// is its own size: 12 for the OS/2 core header (16-bit sizes, no compression field), 40 for the
+// info header, more for its later versions (V2 to V5), which begin with the same 40 bytes.
+constexpr int kBmpHeaderBytes = 54;   // file header and a 40-byte info header: every BMP worth reading
+constexpr int kInfoSizeAt = 14;
+constexpr Uint32 kCoreHeaderSize = 12;
+constexpr int kCoreWidthAt = 18, kCoreHeightAt = 20, kCoreBitsAt = 24;
+constexpr Uint32 kInfoHeaderMin = 40;
+constexpr int kWidthAt = 18, kHeightAt = 22, kBitsAt = 28, kCompressionAt = 30;
 constexpr Uint32 kUncompressed = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3;
 constexpr long long kRleMostPixelsPerByte = 128;   // a 2-byte run gives at most 255 pixels
 
+Uint32 Le16(const Uint8* b) { return b[0] | (b[1] << 8); }
 Uint32 Le32(const Uint8* b) { return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<Uint32>(b[3]) << 24); }
 
-// Whether the file could hold the pixels its header claims.
-bool ClaimFitsFile(const Uint8* h, long long fileBytes)
+// What a header says of its picture. Sizes are magnitudes: a negative height is a top-down picture.
+struct BmpClaim {
+    bool known;              // a header kind and compression that SDL reads
+    long long width, height;
+    long long bits;          // bits per pixel
+    Uint32 compression;
+};
+
+BmpClaim ReadClaim(const Uint8* h)
 {
-    if (Le32(h + kInfoSizeAt) < kInfoHeaderMin) return true;
-    const long long width = std::llabs(static_cast<Sint32>(Le32(h + kWidthAt)));
-    const long long height = std::llabs(static_cast<Sint32>(Le32(h + kHeightAt)));
-    const long long bits = h[kBitsAt] | (h[kBitsAt + 1] << 8);
+    const Uint32 infoSize = Le32(h + kInfoSizeAt);
+    if (infoSize == kCoreHeaderSize)
+        return {true, Le16(h + kCoreWidthAt), Le16(h + kCoreHeightAt), Le16(h + kCoreBitsAt), kUncompressed};
+    if (infoSize < kInfoHeaderMin) return {false, 0, 0, 0, 0};
     const Uint32 compression = Le32(h + kCompressionAt);
-    if (compression == kUncompressed || compression == kBitFields)
-        return (width * bits + 31) / 32 * 4 * height <= fileBytes;
-    if (compression == kRle8 || compression == kRle4) return width * height <= fileBytes * kRleMostPixelsPerByte;
-    return true;   // other kinds SDL refuses by itself
+    // Other kinds (JPEG, PNG, alpha bitfields ...) classic SDL refuses at once; SDL 2 would first
+    // allocate the whole claimed picture.
+    const bool known = compression == kUncompressed || compression == kRle8 || compression == kRle4 ||
+                       compression == kBitFields;
+    return {known, std::llabs(static_cast<long long>(static_cast<Sint32>(Le32(h + kWidthAt)))),
+            std::llabs(static_cast<long long>(static_cast<Sint32>(Le32(h + kHeightAt)))), Le16(h + kBitsAt),
+            compression};
+}
+
+// Whether the file could hold the pixels its header claims. Each factor fits in 48 bits, and the
+// total is compared by division, so no product can overflow whatever the header says.
+bool ClaimFitsFile(const BmpClaim& c, long long fileBytes)
+{
+    if (c.width == 0 || c.height == 0) return true;
+    if (c.compression == kRle8 || c.compression == kRle4) return c.width <= fileBytes * kRleMostPixelsPerByte / c.height;
+    const long long rowBytes = (c.width * c.bits + 31) / 32 * 4;
+    return rowBytes <= fileBytes / c.height;
+}
+
+// Whether the stream holds a picture worth handing to SDL; a picture too large prints its line.
+bool PassesGuard(SDL_RWops* file, long long fileBytes, const char* path, int mostPerSide)
+{
+    Uint8 header[kBmpHeaderBytes];
+    // Shorter than a whole header: classic SDL would go on with the rest of its header unread.
+    if (SDL_RWread(file, header, 1, kBmpHeaderBytes) != kBmpHeaderBytes) return false;
+    if (SDL_RWseek(file, 0, RW_SEEK_SET) != 0) return false;
+    if (header[0] != 'B' || header[1] != 'M') return true;   // not a BMP: SDL says so itself
+    const BmpClaim claim = ReadClaim(header);
+    if (!claim.known || !ClaimFitsFile(claim, fileBytes)) return false;
+    if (claim.width > mostPerSide || claim.height > mostPerSide) {
+        std::printf("%s: %lldx%lld pixels, more than %d on a side; read as missing\n", path, claim.width,
+                    claim.height, mostPerSide);
+        return false;
+    }
+    return true;
 }
 }
 
-SDL_RWops* OpenBmp(const char* path)
+SDL_RWops* OpenBmp(const char* path, int mostPerSide)
 {
-    SDL_RWops* file = SDL_RWFromFile(path, "rb");
-    if (file == nullptr) return nullptr;
-    Uint8 header[kBmpHeaderBytes];
-    const bool whole = SDL_RWread(file, header, 1, kBmpHeaderBytes) == kBmpHeaderBytes;
-    const long long fileBytes = SDL_RWseek(file, 0, RW_SEEK_END);
-    SDL_RWseek(file, 0, RW_SEEK_SET);
-    if (whole && header[0] == 'B' && header[1] == 'M' && !ClaimFitsFile(header, fileBytes)) {
+    long long fileBytes = 0;
+    FILE* opened = OpenDataFile(path, &fileBytes);
+    if (opened == nullptr) return nullptr;
+    SDL_RWops* file = SDL_RWFromFP(opened, 1);
+    if (file == nullptr) {
+        std::fclose(opened);
+        return nullptr;
+    }
+    if (!PassesGuard(file, fileBytes, path, mostPerSide)) {
         SDL_RWclose(file);
         return nullptr;
     }

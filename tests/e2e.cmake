@@ -32,6 +32,7 @@ farrun_window_test(Pause pause 120)
 # Two whole stages of about 64 s each: the game paces itself to 16 ms a frame.
 farrun_window_test(Stage stage 320)
 farrun_window_test(NoDisplay nodisplay 60)
+farrun_window_test(TallIcon tallicon 90)
 
 # The installed layout (root CMakeLists.txt): installed into a scratch prefix, moved, and started
 # through its launcher from another directory.

@@ -3,20 +3,22 @@
 // the result screen and exit. For every file: no crash (the case runs in its own process; in the
 // sanitizer build no report either), no hang (ctest's timeout), exactly the lines the game is
 // meant to print, the terrain strip on screen exactly when the first panel should have loaded,
-// and no file written, changed or removed in the game's directory.
+// and no file written, changed or removed in the game's directory (a file larger than a picture
+// is compared by size and time: the sparse giants are not read back).
 //
 // The files are made here from the good data set of the test support: a list of the two panels
 // Maps/a.bmp and Maps/b.bmp, 420 wide, black but for a coloured strip at the top right.
 
 #include <gtest/gtest.h>
 
-#include <fnmatch.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -30,7 +32,7 @@ enum class Strip { Shown, Missing };
 struct BadFile {
     std::string name;
     std::function<void(const TempDir&)> spoil;   // breaks the good data set
-    std::string output;                          // all that the game prints; * stands for any text
+    std::string output;                          // all that the game prints, as a regular expression
     Strip strip;
 };
 
@@ -94,26 +96,88 @@ std::vector<Uint8> FullPanel(int bitsPerPixel) { return BmpBytes(420, 250, bitsP
 
 // ---- What the game says ----
 
-const std::string kGood = "open\nOFF\n";
-std::string MapLine(const std::string& line) { return "open\nmap.ini: " + line + "\nOFF\n"; }
+// Text that the output holds literally.
+std::string Lit(const std::string& text) { return std::regex_replace(text, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)"); }
+const std::string kAnyText = "[^\n]*";
+// A line printed at every load of a panel: once for every turn of the ring that reaches it.
+std::string EveryLoad(const std::string& line) { return "(" + Lit(line + "\n") + ")+"; }
+std::string Refused(const std::string& file, const std::string& why) { return file + ": " + why + "; read as missing"; }
+std::string NotRegular(const std::string& file) { return Refused(file, "not a regular file"); }
+std::string TooLarge(const std::string& file, int w, int h, int most)
+{
+    return Refused(file, std::to_string(w) + "x" + std::to_string(h) + " pixels, more than " + std::to_string(most) +
+                             " on a side");
+}
+
+const std::string kGood = Lit("open\nOFF\n");
+// The panel lines come between "open" and the end.
+std::string PanelLines(const std::string& lines) { return Lit("open\n") + lines + Lit("OFF\n"); }
+std::string MapLine(const std::string& line) { return PanelLines(Lit("map.ini: ") + line + "\n"); }
 std::string NoEof(int n)
 {
-    return MapLine("no EOF among the first " + std::to_string(n) + " entries; the list ends after them");
+    return MapLine(Lit("no EOF among the first " + std::to_string(n) + " entries; the list ends after them"));
 }
 std::string TooLong(int entry)
 {
-    return MapLine("entry " + std::to_string(entry) + " is longer than 29 characters; the list ends before it");
+    return MapLine(Lit("entry " + std::to_string(entry) + " is longer than 29 characters; the list ends before it"));
 }
 
 // The sheets load in the order the game builds its parts: the beam and the character, the shots,
 // then the terrain ("open"), the title and the glyphs; the result screen loads its two last.
-std::string SheetMissing(const std::string& file)
+// why, when given, is the line that comes before "Not Found".
+std::string SheetMissing(const std::string& file, const std::string& why = "")
 {
     if (file == "p.bmp") return kGood;   // the window icon fails without a word
-    const std::string line = "Not Found ./" + file + "\n";
+    const std::string line = Lit((why.empty() ? "" : why + "\n") + "Not Found ./" + file + "\n");
     const bool beforeTerrain = file == "Images/BEAM1.bmp" || file == "Images/RAZAVID.bmp" || file == "Images/Beam.bmp";
-    return beforeTerrain ? line + kGood : "open\n" + line + "OFF\n";
+    return beforeTerrain ? line + kGood : Lit("open\n") + line + Lit("OFF\n");
 }
+
+// ---- Hostile headers and special files ----
+
+// A BMP header of any kind and nothing after it but zeros up to size bytes: width, height and
+// bits at the places the info header's size gives them (12: the OS/2 core header).
+std::vector<Uint8> Header(Uint32 infoSize, Uint32 width, Uint32 height, int bits, Uint32 compression, size_t size)
+{
+    std::vector<Uint8> bytes(size, 0);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    PutLe32(bytes, kBmpFileSizeAt, static_cast<Uint32>(size));
+    PutLe32(bytes, kBmpDataAt, 14 + infoSize);
+    PutLe32(bytes, 14, infoSize);
+    if (infoSize == 12) {
+        bytes[18] = static_cast<Uint8>(width);
+        bytes[19] = static_cast<Uint8>(width >> 8);
+        bytes[20] = static_cast<Uint8>(height);
+        bytes[21] = static_cast<Uint8>(height >> 8);
+        bytes[22] = 1;
+        bytes[24] = static_cast<Uint8>(bits);
+        return bytes;
+    }
+    PutLe32(bytes, kBmpWidthAt, width);
+    PutLe32(bytes, kBmpHeightAt, height);
+    bytes[26] = 1;
+    bytes[kBmpDepthAt] = static_cast<Uint8>(bits);
+    bytes[kBmpDepthAt + 1] = static_cast<Uint8>(bits >> 8);
+    PutLe32(bytes, 30, compression);
+    return bytes;
+}
+
+// Replaces a file of the data set by a FIFO that nobody writes to.
+void MakeFifo(const TempDir& d, const std::string& name)
+{
+    std::filesystem::remove(At(d, name));
+    ASSERT_EQ(mkfifo(At(d, name).c_str(), 0644), 0);
+}
+
+// A file made as large as size without using the disk: what is not written reads as zeros.
+void Sparse(const TempDir& d, const std::string& name, const std::vector<Uint8>& start, long long size)
+{
+    WriteBytes(At(d, name), start);
+    ASSERT_EQ(truncate(At(d, name).c_str(), size), 0);
+}
+
+constexpr long long kGiB = 1LL << 30;
 
 std::vector<BadFile> Corpus()
 {
@@ -121,11 +185,11 @@ std::vector<BadFile> Corpus()
         {"GoodDataSet", [](const TempDir&) {}, kGood, Strip::Shown},
 
         // The map list.
-        {"MapListMissing", [](const TempDir& d) { std::filesystem::remove(At(d, "map.ini")); }, "not open\nOFF\n",
+        {"MapListMissing", [](const TempDir& d) { std::filesystem::remove(At(d, "map.ini")); }, Lit("not open\nOFF\n"),
          Strip::Missing},
         {"MapListEmpty", [](const TempDir& d) { d.WriteText("map.ini", ""); }, NoEof(0), Strip::Missing},
         {"MapListBinaryGarbage", [](const TempDir& d) { WriteBytes(At(d, "map.ini"), Garbage(4096, 7)); },
-         MapLine("*"), Strip::Missing},
+         MapLine(kAnyText), Strip::Missing},
         {"MapListShortGarbageTokens",
          [](const TempDir& d) {
              // Garbage cut into short tokens: many names that open nothing, some with NUL bytes.
@@ -157,7 +221,7 @@ std::vector<BadFile> Corpus()
 
         // Entries that name no bitmap.
         {"EntryNamesADirectory", [](const TempDir& d) { d.WriteText("map.ini", "Maps\nMaps/b.bmp\nMaps\nEOF\n"); },
-         kGood, Strip::Missing},
+         PanelLines(EveryLoad(NotRegular("Maps"))), Strip::Missing},
         {"EntryNamesAMissingFile",
          [](const TempDir& d) { d.WriteText("map.ini", "Maps/gone.bmp\nMaps/b.bmp\nMaps/gone.bmp\nEOF\n"); }, kGood,
          Strip::Missing},
@@ -194,7 +258,77 @@ std::vector<BadFile> Corpus()
         {"PanelSmaller", PanelOf(400, 100, 24), kGood, Strip::Shown},
         {"PanelTiny", PanelOf(1, 1, 24), kGood, Strip::Missing},
         {"PanelLarger", PanelOf(900, 400, 24), kGood, Strip::Shown},
+
+        // Hostile files: headers of every kind that lie, special files, giants.
+        {"Os2HeaderClaimsHugeSize",
+         [](const TempDir& d) { WriteBytes(At(d, "Images/font.bmp"), Header(12, 65535, 65535, 24, 0, 90)); },
+         SheetMissing("Images/font.bmp"), Strip::Shown},
+        {"Compression4ClaimsHugeSize",
+         [](const TempDir& d) { WriteBytes(At(d, "Maps/a.bmp"), Header(40, 60000, 60000, 24, 4, 118)); }, kGood,
+         Strip::Missing},
+        {"Compression4WithinTheFile",
+         [](const TempDir& d) { WriteBytes(At(d, "Maps/a.bmp"), Header(40, 4, 4, 24, 4, 118)); }, kGood,
+         Strip::Missing},
+        {"V5HeaderClaimsHugeSize",
+         [](const TempDir& d) { WriteBytes(At(d, "Maps/a.bmp"), Header(124, 60000, 60000, 32, 3, 400)); }, kGood,
+         Strip::Missing},
+        {"Rle8ClaimsHugeSize",
+         [](const TempDir& d) { WriteBytes(At(d, "Maps/a.bmp"), Header(40, 60000, 60000, 8, 1, 2000)); }, kGood,
+         Strip::Missing},
+        // Sizes whose row bytes times height pass 2^63.
+        {"OverflowingClaim",
+         [](const TempDir& d) { WriteBytes(At(d, "Maps/a.bmp"), Claiming(FullPanel(32), 0x7FFFFFFF, 0x7FFFFFFF)); },
+         kGood, Strip::Missing},
+        {"OverflowingClaimMostNegative",
+         [](const TempDir& d) { WriteBytes(At(d, "Maps/a.bmp"), Claiming(FullPanel(32), 0x80000000, 0x80000000)); },
+         kGood, Strip::Missing},
+        {"OverflowingClaimDeepPixels",
+         [](const TempDir& d) { WriteBytes(At(d, "Maps/a.bmp"), Header(40, 0x7FFFFFFF, 0x7FFFFFFF, 0xFFFF, 0, 5000)); },
+         kGood, Strip::Missing},
+        {"AlphaChannelPanels",
+         [](const TempDir& d) {
+             ASSERT_TRUE(ResaveWithAlpha(At(d, "Maps/a.bmp")));
+             ASSERT_TRUE(ResaveWithAlpha(At(d, "Maps/b.bmp")));
+         },
+         kGood, Strip::Shown},
+        {"IconTall", [](const TempDir& d) { WriteBytes(At(d, "p.bmp"), BmpBytes(1, 32768, 1, StripPanel())); },
+         Lit("open\n" + TooLarge("p.bmp", 1, 32768, 256) + "\nOFF\n"), Strip::Shown},
+        {"MapListFifo", [](const TempDir& d) { MakeFifo(d, "map.ini"); },
+         Lit(NotRegular("./map.ini") + "\nnot open\nOFF\n"), Strip::Missing},
+        {"PanelFifo", [](const TempDir& d) { MakeFifo(d, "Maps/a.bmp"); },
+         PanelLines(EveryLoad(NotRegular("Maps/a.bmp"))), Strip::Missing},
+        {"SheetFifo", [](const TempDir& d) { MakeFifo(d, "Images/font.bmp"); },
+         SheetMissing("Images/font.bmp", NotRegular("./Images/font.bmp")), Strip::Shown},
+        // An honest header on 2 GB of pixels (sparse): far past the size limit.
+        {"PanelHonest2GbSparse",
+         [](const TempDir& d) {
+             std::vector<Uint8> header = Header(40, 16383, 32767, 32, 0, 54);
+             Sparse(d, "Maps/a.bmp", header, 54 + 16383LL * 4 * 32767);
+         },
+         PanelLines(EveryLoad(TooLarge("Maps/a.bmp", 16383, 32767, 4096))), Strip::Missing},
+        // A whole panel and then zeros up to 3 GB: its size no longer wraps to a negative int.
+        {"PanelIn3GbSparseFile", [](const TempDir& d) { Sparse(d, "Maps/a.bmp", FullPanel(24), 3 * kGiB); }, kGood,
+         Strip::Shown},
+        {"PictureOverTheSizeLimit",
+         [](const TempDir& d) { WriteBytes(At(d, "Images/font.bmp"), BmpBytes(4097, 2, 1, StripPanel())); },
+         SheetMissing("Images/font.bmp", TooLarge("./Images/font.bmp", 4097, 2, 4096)), Strip::Shown},
+        {"PanelAtTheSizeLimit", PanelOf(4096, 250, 8), kGood, Strip::Shown},
     };
+
+    // Files that end inside the header: only "BM" and a few bytes, as a panel and as a sheet.
+    for (const size_t size : {2, 14, 26, 53}) {
+        const auto cut = [size](const std::vector<Uint8>& bytes) {
+            return std::vector<Uint8>(bytes.begin(), bytes.begin() + static_cast<long>(size));
+        };
+        cases.push_back({"PanelHeaderCutAt" + std::to_string(size),
+                         [=](const TempDir& d) { WriteBytes(At(d, "Maps/a.bmp"), cut(FullPanel(24))); }, kGood,
+                         Strip::Missing});
+        cases.push_back({"SheetHeaderCutAt" + std::to_string(size),
+                         [=](const TempDir& d) {
+                             WriteBytes(At(d, "Images/RAZAVID.bmp"), cut(ReadBytes(At(d, "Images/RAZAVID.bmp"))));
+                         },
+                         SheetMissing("Images/RAZAVID.bmp"), Strip::Shown});
+    }
 
     // Every sprite sheet and the icon: gone, cut short, or garbage.
     for (const std::string& file : SpriteSheetFiles()) {
@@ -215,6 +349,8 @@ std::vector<BadFile> Corpus()
 
 // ---- Watching the directory ----
 
+constexpr uintmax_t kLargestReadBack = 64u << 20;   // larger: a sparse giant, compared by size and time
+
 struct FileState {
     uintmax_t size;
     long long mtimeNs;
@@ -230,7 +366,7 @@ std::map<std::string, FileState> Snapshot(const std::string& root)
         struct stat st {};
         lstat(entry.path().c_str(), &st);
         FileState state{static_cast<uintmax_t>(st.st_size), st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec, {}};
-        if (entry.is_regular_file()) state.bytes = ReadBytes(entry.path().string());
+        if (S_ISREG(st.st_mode) && state.size <= kLargestReadBack) state.bytes = ReadBytes(entry.path().string());
         files[entry.path().string()] = state;
     }
     return files;
@@ -253,7 +389,7 @@ TEST_P(BadFiles, WholeGamePlaysOnAndSaysWhatWasWrong)
 
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.flips, kGameFlips) << "the stage did not run its 4000 frames";
-    EXPECT_EQ(fnmatch(c.output.c_str(), run.output.c_str(), 0), 0) << "printed:\n" << run.output;
+    EXPECT_TRUE(std::regex_match(run.output, std::regex(c.output))) << "printed:\n" << run.output;
     EXPECT_EQ(stripShown, c.strip == Strip::Shown);
     const auto after = Snapshot(dir.Path());
     EXPECT_TRUE(before == after) << "the game wrote, changed or removed a file";

@@ -14,6 +14,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -175,17 +177,30 @@ void PushPausePress(const InsertedPause& p)
     }
 }
 
-// Sees the game after every frame of PlayStage, with the frame's number (from 1).
-using FrameWatch = std::function<void(const GameBase& game, int frame)>;
+// What a replayed stage may be given besides its script.
+struct StageSetup {
+    std::vector<InsertedPause> pauses;                        // pauses put in
+    bool withSound = false;                                   // the sound opened, as the program does
+    std::function<void(const GameBase& game, int frame)> watch;   // sees the game after every frame
+    std::function<void(const TempDir& dir)> alter;            // changes the game's data first
+};
+
+// A stage watched after every frame, with or without the sound.
+StageSetup Watching(bool withSound, const std::function<void(const GameBase& game, int frame)>& watch)
+{
+    StageSetup setup;
+    setup.withSound = withSound;
+    setup.watch = watch;
+    return setup;
+}
 
 // Plays the stage on the game's default data with the frame loop of the program itself: the
 // events of each frame are queued, drained into the key state, then the frame is updated and drawn.
-// withSound opens the sound as the program does, after the window.
-StageResult PlayStage(const std::vector<ScriptEvent>& script, const std::vector<InsertedPause>& pauses = {},
-                      bool withSound = false, const FrameWatch& watch = nullptr)
+StageResult PlayStage(const std::vector<ScriptEvent>& script, const StageSetup& setup = {})
 {
     TempDir dir;
     dir.CopyGameData();
+    if (setup.alter) setup.alter(dir);
     testClock.Reset();
     testFlip.Reset();
     GameBase* game = new GameBase();
@@ -195,11 +210,11 @@ StageResult PlayStage(const std::vector<ScriptEvent>& script, const std::vector<
         delete game;
         return result;
     }
-    if (withSound) AudioOpen();
+    if (setup.withSound) AudioOpen();
     while (game->gameState == kPlaying && result.frames < kMaxFrames + 1) {
         result.frames++;
         const InsertedPause* pause = nullptr;
-        for (const InsertedPause& p : pauses)
+        for (const InsertedPause& p : setup.pauses)
             if (p.frame == result.frames) pause = &p;
         if (pause != nullptr && pause->beforeScript) PushPausePress(*pause);
         PushFrameEvents(script, result.frames);
@@ -218,14 +233,14 @@ StageResult PlayStage(const std::vector<ScriptEvent>& script, const std::vector<
         }
         game->UpdateTask();
         game->Draw();
-        if (watch) watch(*game, result.frames);
+        if (setup.watch) setup.watch(*game, result.frames);
     }
     result.score = game->score;
     result.life = game->chara.Get_Life();
     result.gameState = game->gameState;
     result.text = Describe(*game, result.frames);
     result.lastFrame = ScreenBytes(game->screen);
-    if (withSound) AudioClose();
+    if (setup.withSound) AudioClose();
     delete game;
     return result;
 }
@@ -294,10 +309,10 @@ int Loudest(const std::vector<Sint16>& samples, long from, long to)
 // The stage played in a process of its own, as a reference: rand() and the map-list position
 // carry over from one game to the next within a process. Gives the frames played and the last
 // frame's pixels.
-StageResult PlayStageInChild(const std::vector<ScriptEvent>& script)
+StageResult PlayStageInChild(const std::vector<ScriptEvent>& script, const StageSetup& setup = {})
 {
     const std::string bytes = InChild([&] {
-        const StageResult r = PlayStage(script);
+        const StageResult r = PlayStage(script, setup);
         return std::to_string(r.frames) + "\n" + std::string(r.lastFrame.begin(), r.lastFrame.end());
     });
     StageResult result;
@@ -330,6 +345,31 @@ TEST(Replay, ScriptedStageEndsAsRecorded)
         GTEST_SKIP() << "recorded the stage's end into " << kExpectedFile;
     }
     EXPECT_EQ(result.text, ReadExpected(kExpectedFile)) << "this run ended with:\n" << result.text;
+}
+
+// The default panels saved again as an editor's "export with transparency" writes them (32 bits,
+// an alpha mask, alpha 0 on black) play the very same stage: the panel's own alpha never reaches
+// the composed image, on either SDL runtime, so black stays empty and is drawn black.
+TEST(Replay, PanelsWithAnAlphaChannelPlayTheSameStage)
+{
+    const std::vector<ScriptEvent> script = ReadScript(kScriptFile);
+    ASSERT_FALSE(script.empty());
+    // Each stage in a process of its own: rand() and the map-list position outlive a game.
+    const StageResult original = PlayStageInChild(script);
+    ASSERT_GT(original.frames, 0);
+    int resaved = 0;
+    StageSetup alpha;
+    alpha.alter = [&](const TempDir& dir) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path() + "/Maps")) {
+            ASSERT_TRUE(ResaveWithAlpha(entry.path().string())) << entry.path();
+            resaved++;
+        }
+    };
+    const StageResult withAlpha = PlayStage(script, alpha);
+    EXPECT_GT(resaved, 1);
+    EXPECT_EQ(withAlpha.text, ReadExpected(kExpectedFile)) << "this run ended with:\n" << withAlpha.text;
+    ASSERT_EQ(withAlpha.lastFrame.size(), original.lastFrame.size());
+    EXPECT_TRUE(withAlpha.lastFrame == original.lastFrame) << "the last frame differs from the 24-bit panels' one";
 }
 
 // The program's own main, fed the same script frame by frame from the flip hook, plays the very
@@ -393,7 +433,9 @@ TEST(Replay, PausesChangeNothing)
         {1244, true, SDLK_ESCAPE, 0, 2000}, // the frame before the last
     };
     const StageResult reference = PlayStageInChild(script);
-    const StageResult paused = PlayStage(script, pauses);
+    StageSetup withPauses;
+    withPauses.pauses = pauses;
+    const StageResult paused = PlayStage(script, withPauses);
     EXPECT_EQ(paused.text, ReadExpected(kExpectedFile)) << "this run ended with:\n" << paused.text;
     EXPECT_EQ(paused.frames, reference.frames);
     ASSERT_EQ(paused.lastFrame.size(), reference.lastFrame.size());
@@ -409,7 +451,7 @@ TEST(Replay, SoundLeavesThePlayUnchanged)
     auto play = [&](bool withSound) {
         return InChild([&] {
             bool opened = false;
-            const StageResult r = PlayStage(script, {}, withSound, [&](const GameBase&, int) { opened = AudioOpened(); });
+            const StageResult r = PlayStage(script, Watching(withSound, [&](const GameBase&, int) { opened = AudioOpened(); }));
             return std::string(opened ? "sound\n" : "silent\n") + r.text + "last frame " +
                    std::to_string(Fingerprint(r.lastFrame)) + "\n";
         });
@@ -433,10 +475,10 @@ TEST(Replay, DiskDriverHearsTheJumpAndTheHitAndSilenceWhenMuted)
     ASSERT_FALSE(script.empty());
     std::istringstream found(InChild([&] {
         int jumpFrame = 0, hitFrame = 0;
-        PlayStage(script, {}, false, [&](const GameBase& game, int frame) {
+        PlayStage(script, Watching(false, [&](const GameBase& game, int frame) {
             if (jumpFrame == 0 && game.chara.jumpState != 0) jumpFrame = frame;
             if (hitFrame == 0 && game.chara.damageState == 1) hitFrame = frame;
-        });
+        }));
         return std::to_string(jumpFrame) + " " + std::to_string(hitFrame);
     }));
     int jumpFrame = 0, hitFrame = 0;
@@ -466,11 +508,11 @@ TEST(Replay, DiskDriverHearsTheJumpAndTheHitAndSilenceWhenMuted)
             };
             bool opened = false;
             std::string text;
-            PlayStage(script, {}, true, [&](const GameBase&, int frame) {
+            PlayStage(script, Watching(true, [&](const GameBase&, int frame) {
                 opened = AudioOpened();
                 if (frame == jumpFrame - 1 || frame == hitFrame - 1) text += " " + std::to_string(wait(kSettle));
                 if (frame == jumpFrame || frame == hitFrame) text += " " + std::to_string(wait(kListen));
-            });
+            }));
             return std::to_string(opened) + text;
         }));
         int opened = 0;

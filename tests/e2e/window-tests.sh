@@ -2,7 +2,7 @@
 # Plays the built game in a real X window under Xvfb, as a person would: real key events through
 # XTEST, the window closed through its close request, the numbers read back from screenshots.
 #
-#   window-tests.sh CASE        CASE: start, title, play, pause, stage, nodisplay
+#   window-tests.sh CASE        CASE: start, title, play, pause, stage, nodisplay, tallicon
 # Environment: FARRUN_BINARY (the game), FARRUN_DATA_DIR (its data directory), FARRUN_E2E_TOOLS
 # (catchwindow, wmclose, readscreen), and optionally FARRUN_E2E_KEEP and FARRUN_E2E_EXPECT_SDL
 # (see lib.sh).
@@ -206,7 +206,40 @@ case_nodisplay()
     grep -q 'Can Not Init$' "$e2e_work/out.txt" || e2e_fail "no \"Can Not Init\""
 }
 
+# Little-endian fields for printf.
+le16() { printf '\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)); }
+le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
+
+# A valid 1x32768 BMP of 1 bit per pixel, all black (ImageMagick refuses to make one so tall).
+tall_icon()
+{
+    local h=32768 data_at=62
+    local rows=$((4 * h))
+    printf "BM$(le32 $((data_at + rows)))$(le32 0)$(le32 $data_at)$(le32 40)$(le32 1)$(le32 $h)$(le16 1)$(le16 1)"
+    printf "$(le32 0)$(le32 $rows)$(le32 0)$(le32 0)$(le32 2)$(le32 0)$(le32 0)$(le32 0xffffff)"
+    head -c "$rows" /dev/zero
+}
+
+# A 1x32768 icon, whose pixmap X would refuse (ending the game as its window opens): the game
+# says so, keeps the default icon and plays on.
+case_tallicon()
+{
+    e2e_begin 60
+    local data=$e2e_work/data
+    cp -r "$FARRUN_DATA_DIR" "$data"
+    tall_icon >"$data/p.bmp"
+    e2e_start_xvfb
+    e2e_start_game "$data" "$FARRUN_BINARY"
+    e2e_catch_window
+    e2e_check_runtime
+    e2e_wait_line open 10
+    grep -qx 'p.bmp: 1x32768 pixels, more than 256 on a side; read as missing' "$e2e_work/out.txt" \
+        || e2e_fail "no line for the icon"
+    no_missing_files
+    close_and_expect_off
+}
+
 case "${1:-}" in
-start | title | play | pause | stage | nodisplay) "case_$1" ;;
-*) echo "usage: $0 start|title|play|pause|stage|nodisplay" >&2; exit 2 ;;
+start | title | play | pause | stage | nodisplay | tallicon) "case_$1" ;;
+*) echo "usage: $0 start|title|play|pause|stage|nodisplay|tallicon" >&2; exit 2 ;;
 esac

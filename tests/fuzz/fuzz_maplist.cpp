@@ -1,6 +1,7 @@
 // libFuzzer target for the map list reader: each input becomes ./map.ini, a MapClass reads it
 // and loads its panels, and 300 frames of terrain scroll by with a growing score, so the ring of
-// panel reloads runs over whatever the list held. Built with clang by scripts/test-fuzz.sh.
+// panel reloads runs over whatever the list held. Built by the FARRUN_FUZZ build
+// (scripts/test-fuzz.sh).
 //
 // The working directory is a temporary one holding the files the seed lists name: two small
 // panels, a panel whose file is cut short, a directory and a text file. The list position in
@@ -9,20 +10,19 @@
 
 #include <SDL.h>
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "FuzzWorkDir.h"
+#include "artimage.h"
 #include "MapClass.h"
 
 namespace {
 constexpr int kFrames = 300;
-std::string workDir;
 
 void WriteFile(const std::string& name, const std::string& bytes)
 {
@@ -32,42 +32,15 @@ void WriteFile(const std::string& name, const std::string& bytes)
 // A 24-bit BMP of w x h pixels, all of one colour.
 std::string Bmp24(int w, int h, uint8_t r, uint8_t g, uint8_t b)
 {
-    const int rowBytes = (w * 3 + 3) & ~3;
-    std::string file(54 + rowBytes * h, '\0');
-    auto put32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; i++) file[at + i] = static_cast<char>(v >> (8 * i));
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put32(2, static_cast<uint32_t>(file.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<uint32_t>(w));
-    put32(22, static_cast<uint32_t>(h));
-    file[26] = 1;
-    file[28] = 24;
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
-            file[54 + y * rowBytes + 3 * x] = static_cast<char>(b);
-            file[54 + y * rowBytes + 3 * x + 1] = static_cast<char>(g);
-            file[54 + y * rowBytes + 3 * x + 2] = static_cast<char>(r);
-        }
-    return file;
+    const std::vector<uint8_t> bytes = EncodeBmp(Image(w, h, Rgb{r, g, b}));
+    return std::string(bytes.begin(), bytes.end());
 }
 
-void RemoveWorkDir()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(workDir, ignored);
-}
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char templ[] = "/tmp/farrun-fuzz-XXXXXX";
-    workDir = mkdtemp(templ);
-    if (chdir(workDir.c_str()) != 0) abort();
-    atexit(RemoveWorkDir);
+    EnterFuzzWorkDir("farrun-fuzz");
     // Small panels keep each run short; the reload logic does not care about their size.
     std::filesystem::create_directory("Maps");
     WriteFile("a.bmp", Bmp24(24, 16, 200, 60, 60));

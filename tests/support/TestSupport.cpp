@@ -264,6 +264,62 @@ std::vector<Uint8> BmpBytes(int w, int h, int bitsPerPixel, const std::function<
     return bytes;
 }
 
+namespace {
+void PutLe16(std::vector<Uint8>& bytes, int at, Uint16 value)
+{
+    bytes[at] = static_cast<Uint8>(value);
+    bytes[at + 1] = static_cast<Uint8>(value >> 8);
+}
+}
+
+std::vector<Uint8> AlphaBmpBytes(int w, int h, const std::function<Rgb(int x, int y)>& pixel)
+{
+    constexpr int kV5HeaderSize = 124;
+    constexpr int dataAt = 14 + kV5HeaderSize;
+    constexpr Uint32 kBitFields = 3;
+    const size_t rowBytes = 4 * static_cast<size_t>(w);
+    std::vector<Uint8> file(dataAt + rowBytes * h, 0);
+    for (int y = 0; y < h; y++) {
+        Uint8* row = &file[dataAt + static_cast<size_t>(h - 1 - y) * rowBytes];   // bottom-up
+        for (int x = 0; x < w; x++) {
+            const Rgb c = pixel(x, y);
+            const bool black = c.r == 0 && c.g == 0 && c.b == 0;
+            row[4 * x] = c.b;
+            row[4 * x + 1] = c.g;
+            row[4 * x + 2] = c.r;
+            row[4 * x + 3] = black ? 0 : 255;
+        }
+    }
+    file[0] = 'B';
+    file[1] = 'M';
+    PutLe32(file, kBmpFileSizeAt, static_cast<Uint32>(file.size()));
+    PutLe32(file, kBmpDataAt, dataAt);
+    PutLe32(file, 14, kV5HeaderSize);
+    PutLe32(file, kBmpWidthAt, static_cast<Uint32>(w));
+    PutLe32(file, kBmpHeightAt, static_cast<Uint32>(h));
+    PutLe16(file, 26, 1);
+    PutLe16(file, kBmpDepthAt, 32);
+    PutLe32(file, 30, kBitFields);
+    PutLe32(file, 34, static_cast<Uint32>(file.size() - dataAt));
+    // The red, green, blue and alpha masks, then the colour space: sRGB.
+    PutLe32(file, 54, 0x00FF0000);
+    PutLe32(file, 58, 0x0000FF00);
+    PutLe32(file, 62, 0x000000FF);
+    PutLe32(file, 66, 0xFF000000);
+    PutLe32(file, 70, 0x73524742);
+    return file;
+}
+
+bool ResaveWithAlpha(const std::string& path)
+{
+    SDL_Surface* picture = SDL_LoadBMP(path.c_str());
+    if (picture == nullptr) return false;
+    const std::vector<Uint8> bytes =
+        AlphaBmpBytes(picture->w, picture->h, [&](int x, int y) { return ReadRgb(picture, x, y); });
+    SDL_FreeSurface(picture);
+    return WriteBytes(path, bytes);
+}
+
 std::function<Rgb(int, int)> StripPanel()
 {
     return [](int x, int y) { return (y < 8 && x >= 200) ? kStripColour : Rgb{0, 0, 0}; };

@@ -142,6 +142,11 @@ constexpr int kBmpWidthAt = 18;
 constexpr int kBmpHeightAt = 22;
 constexpr int kBmpDepthAt = 28;
 void PutLe32(std::vector<Uint8>& bytes, int at, Uint32 value);
+// A 32-bit BMP with an alpha mask (a V5 header), as an editor's "export with transparency"
+// writes it: black pixels get alpha 0, every other colour 255.
+std::vector<Uint8> AlphaBmpBytes(int w, int h, const std::function<Rgb(int x, int y)>& pixel);
+// Writes the BMP at path again in that form, pixel for pixel.
+bool ResaveWithAlpha(const std::string& path);
 
 // A whole game's data in the working directory in which every stage runs the full 4000 frames:
 // the 420x250 panels Maps/a.bmp and Maps/b.bmp (map.ini lists them and "EOF") are black but for
