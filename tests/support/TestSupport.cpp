@@ -10,6 +10,36 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+// A data directory of this process's own, named by XDG_DATA_HOME before any test runs.
+class ProcessDataHome {
+public:
+    ProcessDataHome()
+    {
+        char templ[] = "/tmp/farrun-data-XXXXXX";
+        const char* made = mkdtemp(templ);
+        path_ = made != nullptr ? made : "/nonexistent/farrun-test-data";
+        setenv("XDG_DATA_HOME", path_.c_str(), 1);
+        owner_ = getpid();
+    }
+    ~ProcessDataHome()
+    {
+        // A forked child leaves the directory to its parent.
+        if (getpid() != owner_) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;   // the directory
+    pid_t owner_;        // the process that made it
+};
+const ProcessDataHome processDataHome;
+}
+
+const std::string& TestDataHome() { return processDataHome.Path(); }
+
 VirtualClock testClock;
 FlipHook testFlip;
 BlitLog testBlits;

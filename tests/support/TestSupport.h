@@ -155,6 +155,11 @@ struct ScriptedRun {
 ScriptedRun PlayGames(int games, const std::function<void(int game, int flip, SDL_Surface* screen)>& watch = nullptr,
                       int shownFlip = 0);
 
+// Every test process gets a data directory of its own, made when the process starts and removed
+// when it ends, and XDG_DATA_HOME names it: the game keeps its best score there, never in the
+// user's home. This is its path.
+const std::string& TestDataHome();
+
 // The game's entry point, compiled into the tests under this name.
 int FarrunMain(int argc, char** argv);
 
