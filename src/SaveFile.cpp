@@ -106,10 +106,13 @@ bool SyncDirectory(const std::string& dir, std::string* error)
         *error = Failed("cannot open directory", dir);
         return false;
     }
-    const bool synced = calls.fsync(fd) == 0;
-    if (!synced) *error = Failed("cannot sync directory", dir);
-    calls.close(fd);
-    return synced;
+    bool ok = calls.fsync(fd) == 0;
+    if (!ok) *error = Failed("cannot sync directory", dir);
+    if (calls.close(fd) != 0 && ok) {
+        *error = Failed("cannot close directory", dir);
+        ok = false;
+    }
+    return ok;
 }
 }
 
