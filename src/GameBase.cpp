@@ -211,8 +211,9 @@ void GameBase::DrawNum(int x, int y, int timeValue, int topPlace, int life)
 void GameBase::DrawText(int x, int y, const char* text)
 {
     for (int i = 0; text[i] != '\0'; i++) {
+        // The space's cell holds the life marker: a space leaves a gap.
         const int cell = static_cast<unsigned char>(text[i]) - kFirstGlyphCode;
-        if (cell < 0) continue;
+        if (cell <= 0) continue;
         font.Draw(x + kGlyph * i, y, kGlyph * (cell % kGlyphsPerRow), kGlyph * (cell / kGlyphsPerRow), kGlyph, kGlyph,
                   screen);
     }
