@@ -102,7 +102,9 @@ int main(int argc, char** argv)
 {
     // Lines reach a pipe as they are printed, not when the game ends.
     setvbuf(stdout, nullptr, _IOLBF, 0);
-    // A bad command line ends the run before any window opens or any file is read.
+    // A bad command line ends the run before any window opens or any file is read. Each run
+    // starts from the defaults (tests run the program more than once in a process).
+    RunOptions() = Options();
     switch (ParseOptions(argc, argv, &RunOptions())) {
     case ParseOutcome::kPlay: break;
     case ParseOutcome::kExitOk: return 0;
