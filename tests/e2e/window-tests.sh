@@ -2,7 +2,7 @@
 # Plays the built game in a real X window under Xvfb, as a person would: real key events through
 # XTEST, the window closed through its close request, the numbers read back from screenshots.
 #
-#   window-tests.sh CASE        CASE: start, title, play, stage, nodisplay
+#   window-tests.sh CASE        CASE: start, title, play, stage, demo, nodisplay
 # Environment: FARRUN_BINARY (the game), FARRUN_DATA_DIR (its data directory), FARRUN_E2E_TOOLS
 # (catchwindow, wmclose, readscreen), and optionally FARRUN_E2E_KEEP and FARRUN_E2E_EXPECT_SDL
 # (see lib.sh).
@@ -159,6 +159,41 @@ case_stage()
     no_missing_files
 }
 
+# A stage played by keys with --record, then shown again with --playdemo: the same score on both
+# result screens, and the playback says it ended as recorded.
+case_demo()
+{
+    e2e_begin 290
+    e2e_start_xvfb
+    local demo=$e2e_work/run.demo recorded shown
+    e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY" --record "$demo"
+    e2e_catch_window
+    e2e_check_runtime
+    e2e_start_play "$font"
+    e2e_keydown Right
+    sleep 3
+    e2e_keyup Right
+    play_until_result record
+    recorded=$(e2e_read_result record-result "$num") || e2e_fail "no result screen"
+    [ -s "$demo" ] || e2e_fail "no demo file when the result screen shows"
+    e2e_key e
+    e2e_wait_exit 10
+    [ "$GAME_STATUS" = 1 ] || e2e_fail "exit status $GAME_STATUS after E, not 1"
+    mv "$e2e_work/out.txt" "$e2e_work/record-out.txt"
+
+    e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY" --playdemo "$demo"
+    e2e_catch_window
+    play_until_result playback
+    shown=$(e2e_read_result playback-result "$num") || e2e_fail "no result screen after the playback"
+    e2e_log "recorded: $recorded; played back: $shown"
+    [ "$shown" = "$recorded" ] || e2e_fail "the playback shows $shown, the recording $recorded"
+    [ "$(field "$shown" score)" -gt 0 ] || e2e_fail "the recorded game never moved"
+    grep -q '^game 1: .*, as recorded$' "$e2e_work/out.txt" || e2e_fail "the playback did not end as recorded"
+    e2e_key e
+    e2e_wait_exit 10
+    [ "$GAME_STATUS" = 0 ] || e2e_fail "exit status $GAME_STATUS after a playback as recorded, not 0"
+}
+
 # No display and no video driver named: SDL cannot open a window.
 case_nodisplay()
 {
@@ -172,6 +207,6 @@ case_nodisplay()
 }
 
 case "${1:-}" in
-start | title | play | stage | nodisplay) "case_$1" ;;
-*) echo "usage: $0 start|title|play|stage|nodisplay" >&2; exit 2 ;;
+start | title | play | stage | demo | nodisplay) "case_$1" ;;
+*) echo "usage: $0 start|title|play|stage|demo|nodisplay" >&2; exit 2 ;;
 esac
