@@ -466,7 +466,8 @@ KeyedRun PlayKeyedGames(int games, const std::vector<std::string>& arguments,
             PushKeyDown(SDLK_SPACE);
         } else if (pastPlay && passes == kResultKeyPass) {
             PushKeyDown(game < games ? SDLK_r : SDLK_e);
-            game++;
+            // The last game's result screen keeps its number for its remaining pass.
+            if (game < games) game++;
             pastPlay = false;
             passes = 0;
         }
