@@ -1,6 +1,6 @@
 #include "Enemy.h"
 
-#include <cstdlib>
+#include "GameRandom.h"
 
 namespace {
 constexpr int kShotCell = 32;           // the shot's cell on the sheet
@@ -28,9 +28,9 @@ void EnemyClass::MakeShot(float time)
         if (s.active != 0) continue;
         s.active = 1;
         s.x = kEntryX;
-        // Height first, then speed: the order of the two rand() calls fixes every run's shots.
-        s.y = static_cast<float>(rand() % kShotHeights);
-        s.speed = static_cast<float>(rand() % kShotSpeeds + 1);
+        // Height first, then speed: the order of the two draws fixes every run's shots.
+        s.y = static_cast<float>(GameRand() % kShotHeights);
+        s.speed = static_cast<float>(GameRand() % kShotSpeeds + 1);
         shotWait = static_cast<int>(time) + kMinShotGap;
         return;
     }

@@ -1,9 +1,12 @@
 #include "GameBase.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "Audio.h"
+#include "BestScore.h"
+#include "Options.h"
 
 namespace {
 constexpr const char* kCaption = "Farrun";
@@ -26,6 +29,8 @@ constexpr Cell kTimeLabel[] = {{32, 24}, {72, 16}, {104, 16}, {40, 16}};
 constexpr Cell kScoreLabel[] = {{24, 24}, {24, 16}, {120, 16}, {16, 24}, {40, 16}};
 constexpr Cell kLifeLabel[] = {{96, 16}, {72, 16}, {48, 16}, {40, 16}};
 constexpr Cell kLifeMarker = {0, 0};
+constexpr int kFirstGlyphCode = 32;      // the sheet starts at the space
+constexpr int kGlyphsPerRow = 16;
 
 // The last seconds of play tick, one tick as each whole second of these goes.
 constexpr int kTickSeconds = 10;
@@ -41,6 +46,13 @@ constexpr int kResultLabelX = 60;
 constexpr int kResultDigitsX = 190;
 constexpr int kResultRowOffset = 100;    // label and digits stand this far below the picture's top
 constexpr int kResultTopPlace = 5;
+
+// The best score's line: on the title below the hints, on the result screen below the keys.
+constexpr int kTitleBestX = 166;
+constexpr int kTitleBestRowOffset = 168;
+constexpr int kResultBestX = 140;
+constexpr int kResultBestRowOffset = 178;
+constexpr const char* kBeatenMark = " NEW";
 
 // Draws the number's digits, most significant first, with leading zeros; a value too large for
 // its places shows a cell past the digits in the first place, as the sheet has it.
@@ -288,6 +300,24 @@ void GameBase::DrawNum(int x, int y, int timeValue, int topPlace, int life)
         font.Draw(lifeX + 5 * kGlyph + kGlyph * j, y, kLifeMarker.sx, kLifeMarker.sy, kGlyph, kGlyph, screen);
 }
 
+void GameBase::DrawText(int x, int y, const char* text)
+{
+    for (int i = 0; text[i] != '\0'; i++) {
+        // The space's cell holds the life marker: a space leaves a gap.
+        const int cell = static_cast<unsigned char>(text[i]) - kFirstGlyphCode;
+        if (cell <= 0) continue;
+        font.Draw(x + kGlyph * i, y, kGlyph * (cell % kGlyphsPerRow), kGlyph * (cell / kGlyphsPerRow), kGlyph, kGlyph,
+                  screen);
+    }
+}
+
+void GameBase::DrawBest(int x, int y, int best, bool beaten)
+{
+    char line[32];
+    snprintf(line, sizeof line, "BEST %06d%s", best, beaten ? kBeatenMark : "");
+    DrawText(x, y, line);
+}
+
 // The title: the picture drops in, keys are ignored for 500 passes, then any key or pad button
 // starts play.
 // Not paced: each pass is one step of the drop and one flip.
@@ -313,6 +343,8 @@ void GameBase::Start()
         }
         const int row = drop.Step();
         startImage.Draw(0, row, 0, 0, kScreenWidth, kScreenHeight, screen);
+        // A best from an earlier game; with none the title is the picture alone.
+        if (RunBestScore().Best() > 0) DrawBest(kTitleBestX, row + kTitleBestRowOffset, RunBestScore().Best(), false);
         SDL_Flip(screen);
         if (keyWait > 0) keyWait--;
     }
@@ -354,6 +386,9 @@ void GameBase::End()
             numImage.Draw(kResultDigitsX + kNumDigitW * i, row + kResultRowOffset, kNumDigitW * q, 0, kNumDigitW,
                           kNumDigitH, screen);
         });
+        // Shown when a best was kept before this game; the mark says this game beat it.
+        const BestScore& best = RunBestScore();
+        if (best.Before() > 0) DrawBest(kResultBestX, row + kResultBestRowOffset, best.Best(), best.Beaten());
         SDL_Flip(screen);
         if (keyWait > 0) keyWait--;
         if (gameState == kPlaying || gameState == kQuit) break;
@@ -376,7 +411,8 @@ void fps_no()
     const Sint32 elapsed = static_cast<Sint32>(SDL_GetTicks() - static_cast<Uint32>(before_time));
     // SDL's tick counter restarts with SDL on a retry (and wraps after 49 days): a negative
     // difference starts a new pacing point rather than waiting out the lost time.
-    if (elapsed >= 0 && static_cast<float>(kFramePeriodMs) > static_cast<float>(elapsed))
+    // A timed demo runs as fast as the machine can.
+    if (elapsed >= 0 && static_cast<float>(kFramePeriodMs) > static_cast<float>(elapsed) && !RunOptions().Unpaced())
         SDL_Delay(static_cast<Uint32>(kFramePeriodMs - static_cast<float>(elapsed)));
     before_time = static_cast<Sint32>(SDL_GetTicks());
 }

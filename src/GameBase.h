@@ -64,6 +64,10 @@ public:
     void Start();
     void End();
     void DrawNum(int x, int y, int timeValue, int topPlace, int life);
+    // A line of the status line's glyphs, any printable character.
+    void DrawText(int x, int y, const char* text);
+    // "BEST" and six digits, and a mark when the game just beat it.
+    void DrawBest(int x, int y, int best, bool beaten);
 };
 
 // Paces frames to at least kFramePeriodMs apart; with RestartPacing the only reader of the clock.

@@ -192,10 +192,16 @@ MapClass::~MapClass()
     SDL_FreeSurface(panel[1]);
 }
 
-void MapClass::UpdateMap(int score)
+int& MapClass::ListPosition()
 {
     // The position in the list outlives the game: a retry continues the ring where it stopped.
     static int mapname = 0;
+    return mapname;
+}
+
+void MapClass::UpdateMap(int score)
+{
+    int& mapname = ListPosition();
 
     const int step = score - lastScore;
     panelX[0] -= step;

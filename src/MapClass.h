@@ -34,6 +34,10 @@ public:
     void DrawMap(SDL_Surface* screen);
     SDL_Surface* MapImage() { return mapImage; }
 
+    // The position in the list, which outlives the game: a retry continues the ring where it
+    // stopped. A recorded run notes it as each game starts, and its playback sets it.
+    static int& ListPosition();
+
     // The index of the list's first "EOF": the number of panel names it shows.
     int ListEnd() const;
 

@@ -135,6 +135,10 @@ ParseOutcome ParseOptions(int argc, char** argv, Options* options)
         }
         }
     }
+    if ((!options->recordFile.empty()) + (!options->playdemoFile.empty()) + (!options->timedemoFile.empty()) > 1) {
+        PrintBad("--record, --playdemo and --timedemo are one at a time");
+        return ParseOutcome::kExitUsage;
+    }
     if (optind < argc) {
         char line[256];
         snprintf(line, sizeof line, "unexpected argument '%s'", argv[optind]);

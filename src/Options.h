@@ -11,6 +11,9 @@ struct Options {
     std::string recordFile;        // --record: each game of the run is written here
     std::string playdemoFile;      // --playdemo: a recorded run shown at normal speed
     std::string timedemoFile;      // --timedemo: a recorded run played unpaced and timed
+
+    // Frames run without waiting for the clock (--timedemo).
+    bool Unpaced() const { return !timedemoFile.empty(); }
 };
 
 constexpr int kMinScale = 1;

@@ -1,40 +1,140 @@
+#include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "Audio.h"
+#include "BestScore.h"
+#include "Demo.h"
 #include "GameBase.h"
 #include "Options.h"
 
+namespace {
+constexpr int kExitAsRecorded = 0;    // a demo played back to the end it was recorded with
+constexpr int kExitOff = 1;           // the player left ("OFF"), or a demo ended otherwise
+constexpr int kExitBadDemo = 2;       // a demo that cannot be played here, as for a bad option
+constexpr int kExitCanNotInit = -1;
+
+// Ends a game: its sound first, as the sound was opened after its window.
+void EndGame(GameBase* game)
+{
+    AudioClose();
+    delete game;
+}
+
+// The frames of one stage. A playback's keys replace the keyboard's once the events are drained
+// (a window close still counts); a recording notes each frame's keys. Play itself is the same.
+void PlayStage(GameBase* game, DemoPlayback* playback, DemoRecording* recording)
+{
+    while (game->gameState == kPlaying) {
+        game->DrainEvents();
+        if (playback != nullptr && !playback->FeedKeys(&game->keyState)) return;
+        game->UpdateTask();
+        game->Draw();
+        if (recording != nullptr) recording->NoteFrame(game->keyState, FrameCheck(*game));
+        if (playback != nullptr) playback->CheckFrame(FrameCheck(*game));
+    }
+}
+
 // One game per GameBase: title, play, result; a retry throws the game away and builds a new one.
+int PlayGames(DemoRecording* recording)
+{
+    for (;;) {
+        GameBase* game = new GameBase();
+        if (!game->InitGame()) {
+            printf("Can Not Init");
+            return kExitCanNotInit;
+        }
+        AudioOpen();
+        game->Start();
+        if (recording != nullptr && game->gameState == kPlaying) recording->BeginGame(game->map);
+        PlayStage(game, nullptr, recording);
+        if (game->gameState != kQuit) {
+            if (recording != nullptr) recording->EndGame(*game);
+            RunBestScore().Offer(game->score);
+            game->End();
+        }
+        const int state = game->gameState;
+        EndGame(game);
+        if (state == kQuit) {
+            printf("OFF\n");
+            return kExitOff;
+        }
+    }
+}
+
+// Every game of a recorded run, without its title screens. --timedemo ends with its figures;
+// --playdemo shows the last game's result screen, where E, R or a close ends the program.
+int PlayBack(const DemoFile& demo, const std::string& path, bool timed)
+{
+    DemoPlayback playback(demo);
+    bool asRecorded = true;
+    std::chrono::steady_clock::duration played{};
+    GameBase* game = nullptr;
+    while (!playback.Done()) {
+        if (game != nullptr) EndGame(game);
+        game = new GameBase();
+        if (!playback.TerrainMatches(game->map, path)) {
+            delete game;
+            return kExitBadDemo;
+        }
+        if (!game->InitGame()) {
+            printf("Can Not Init");
+            return kExitCanNotInit;
+        }
+        // A timed playback is for figures: no sound to open.
+        if (!timed) AudioOpen();
+        playback.BeginGame();
+        const auto start = std::chrono::steady_clock::now();
+        PlayStage(game, &playback, nullptr);
+        played += std::chrono::steady_clock::now() - start;
+        if (game->gameState == kQuit) {
+            EndGame(game);
+            printf("OFF\n");
+            return kExitOff;
+        }
+        asRecorded = playback.EndGame(*game) && asRecorded;
+    }
+    if (timed) {
+        const double seconds = std::chrono::duration<double>(played).count();
+        const double fps = seconds > 0.0 ? playback.FramesPlayed() / seconds : 0.0;
+        printf("timedemo: %u frames, %.3f s, %.1f frames per second\n", playback.FramesPlayed(), seconds, fps);
+    } else {
+        // A record that ran out before its game ended still ends on the result screen.
+        if (game->gameState == kPlaying) game->gameState = kGameOver;
+        game->End();
+        printf("OFF\n");
+    }
+    EndGame(game);
+    return asRecorded ? kExitAsRecorded : kExitOff;
+}
+}
+
 int main(int argc, char** argv)
 {
     // Lines reach a pipe as they are printed, not when the game ends.
     setvbuf(stdout, nullptr, _IOLBF, 0);
-    // A bad command line ends the run before any window opens or any file is read.
+    // A bad command line ends the run before any window opens or any file is read. Each run
+    // starts from the defaults (tests run the program more than once in a process).
+    RunOptions() = Options();
     switch (ParseOptions(argc, argv, &RunOptions())) {
     case ParseOutcome::kPlay: break;
     case ParseOutcome::kExitOk: return 0;
     case ParseOutcome::kExitUsage: return kExitUsageStatus;
     }
-    for (;;) {
-        GameBase* game = new GameBase();
-        if (!game->InitGame()) {
-            printf("Can Not Init");
-            return -1;
+    const Options& options = RunOptions();
+    const std::string& demoPath = options.playdemoFile.empty() ? options.timedemoFile : options.playdemoFile;
+    if (!demoPath.empty()) {
+        // A demo that cannot be read ends the run before any window opens.
+        DemoFile demo;
+        std::string error;
+        if (!ReadDemo(demoPath, &demo, &error)) {
+            fprintf(stderr, "farrun: %s: %s\n", demoPath.c_str(), error.c_str());
+            return kExitBadDemo;
         }
-        AudioOpen();
-        game->Start();
-        while (game->gameState == kPlaying) {
-            game->DrainEvents();
-            game->UpdateTask();
-            game->Draw();
-        }
-        if (game->gameState != kQuit) game->End();
-        const int state = game->gameState;
-        AudioClose();
-        delete game;
-        if (state == kQuit) {
-            printf("OFF\n");
-            return 1;
-        }
+        return PlayBack(demo, demoPath, options.Unpaced());
     }
+    RunBestScore().Load(BestScorePath());
+    if (options.recordFile.empty()) return PlayGames(nullptr);
+    DemoRecording recording(options.recordFile);
+    return PlayGames(&recording);
 }

@@ -31,6 +31,8 @@ farrun_window_test(Play play 120)
 farrun_window_test(Pause pause 120)
 # Two whole stages of about 64 s each: the game paces itself to 16 ms a frame.
 farrun_window_test(Stage stage 320)
+# A stage recorded by keys, then played back: two stages of about 64 s.
+farrun_window_test(Demo demo 320)
 farrun_window_test(NoDisplay nodisplay 60)
 farrun_window_test(TallIcon tallicon 90)
 

@@ -89,13 +89,17 @@ e2e_start_xvfb()
     e2e_log "Xvfb on $DISPLAY (pid $e2e_xvfb_pid)"
 }
 
-# Starts GAME (a command) in directory DIR, its standard output in $e2e_work/out.txt. A game
-# built with the sanitizers is told to pass over what libX11 keeps to the end (lsan-x11.supp).
+# Starts GAME (a command) in directory DIR with the ARGUMENTs after them, its standard output in
+# $e2e_work/out.txt, its error output in err.txt, and $e2e_work/data as its XDG data directory,
+# where it keeps its best score (never the user's own). A game built with the sanitizers is told to pass over what libX11 keeps to the end (lsan-x11.supp).
 e2e_start_game()
 {
     local dir=$1 game=$2
+    shift 2
     local lsan="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$e2e_dir/lsan-x11.supp"
-    ( cd "$dir" && exec env -u SDL_VIDEODRIVER LSAN_OPTIONS="$lsan" "$game" >"$e2e_work/out.txt" 2>"$e2e_work/err.txt" ) &
+    # The best score is kept in the run's own data directory, never the user's.
+    ( cd "$dir" && exec env -u SDL_VIDEODRIVER XDG_DATA_HOME="$e2e_work/data" LSAN_OPTIONS="$lsan" "$game" "$@" \
+        >"$e2e_work/out.txt" 2>"$e2e_work/err.txt" ) &
     e2e_game_pid=$!
     e2e_log "game started (pid $e2e_game_pid) in $dir"
 }

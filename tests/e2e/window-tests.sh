@@ -2,7 +2,7 @@
 # Plays the built game in a real X window under Xvfb, as a person would: real key events through
 # XTEST, the window closed through its close request, the numbers read back from screenshots.
 #
-#   window-tests.sh CASE        CASE: start, title, play, pause, stage, nodisplay, tallicon
+#   window-tests.sh CASE        CASE: start, title, play, pause, stage, demo, nodisplay, tallicon
 # Environment: FARRUN_BINARY (the game), FARRUN_DATA_DIR (its data directory), FARRUN_E2E_TOOLS
 # (catchwindow, wmclose, readscreen), and optionally FARRUN_E2E_KEEP and FARRUN_E2E_EXPECT_SDL
 # (see lib.sh).
@@ -164,6 +164,17 @@ play_until_result()
         || e2e_fail "result shows $result, the stage ended with $last"
 }
 
+# Whether title shots A and B are the same but for the best score's line (rows 169 to 176).
+same_outside_best_line()
+{
+    local part
+    for part in 420x169+0+0 420x73+0+177; do
+        convert "$e2e_work/$1.bmp" -crop "$part" +repage "BMP3:$e2e_work/$1-part.bmp" || return 1
+        convert "$e2e_work/$2.bmp" -crop "$part" +repage "BMP3:$e2e_work/$2-part.bmp" || return 1
+        e2e_same_shot "$1-part" "$2-part" || return 1
+    done
+}
+
 # A stage to the end, the result screen, R: a new game from the title; its result, E: the end.
 case_stage()
 {
@@ -184,7 +195,9 @@ case_stage()
     e2e_wait_line open 10 2
     e2e_catch_window
     e2e_start_play "$font"
-    e2e_same_shot first-title title || e2e_fail "the second title screen differs from the first"
+    # The second title is the first with one more line: the best score the first game set.
+    if e2e_same_shot first-title title; then e2e_fail "the second title shows no best score"; fi
+    same_outside_best_line first-title title || e2e_fail "the second title screen differs from the first"
     [ "$(field "$STATUS" score)" = 0 ] || e2e_fail "the retry starts with $STATUS"
     play_until_result two
     e2e_key e
@@ -192,6 +205,41 @@ case_stage()
     [ "$GAME_STATUS" = 1 ] || e2e_fail "exit status $GAME_STATUS after E, not 1"
     [ "$(tail -n1 "$e2e_work/out.txt")" = OFF ] || e2e_fail "the last line is not OFF"
     no_missing_files
+}
+
+# A stage played by keys with --record, then shown again with --playdemo: the same score on both
+# result screens, and the playback says it ended as recorded.
+case_demo()
+{
+    e2e_begin 290
+    e2e_start_xvfb
+    local demo=$e2e_work/run.demo recorded shown
+    e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY" --record "$demo"
+    e2e_catch_window
+    e2e_check_runtime
+    e2e_start_play "$font"
+    e2e_keydown Right
+    sleep 3
+    e2e_keyup Right
+    play_until_result record
+    recorded=$(e2e_read_result record-result "$num") || e2e_fail "no result screen"
+    [ -s "$demo" ] || e2e_fail "no demo file when the result screen shows"
+    e2e_key e
+    e2e_wait_exit 10
+    [ "$GAME_STATUS" = 1 ] || e2e_fail "exit status $GAME_STATUS after E, not 1"
+    mv "$e2e_work/out.txt" "$e2e_work/record-out.txt"
+
+    e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY" --playdemo "$demo"
+    e2e_catch_window
+    play_until_result playback
+    shown=$(e2e_read_result playback-result "$num") || e2e_fail "no result screen after the playback"
+    e2e_log "recorded: $recorded; played back: $shown"
+    [ "$shown" = "$recorded" ] || e2e_fail "the playback shows $shown, the recording $recorded"
+    [ "$(field "$shown" score)" -gt 0 ] || e2e_fail "the recorded game never moved"
+    grep -q '^game 1: .*, as recorded$' "$e2e_work/out.txt" || e2e_fail "the playback did not end as recorded"
+    e2e_key e
+    e2e_wait_exit 10
+    [ "$GAME_STATUS" = 0 ] || e2e_fail "exit status $GAME_STATUS after a playback as recorded, not 0"
 }
 
 # No display and no video driver named: SDL cannot open a window.
@@ -240,6 +288,6 @@ case_tallicon()
 }
 
 case "${1:-}" in
-start | title | play | pause | stage | nodisplay | tallicon) "case_$1" ;;
-*) echo "usage: $0 start|title|play|pause|stage|nodisplay|tallicon" >&2; exit 2 ;;
+start | title | play | pause | stage | demo | nodisplay | tallicon) "case_$1" ;;
+*) echo "usage: $0 start|title|play|pause|stage|demo|nodisplay|tallicon" >&2; exit 2 ;;
 esac

@@ -13,6 +13,36 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+// A data directory of this process's own, named by XDG_DATA_HOME before any test runs.
+class ProcessDataHome {
+public:
+    ProcessDataHome()
+    {
+        char templ[] = "/tmp/farrun-data-XXXXXX";
+        const char* made = mkdtemp(templ);
+        path_ = made != nullptr ? made : "/nonexistent/farrun-test-data";
+        setenv("XDG_DATA_HOME", path_.c_str(), 1);
+        owner_ = getpid();
+    }
+    ~ProcessDataHome()
+    {
+        // A forked child leaves the directory to its parent.
+        if (getpid() != owner_) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;   // the directory
+    pid_t owner_;        // the process that made it
+};
+const ProcessDataHome processDataHome;
+}
+
+const std::string& TestDataHome() { return processDataHome.Path(); }
+
 VirtualClock testClock;
 FlipHook testFlip;
 BlitLog testBlits;
@@ -420,4 +450,77 @@ ScriptedRun PlayGames(int games, const std::function<void(int game, int flip, SD
     run.output = program.out;
     run.flips = program.flips;
     return run;
+}
+
+namespace {
+// argv for FarrunMain: the program's name, then the arguments; the strings stay with the caller.
+std::vector<char*> Argv(std::vector<std::string>& words)
+{
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(&w[0]);
+    argv.push_back(nullptr);
+    return argv;
+}
+}
+
+KeyedRun PlayKeyedGames(int games, const std::vector<std::string>& arguments,
+                        const std::function<void(int game, int frame)>& keys,
+                        const std::function<void(int game, bool play, int count, SDL_Surface* screen)>& watch)
+{
+    constexpr int kTitleKeyPass = 501;
+    constexpr int kResultKeyPass = 601;
+    constexpr int kGiveUpFlips = 20000;   // a plan out of step closes the window rather than hang
+    KeyedRun run;
+    testClock.Reset();
+    testFlip.Reset();
+    int game = 1, passes = 0, frames = 0, readsBefore = 0;
+    bool inPlay = false, pastPlay = false;
+    testFlip.onFlip = [&](SDL_Surface* screen, int) {
+        const bool play = testClock.reads != readsBefore;
+        readsBefore = testClock.reads;
+        if (play && !inPlay) frames = 0;
+        if (!play && inPlay) {
+            run.frames.push_back(frames);
+            pastPlay = true;
+            passes = 0;
+        }
+        inPlay = play;
+        if (play) frames++;
+        else passes++;
+        if (watch) watch(game, play, play ? frames : passes, screen);
+        if (play) {
+            keys(game, frames + 1);
+        } else if (!pastPlay && passes == kTitleKeyPass) {
+            PushKeyDown(SDLK_SPACE);
+        } else if (pastPlay && passes == kResultKeyPass) {
+            PushKeyDown(game < games ? SDLK_r : SDLK_e);
+            // The last game's result screen keeps its number for its remaining pass.
+            if (game < games) game++;
+            pastPlay = false;
+            passes = 0;
+        }
+        if (testFlip.flips > games * kGiveUpFlips) PushQuit();
+    };
+    std::vector<std::string> words = {"farrun"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    run.output = CaptureStdout([&] {
+        std::vector<char*> argv = Argv(words);
+        run.exitCode = FarrunMain(static_cast<int>(words.size()), argv.data());
+    });
+    testFlip.Reset();
+    return run;
+}
+
+ProgramOutput RunFarrun(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words = {"farrun"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    ProgramOutput result;
+    testing::internal::CaptureStderr();
+    result.out = CaptureStdout([&] {
+        std::vector<char*> argv = Argv(words);
+        result.exitCode = FarrunMain(static_cast<int>(words.size()), argv.data());
+    });
+    result.err = testing::internal::GetCapturedStderr();
+    return result;
 }

@@ -214,6 +214,34 @@ struct ScriptedRun {
 ScriptedRun PlayGames(int games, const std::function<void(int game, int flip, SDL_Surface* screen)>& watch = nullptr,
                       int shownFlip = 0);
 
+// Plays games through FarrunMain with the given arguments, whatever their stages' lengths: a key
+// on title pass 501; keys(game, frame) pushes the key events of play frame `frame` (from 2: the
+// title swallows whatever comes with its key) at the flip before it; R on result pass 601 to retry, E there after the last game. A frame is told
+// from a screen pass by its reading the clock. Every frame is drawn. watch (when set) sees every
+// flip with the game's number, whether it is a play frame, and the frame's or pass's number.
+struct KeyedRun {
+    int exitCode = 0;
+    std::string output;               // everything the game printed
+    std::vector<int> frames;          // play frames of each game
+};
+KeyedRun PlayKeyedGames(int games, const std::vector<std::string>& arguments,
+                        const std::function<void(int game, int frame)>& keys,
+                        const std::function<void(int game, bool play, int count, SDL_Surface* screen)>& watch = nullptr);
+
+// Runs FarrunMain with the arguments (after the program's name); standard output and error
+// captured.
+struct ProgramOutput {
+    int exitCode = 0;
+    std::string out;
+    std::string err;
+};
+ProgramOutput RunFarrun(const std::vector<std::string>& arguments);
+
+// Every test process gets a data directory of its own, made when the process starts and removed
+// when it ends, and XDG_DATA_HOME names it: the game keeps its best score there, never in the
+// user's home. This is its path.
+const std::string& TestDataHome();
+
 // The game's entry point, compiled into the tests under this name.
 int FarrunMain(int argc, char** argv);
 

@@ -1,0 +1,115 @@
+#include "BestScore.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "SaveFile.h"
+
+namespace {
+constexpr const char* kVersionLine = "farrun-best-score 1\n";
+constexpr const char* kOurPrefix = "farrun-best-score ";   // any version of ours
+constexpr const char* kScoreWord = "score ";
+constexpr size_t kMaxFileBytes = 64;     // far more than a valid file: larger is not ours
+constexpr int kMaxDigits = 6;
+constexpr const char* kDirectory = "/farrun";
+constexpr const char* kFileName = "/best-score";
+constexpr const char* kDefaultDataHome = "/.local/share";
+
+bool StartsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// One to six digits, then a line end, then nothing.
+bool ParseScoreLine(const std::string& rest, int* value)
+{
+    size_t digits = 0;
+    int v = 0;
+    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') {
+        v = v * 10 + (rest[digits] - '0');
+        digits++;
+        if (digits > static_cast<size_t>(kMaxDigits)) return false;
+    }
+    if (digits == 0 || rest.substr(digits) != "\n") return false;
+    *value = v;
+    return true;
+}
+
+const char* Describe(BestFileState state)
+{
+    switch (state) {
+    case BestFileState::kUnreadable: return "cannot be read";
+    case BestFileState::kTooLarge: return "is too large to be a best score file";
+    case BestFileState::kForeign: return "is not a best score file";
+    case BestFileState::kWrongVersion: return "is of a version this game does not know";
+    case BestFileState::kCorrupt: return "is damaged";
+    default: return "";
+    }
+}
+}
+
+BestFileState ParseBestScore(const std::string& text, int* best)
+{
+    if (text.size() > kMaxFileBytes) return BestFileState::kTooLarge;
+    if (!StartsWith(text, kOurPrefix)) return BestFileState::kForeign;
+    if (!StartsWith(text, kVersionLine)) return BestFileState::kWrongVersion;
+    const std::string rest = text.substr(std::string(kVersionLine).size());
+    if (!StartsWith(rest, kScoreWord)) return BestFileState::kCorrupt;
+    int value = 0;
+    if (!ParseScoreLine(rest.substr(std::string(kScoreWord).size()), &value)) return BestFileState::kCorrupt;
+    *best = value;
+    return BestFileState::kValid;
+}
+
+std::string FormatBestScore(int best)
+{
+    return std::string(kVersionLine) + kScoreWord + std::to_string(best) + "\n";
+}
+
+void BestScore::Load(const std::string& path)
+{
+    path_ = path;
+    best_ = before_ = 0;
+    beaten_ = false;
+    if (path_.empty()) return;
+    std::string text;
+    bool whole = false, missing = false;
+    BestFileState state = BestFileState::kUnreadable;
+    if (ReadSmallFile(path_, kMaxFileBytes, &text, &whole, &missing))
+        state = whole ? ParseBestScore(text, &best_) : BestFileState::kTooLarge;
+    else if (missing)
+        state = BestFileState::kMissing;
+    if (state == BestFileState::kValid || state == BestFileState::kMissing) return;
+    best_ = 0;
+    fprintf(stderr, "farrun: best score file %s %s; it is ignored and kept until a new best replaces it\n",
+            path_.c_str(), Describe(state));
+}
+
+bool BestScore::Offer(int score)
+{
+    before_ = best_;
+    beaten_ = score > best_;
+    if (!beaten_) return false;
+    best_ = score > kMaxBestScore ? kMaxBestScore : score;
+    if (path_.empty()) return true;
+    std::string error;
+    if (!SaveFileAtomically(path_, FormatBestScore(best_), true, &error))
+        fprintf(stderr, "farrun: the best score was not saved: %s\n", error.c_str());
+    return true;
+}
+
+std::string BestScorePath()
+{
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome != nullptr && dataHome[0] == '/') return std::string(dataHome) + kDirectory + kFileName;
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') return std::string(home) + kDefaultDataHome + kDirectory + kFileName;
+    return "";
+}
+
+BestScore& RunBestScore()
+{
+    // The run's one best score.
+    static BestScore best;
+    return best;
+}

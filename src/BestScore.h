@@ -1,0 +1,47 @@
+#ifndef FARRUN_BESTSCORE_H
+#define FARRUN_BESTSCORE_H
+
+#include <string>
+
+constexpr int kMaxBestScore = 999999;   // six places, as the screens show it
+
+// What a best score file held.
+enum class BestFileState { kValid, kMissing, kUnreadable, kTooLarge, kForeign, kWrongVersion, kCorrupt };
+
+// Reads the text of a best score file: its version line, then "score N".
+BestFileState ParseBestScore(const std::string& text, int* best);
+// The text that ParseBestScore reads back as best.
+std::string FormatBestScore(int best);
+
+// The player's best score, kept in a file of its own between runs. A file that cannot be read
+// counts as no best and is left as it is until a better score replaces it; a save that fails
+// says so in one line and the game plays on.
+class BestScore {
+public:
+    // Reads path (an empty path keeps nothing); a file it ignores is named in one line.
+    void Load(const std::string& path);
+    // A game ended with score: a better score becomes the best and is saved. Returns whether it
+    // beat the best.
+    bool Offer(int score);
+
+    int Best() const { return best_; }
+    // The best before the latest Offer: 0 when none was kept, so there was nothing to show.
+    int Before() const { return before_; }
+    // Whether the latest Offer beat the best.
+    bool Beaten() const { return beaten_; }
+
+private:
+    std::string path_;       // the file; empty when the user has no data directory
+    int best_ = 0;           // the best score so far, 0 when none
+    int before_ = 0;         // the best before the latest game
+    bool beaten_ = false;    // the latest game beat the best
+};
+
+// $XDG_DATA_HOME/farrun/best-score, or ~/.local/share/farrun/best-score when that is unset (or
+// not an absolute path); empty when neither names a directory.
+std::string BestScorePath();
+
+// The run's one best score: loaded by main, shown by the title and result screens.
+BestScore& RunBestScore();
+
+#endif

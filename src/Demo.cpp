@@ -1,0 +1,377 @@
+#include "Demo.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "GameBase.h"
+#include "GameRandom.h"
+#include "SaveFile.h"
+
+#ifndef FARRUN_VERSION
+#define FARRUN_VERSION "0"
+#endif
+
+namespace {
+constexpr char kMagic[] = {'F', 'A', 'R', 'R', 'U', 'N', 'D', 'M'};
+constexpr size_t kMagicSize = sizeof kMagic;
+constexpr size_t kMaxVersionBytes = 64;       // the game's version string
+constexpr Uint32 kMissingFile = 0xFFFFFFFFu;  // the size noted for a panel that cannot be read
+constexpr Uint32 kCrcPolynomial = 0xEDB88320u;
+
+// Little-endian values appended to a byte string.
+void PutU8(std::string& out, Uint32 v) { out.push_back(static_cast<char>(v & 0xFF)); }
+void PutU16(std::string& out, Uint32 v)
+{
+    PutU8(out, v);
+    PutU8(out, v >> 8);
+}
+void PutU32(std::string& out, Uint32 v)
+{
+    PutU16(out, v);
+    PutU16(out, v >> 16);
+}
+void PutBytes(std::string& out, const std::vector<Uint8>& bytes) { out.append(bytes.begin(), bytes.end()); }
+
+// Reads little-endian values from a byte string; the first read past its end marks it short.
+class Reader {
+public:
+    explicit Reader(const std::string& bytes) : bytes_(bytes) {}
+    bool Short() const { return short_; }
+    size_t At() const { return at_; }
+    bool Has(size_t count) const { return !short_ && count <= bytes_.size() - at_; }
+    Uint32 U8() { return Take(1) ? static_cast<Uint8>(bytes_[at_ - 1]) : 0; }
+    Uint32 U16()
+    {
+        const Uint32 low = U8();
+        return low | (U8() << 8);
+    }
+    Uint32 U32()
+    {
+        const Uint32 low = U16();
+        return low | (U16() << 16);
+    }
+    std::string Text(size_t count) { return Take(count) ? bytes_.substr(at_ - count, count) : std::string(); }
+    std::vector<Uint8> Bytes(size_t count)
+    {
+        if (!Take(count)) return {};
+        return std::vector<Uint8>(bytes_.begin() + static_cast<long>(at_ - count), bytes_.begin() + static_cast<long>(at_));
+    }
+
+private:
+    bool Take(size_t count)
+    {
+        if (!Has(count)) {
+            short_ = true;
+            return false;
+        }
+        at_ += count;
+        return true;
+    }
+    const std::string& bytes_;   // the file
+    size_t at_ = 0;              // the next byte to read
+    bool short_ = false;         // a read went past the end
+};
+
+void EncodeGame(std::string& out, const DemoGame& game)
+{
+    PutU32(out, game.randPosition);
+    PutU32(out, game.listPosition);
+    PutU32(out, static_cast<Uint32>(game.endScore));
+    PutU32(out, static_cast<Uint32>(game.endTime));
+    PutU32(out, static_cast<Uint32>(game.endLives));
+    PutU32(out, static_cast<Uint32>(game.keys.size()));
+    PutBytes(out, game.keys);
+    PutBytes(out, game.checks);
+}
+
+bool DecodeGame(Reader& in, DemoGame* game, std::string* error)
+{
+    game->randPosition = in.U32();
+    game->listPosition = in.U32();
+    game->endScore = static_cast<Sint32>(in.U32());
+    game->endTime = static_cast<Sint32>(in.U32());
+    game->endLives = static_cast<Sint32>(in.U32());
+    const Uint32 frames = in.U32();
+    if (in.Short()) return true;
+    if (frames == 0 || frames > kMaxDemoFrames) {
+        *error = "damaged: a game of " + std::to_string(frames) + " frames";
+        return false;
+    }
+    game->keys = in.Bytes(frames);
+    game->checks = in.Bytes(frames);
+    return true;
+}
+
+bool DecodeList(Reader& in, DemoFile* demo, std::string* error)
+{
+    const Uint32 names = in.U16();
+    if (names > static_cast<Uint32>(kMapSlots)) {
+        *error = "damaged: a map list of " + std::to_string(names) + " names";
+        return false;
+    }
+    for (Uint32 i = 0; i < names && !in.Short(); i++) {
+        const Uint32 length = in.U8();
+        if (!in.Short() && (length == 0 || length >= static_cast<Uint32>(kMapNameSize))) {
+            *error = "damaged: a map list name of " + std::to_string(length) + " characters";
+            return false;
+        }
+        demo->listNames.push_back(in.Text(length));
+    }
+    demo->terrainChecksum = in.U32();
+    return true;
+}
+
+std::string Hex(Uint32 v)
+{
+    char text[16];
+    snprintf(text, sizeof text, "%08x", v);
+    return text;
+}
+
+// The figures a game ended with, as printed.
+std::string Ending(int score, int time, int lives)
+{
+    return "score " + std::to_string(score) + " time " + std::to_string(time) + " lives " + std::to_string(lives);
+}
+
+// The whole part of the time left, as the status line shows it.
+int ShownTime(const GameBase& game) { return game.time < 0.0f ? 0 : static_cast<int>(game.time); }
+
+// CRC-32 of a value's bytes, continued.
+template <typename T>
+Uint32 CrcOf(const T& value, Uint32 crc)
+{
+    return Crc32(&value, sizeof value, crc);
+}
+}
+
+Uint32 Crc32(const void* bytes, size_t count, Uint32 crc)
+{
+    const Uint8* p = static_cast<const Uint8*>(bytes);
+    crc = ~crc;
+    for (size_t i = 0; i < count; i++) {
+        crc ^= p[i];
+        for (int bit = 0; bit < 8; bit++) crc = (crc >> 1) ^ (kCrcPolynomial & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string EncodeDemo(const DemoFile& demo)
+{
+    std::string out(kMagic, kMagicSize);
+    PutU32(out, kDemoFormatVersion);
+    PutU16(out, static_cast<Uint32>(demo.gameVersion.size()));
+    out += demo.gameVersion;
+    PutU16(out, static_cast<Uint32>(demo.listNames.size()));
+    for (const std::string& name : demo.listNames) {
+        PutU8(out, static_cast<Uint32>(name.size()));
+        out += name;
+    }
+    PutU32(out, demo.terrainChecksum);
+    PutU32(out, static_cast<Uint32>(demo.games.size()));
+    for (const DemoGame& game : demo.games) EncodeGame(out, game);
+    PutU32(out, Crc32(out.data(), out.size()));
+    return out;
+}
+
+bool DecodeDemo(const std::string& bytes, DemoFile* demo, std::string* error)
+{
+    *demo = DemoFile();
+    const size_t magicSeen = bytes.size() < kMagicSize ? bytes.size() : kMagicSize;
+    if (bytes.compare(0, magicSeen, kMagic, magicSeen) != 0) {
+        *error = "not a Farrun demo (wrong magic word)";
+        return false;
+    }
+    Reader in(bytes);
+    in.Text(kMagicSize);
+    const Uint32 version = in.U32();
+    if (!in.Short() && version != kDemoFormatVersion) {
+        *error = "demo format version " + std::to_string(version) + "; this game reads version " +
+                 std::to_string(kDemoFormatVersion);
+        return false;
+    }
+    const Uint32 versionBytes = in.U16();
+    if (versionBytes > kMaxVersionBytes) {
+        *error = "damaged: a game version of " + std::to_string(versionBytes) + " characters";
+        return false;
+    }
+    demo->gameVersion = in.Text(versionBytes);
+    if (!DecodeList(in, demo, error)) return false;
+    const Uint32 games = in.U32();
+    if (!in.Short() && (games == 0 || games > kMaxDemoGames)) {
+        *error = "damaged: a run of " + std::to_string(games) + " games";
+        return false;
+    }
+    for (Uint32 i = 0; i < games && !in.Short(); i++) {
+        demo->games.emplace_back();
+        if (!DecodeGame(in, &demo->games.back(), error)) return false;
+    }
+    const size_t covered = in.At();
+    const Uint32 crc = in.U32();
+    if (in.Short()) {
+        *error = "truncated: the file ends before its last game does";
+        return false;
+    }
+    if (crc != Crc32(bytes.data(), covered)) {
+        *error = "damaged: its checksum does not match its contents";
+        return false;
+    }
+    if (in.At() != bytes.size()) {
+        *error = "damaged: " + std::to_string(bytes.size() - in.At()) + " bytes after its end";
+        return false;
+    }
+    return true;
+}
+
+bool ReadDemo(const std::string& path, DemoFile* demo, std::string* error)
+{
+    std::string bytes;
+    bool whole = false, missing = false;
+    if (!ReadSmallFile(path, kMaxDemoBytes, &bytes, &whole, &missing)) {
+        *error = missing ? "no such file" : "cannot be read";
+        return false;
+    }
+    if (!whole) {
+        *error = "too large to be a demo";
+        return false;
+    }
+    return DecodeDemo(bytes, demo, error);
+}
+
+std::vector<std::string> MapListNames(const MapClass& map)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < map.ListEnd(); i++) names.emplace_back(map.mapNames[i]);
+    return names;
+}
+
+Uint32 TerrainChecksum(const std::vector<std::string>& names)
+{
+    Uint32 crc = 0;
+    for (const std::string& name : names) {
+        crc = Crc32(name.c_str(), name.size() + 1, crc);
+        std::string bytes;
+        bool whole = false, missing = false;
+        const bool read = ReadSmallFile(name, kMaxDemoBytes, &bytes, &whole, &missing);
+        const Uint32 size = read ? static_cast<Uint32>(bytes.size()) : kMissingFile;
+        Uint8 sizeBytes[4];
+        for (int i = 0; i < 4; i++) sizeBytes[i] = static_cast<Uint8>(size >> (8 * i));
+        crc = Crc32(sizeBytes, sizeof sizeBytes, crc);
+        crc = Crc32(bytes.data(), bytes.size(), crc);
+    }
+    return crc;
+}
+
+Uint8 FrameCheck(const GameBase& game)
+{
+    Uint32 crc = CrcOf(game.score, 0);
+    crc = CrcOf(game.time, crc);
+    crc = CrcOf(game.chara.Get_Life(), crc);
+    crc = CrcOf(game.chara.x, crc);
+    crc = CrcOf(game.chara.y, crc);
+    for (const EnemyShot& s : game.enemy.shot) {
+        crc = CrcOf(s.active, crc);
+        if (s.active == 0) continue;
+        crc = CrcOf(s.x, crc);
+        crc = CrcOf(s.y, crc);
+    }
+    return static_cast<Uint8>(crc);
+}
+
+bool DemoRecording::BeginGame(const MapClass& map)
+{
+    game_ = DemoGame();
+    if (stopped_) return false;
+    const std::vector<std::string> names = MapListNames(map);
+    const Uint32 checksum = TerrainChecksum(names);
+    if (demo_.games.empty()) {
+        demo_.gameVersion = FARRUN_VERSION;
+        demo_.listNames = names;
+        demo_.terrainChecksum = checksum;
+    } else if (names != demo_.listNames || checksum != demo_.terrainChecksum) {
+        fprintf(stderr, "farrun: the terrain changed since the first game; %s keeps the games before\n",
+                path_.c_str());
+        stopped_ = true;
+        return false;
+    }
+    game_.randPosition = static_cast<Uint32>(GameRandCalls());
+    game_.listPosition = static_cast<Uint32>(MapClass::ListPosition());
+    return true;
+}
+
+void DemoRecording::NoteFrame(Uint8 keys, Uint8 check)
+{
+    if (stopped_ || game_.keys.size() >= kMaxDemoFrames) return;
+    game_.keys.push_back(keys);
+    game_.checks.push_back(check);
+}
+
+void DemoRecording::EndGame(const GameBase& game)
+{
+    if (stopped_ || game.gameState == kQuit || game_.keys.empty()) return;
+    game_.endScore = game.score;
+    game_.endTime = ShownTime(game);
+    game_.endLives = game.chara.Get_Life();
+    demo_.games.push_back(std::move(game_));
+    game_ = DemoGame();
+    std::string error;
+    if (!SaveFileAtomically(path_, EncodeDemo(demo_), false, &error))
+        fprintf(stderr, "farrun: the recording was not saved: %s\n", error.c_str());
+}
+
+bool DemoPlayback::TerrainMatches(const MapClass& map, const std::string& path) const
+{
+    const std::vector<std::string> names = MapListNames(map);
+    const Uint32 checksum = TerrainChecksum(names);
+    if (names == demo_.listNames && checksum == demo_.terrainChecksum) return true;
+    fprintf(stderr, "farrun: %s: recorded on other terrain (map list checksum %s, here %s)\n", path.c_str(),
+            Hex(demo_.terrainChecksum).c_str(), Hex(checksum).c_str());
+    return false;
+}
+
+void DemoPlayback::BeginGame()
+{
+    const DemoGame& game = demo_.games[game_];
+    SeekGameRand(game.randPosition);
+    MapClass::ListPosition() = static_cast<int>(game.listPosition);
+    frame_ = 0;
+    departedAt_ = 0;
+}
+
+bool DemoPlayback::FeedKeys(Uint8* keyState)
+{
+    const DemoGame& game = demo_.games[game_];
+    if (frame_ >= game.keys.size()) return false;
+    *keyState = game.keys[frame_];
+    return true;
+}
+
+void DemoPlayback::CheckFrame(Uint8 check)
+{
+    const DemoGame& game = demo_.games[game_];
+    if (departedAt_ == 0 && check != game.checks[frame_]) departedAt_ = frame_ + 1;
+    frame_++;
+    framesPlayed_++;
+}
+
+bool DemoPlayback::EndGame(const GameBase& game)
+{
+    const DemoGame& record = demo_.games[game_];
+    const std::string ended = Ending(game.score, ShownTime(game), game.chara.Get_Life());
+    const std::string recorded = Ending(record.endScore, record.endTime, record.endLives);
+    // A game that ended sooner or later than its record departed at the first frame that differs.
+    const bool stillPlaying = game.gameState == kPlaying;
+    if (departedAt_ == 0 && (frame_ != record.keys.size() || stillPlaying))
+        departedAt_ = (stillPlaying ? frame_ : frame_ - 1) + 1;
+    const bool same = departedAt_ == 0 && ended == recorded;
+    game_++;
+    if (same) {
+        printf("game %zu: %s, as recorded\n", game_, ended.c_str());
+    } else if (departedAt_ != 0) {
+        printf("game %zu departed from its record at frame %zu: %s, recorded %s\n", game_, departedAt_,
+               ended.c_str(), recorded.c_str());
+    } else {
+        printf("game %zu ended differently: %s, recorded %s\n", game_, ended.c_str(), recorded.c_str());
+    }
+    return same;
+}

@@ -1,0 +1,100 @@
+#ifndef FARRUN_DEMO_H
+#define FARRUN_DEMO_H
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+class GameBase;
+class MapClass;
+
+// A recorded run: what each game needs to start the same way and the key-state byte of each of
+// its frames. The file layout is described in docs/demo-format.md.
+constexpr Uint32 kDemoFormatVersion = 1;
+constexpr Uint32 kMaxDemoGames = 10000;       // far more than a run plays; a larger count is damage
+constexpr Uint32 kMaxDemoFrames = 100000;     // a stage lasts 4000 frames; a larger count is damage
+constexpr size_t kMaxDemoBytes = 64u << 20;   // a larger file is not a demo
+
+// How one game went.
+struct DemoGame {
+    Uint32 randPosition = 0;      // rand() calls made in the run before the game's first frame
+    Uint32 listPosition = 0;      // the map list's position as the game's first frame began
+    Sint32 endScore = 0;          // the score when it ended
+    Sint32 endTime = 0;           // the time left when it ended, as the status line shows it
+    Sint32 endLives = 0;          // the lives left when it ended
+    std::vector<Uint8> keys;      // the key-state byte of each frame, from the first
+    std::vector<Uint8> checks;    // a check byte of the game's state after each frame
+};
+
+struct DemoFile {
+    std::string gameVersion;             // the version of the game that recorded it
+    std::vector<std::string> listNames;  // the map list's panel names, up to its "EOF"
+    Uint32 terrainChecksum = 0;          // CRC-32 of the names and the panel files they name
+    std::vector<DemoGame> games;         // every game of the run, in order
+};
+
+// The file's bytes and back. Decoding checks everything and says what is wrong in *error.
+std::string EncodeDemo(const DemoFile& demo);
+bool DecodeDemo(const std::string& bytes, DemoFile* demo, std::string* error);
+bool ReadDemo(const std::string& path, DemoFile* demo, std::string* error);
+
+// CRC-32 (the one of zlib and PNG), continued from crc.
+Uint32 Crc32(const void* bytes, size_t count, Uint32 crc = 0);
+
+// The map list of a game's terrain, as its constructor read it, and the checksum of those names
+// and of the panel files they name (a file that cannot be read counts as such).
+std::vector<std::string> MapListNames(const MapClass& map);
+Uint32 TerrainChecksum(const std::vector<std::string>& names);
+
+// A byte summing up the game's state after a frame: score, time, lives, the runner and every
+// shot. Where a playback's byte first differs from the record's is where it departed.
+Uint8 FrameCheck(const GameBase& game);
+
+// --record: notes each game as it is played and rewrites the file, atomically, as each ends, so
+// that the file always holds every game finished so far.
+class DemoRecording {
+public:
+    explicit DemoRecording(std::string path) : path_(std::move(path)) {}
+    // The game's first frame is next. False (after a line) when the terrain differs from the
+    // run's first game: the file then keeps the games before.
+    bool BeginGame(const MapClass& map);
+    void NoteFrame(Uint8 keys, Uint8 check);
+    // The game reached its end: it is added and the file saved. A game left by closing the
+    // window is not added.
+    void EndGame(const GameBase& game);
+
+private:
+    std::string path_;       // the file
+    DemoFile demo_;          // the games finished so far
+    DemoGame game_;          // the game being played
+    bool stopped_ = false;   // the terrain changed: no more games are added
+};
+
+// --playdemo and --timedemo: feeds a recorded run's keys to the games that play it and compares
+// each game with its record.
+class DemoPlayback {
+public:
+    explicit DemoPlayback(const DemoFile& demo) : demo_(demo) {}
+    bool Done() const { return game_ >= demo_.games.size(); }
+    // False (after one line) when the game's terrain is not the one recorded.
+    bool TerrainMatches(const MapClass& map, const std::string& path) const;
+    // Puts the random generator and the map list where the next recorded game began.
+    void BeginGame();
+    // The key state of the next frame; false when the record has no more frames.
+    bool FeedKeys(Uint8* keyState);
+    void CheckFrame(Uint8 check);
+    // The game ended, or its record ran out: prints how it ended beside the record and where it
+    // first departed, then moves to the next game. Returns whether it ended as recorded.
+    bool EndGame(const GameBase& game);
+    Uint32 FramesPlayed() const { return framesPlayed_; }
+
+private:
+    const DemoFile& demo_;         // the run being played
+    size_t game_ = 0;              // the game being played
+    size_t frame_ = 0;             // frames of it played so far
+    size_t departedAt_ = 0;        // the first frame whose check differed, from 1; 0 while none
+    Uint32 framesPlayed_ = 0;      // frames of every game so far
+};
+
+#endif

@@ -1,0 +1,232 @@
+// The best score: read from the user's data directory at start, shown on the title and result
+// screens, written only when beaten. Whatever the file holds, the game plays on.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "BestScore.h"
+#include "TestSupport.h"
+
+namespace {
+std::string Contents(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+std::string BestFile() { return TestDataHome() + "/farrun/best-score"; }
+
+void PutBestFile(const std::string& text)
+{
+    std::filesystem::create_directories(TestDataHome() + "/farrun");
+    std::ofstream(BestFile(), std::ios::binary | std::ios::trunc) << text;
+}
+
+// Loads the file, capturing what Load says on standard error.
+std::string LoadBest(BestScore& best, const std::string& path)
+{
+    testing::internal::CaptureStderr();
+    best.Load(path);
+    return testing::internal::GetCapturedStderr();
+}
+}
+
+TEST(BestScore, PathFollowsTheDataDirectory)
+{
+    EXPECT_EQ(BestScorePath(), TestDataHome() + "/farrun/best-score");
+    const std::string saved = TestDataHome();
+    setenv("XDG_DATA_HOME", "relative/path", 1);   // not absolute: ignored, as XDG asks
+    setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(BestScorePath(), "/home/someone/.local/share/farrun/best-score");
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("HOME");
+    EXPECT_EQ(BestScorePath(), "");
+    setenv("XDG_DATA_HOME", saved.c_str(), 1);
+}
+
+// What each kind of file shows as the best, what is said about it, and what is on disk after a
+// game that does not beat the best shown (nothing changes) and after one that does.
+TEST(BestScore, FileTable)
+{
+    struct Case {
+        const char* name;
+        bool present;
+        std::string text;
+        int shown;
+        const char* said;   // a part of the line on standard error; "" for none
+    } cases[] = {
+        {"none", false, "", 0, ""},
+        {"valid", true, "farrun-best-score 1\nscore 4321\n", 4321, ""},
+        {"zero", true, "farrun-best-score 1\nscore 0\n", 0, ""},
+        {"six digits", true, "farrun-best-score 1\nscore 999999\n", 999999, ""},
+        {"empty", true, "", 0, "is not a best score file"},
+        {"truncated in the version line", true, "farrun-best-sc", 0, "is not a best score file"},
+        {"truncated after the version line", true, "farrun-best-score 1\n", 0, "is damaged"},
+        {"truncated in the score", true, "farrun-best-score 1\nscore 43", 0, "is damaged"},
+        {"corrupt digits", true, "farrun-best-score 1\nscore 4x21\n", 0, "is damaged"},
+        {"negative", true, "farrun-best-score 1\nscore -5\n", 0, "is damaged"},
+        {"seven digits", true, "farrun-best-score 1\nscore 1000000\n", 0, "is damaged"},
+        {"a second score", true, "farrun-best-score 1\nscore 1\nscore 2\n", 0, "is damaged"},
+        {"huge", true, "farrun-best-score 1\nscore 5\n" + std::string(1 << 20, '\n'), 0, "too large"},
+        {"wrong version", true, "farrun-best-score 2\nscore 4321\n", 0, "version"},
+        {"foreign", true, "\x89PNG\r\n\x1a\n", 0, "is not a best score file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(TestDataHome() + "/farrun");
+        if (c.present) PutBestFile(c.text);
+        BestScore best;
+        const std::string said = LoadBest(best, BestScorePath());
+        EXPECT_EQ(best.Best(), c.shown);
+        if (c.said[0] == '\0') {
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+            EXPECT_NE(said.find(BestFile()), std::string::npos) << "the line names the file: " << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        }
+        // Not beaten: the file stays as it was, ignored or not.
+        EXPECT_FALSE(best.Offer(c.shown));
+        EXPECT_EQ(Exists(BestFile()), c.present);
+        if (c.present) {
+            EXPECT_EQ(Contents(BestFile()), c.text);
+        }
+        // Beaten: the new best replaces whatever was there.
+        if (c.shown < 999999) {
+            EXPECT_TRUE(best.Offer(c.shown + 1));
+            EXPECT_EQ(Contents(BestFile()), FormatBestScore(c.shown + 1));
+            BestScore again;
+            EXPECT_EQ(LoadBest(again, BestScorePath()), "");
+            EXPECT_EQ(again.Best(), c.shown + 1);
+        }
+    }
+}
+
+// The data directory cannot be made (a file stands where it would be): one line, the best is
+// kept for the rest of the run, and the game goes on.
+TEST(BestScore, UnwritableDirectorySaysSoOnce)
+{
+    TempDir dir;
+    dir.WriteText("not-a-directory", "x");
+    const std::string path = dir.Path() + "/not-a-directory/farrun/best-score";
+    BestScore best;
+    EXPECT_NE(LoadBest(best, path), "");   // cannot be read: said, and counted as no best
+    EXPECT_EQ(best.Best(), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(best.Offer(500));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("not saved"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(best.Best(), 500);
+    EXPECT_FALSE(best.Offer(400));
+}
+
+namespace {
+// Glyph cells of the status line's sheet at (x, y) on the screen spell text.
+bool ShowsText(SDL_Surface* screen, SDL_Surface* font, int x, int y, const std::string& text)
+{
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] == ' ') continue;   // the space's cell is the life marker: never drawn as text
+        const int cell = static_cast<unsigned char>(text[i]) - 32;
+        for (int dy = 0; dy < 8; dy++)
+            for (int dx = 0; dx < 8; dx++) {
+                const Rgb want = ReadRgb(font, 8 * (cell % 16) + dx, 8 * (cell / 16) + dy);
+                const Rgb got = ReadRgb(screen, x + 8 * static_cast<int>(i) + dx, y + dy);
+                if (!NearRgb(want, got)) return false;
+            }
+    }
+    return true;
+}
+
+// Where the pictures stand at rest, and the best line on each.
+constexpr int kRestRow = 1;
+constexpr int kTitleBestX = 166, kTitleBestY = kRestRow + 168;
+constexpr int kResultBestX = 140, kResultBestY = kRestRow + 178;
+constexpr int kTitleReadPass = 500;     // at rest, before the key
+constexpr int kResultReadPass = 600;
+}
+
+// Two games in one run on the real glyphs: the first sets a best (nothing to show yet), the
+// second shows it on its title, beats it and says so on its result screen; the file follows.
+TEST(BestScore, TwoGamesTheSecondBeatingTheFirst)
+{
+    TempDir dir;
+    WriteFallThroughGame(dir);
+    std::filesystem::copy_file(std::string(FARRUN_DATA_DIR) + "/Images/font.bmp", dir.Path() + "/Images/font.bmp",
+                               std::filesystem::copy_options::overwrite_existing);
+    SDL_Surface* font = SDL_LoadBMP("Images/font.bmp");
+    ASSERT_NE(font, nullptr);
+    std::filesystem::remove_all(TestDataHome() + "/farrun");
+
+    // Right held from frame 2; the first game lets go at frame 1000.
+    std::string fileAfterGame1;
+    bool titleClean1 = false, resultClean1 = false, titleShows2 = false, resultShows2 = false;
+    int score1 = 0;
+    bool played[3] = {false, false, false};   // each game's play has begun: its screen passes are the result's
+    const KeyedRun run = PlayKeyedGames(
+        2, {},
+        [&](int game, int frame) {
+            if (frame == 2) PushKeyDown(SDLK_RIGHT);
+            if (game == 1 && frame == 1000) PushKeyUp(SDLK_RIGHT);
+        },
+        [&](int game, bool play, int count, SDL_Surface* screen) {
+            played[game] = played[game] || play;
+            if (play) return;
+            if (game == 1 && !played[1] && count == kTitleReadPass && !Exists(BestFile()))
+                titleClean1 = !ShowsText(screen, font, kTitleBestX, kTitleBestY, "BEST");
+            if (game == 1 && played[1] && count == kResultReadPass && Exists(BestFile())) {
+                fileAfterGame1 = Contents(BestFile());
+                resultClean1 = !ShowsText(screen, font, kResultBestX, kResultBestY, "BEST");
+                score1 = std::stoi(fileAfterGame1.substr(fileAfterGame1.rfind("score ") + 6));
+            }
+            char line[32];
+            if (game == 2 && !played[2] && count == kTitleReadPass) {
+                snprintf(line, sizeof line, "BEST %06d", score1);
+                titleShows2 = ShowsText(screen, font, kTitleBestX, kTitleBestY, line);
+            }
+            if (game == 2 && played[2] && count == kResultReadPass) {
+                const std::string file = Contents(BestFile());
+                const int score2 = std::stoi(file.substr(file.rfind("score ") + 6));
+                EXPECT_GT(score2, score1);
+                snprintf(line, sizeof line, "BEST %06d NEW", score2);
+                resultShows2 = ShowsText(screen, font, kResultBestX, kResultBestY, line);
+            }
+        });
+    SDL_FreeSurface(font);
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_EQ(run.frames.size(), 2u);
+    EXPECT_GT(score1, 0);
+    EXPECT_EQ(fileAfterGame1, FormatBestScore(score1));
+    EXPECT_TRUE(titleClean1) << "a first title with no best shows none";
+    EXPECT_TRUE(resultClean1) << "a first result with no earlier best shows none";
+    EXPECT_TRUE(titleShows2) << "the second title shows the first game's best";
+    EXPECT_TRUE(resultShows2) << "the second result shows the new best and its mark";
+}
+
+// A damaged best score file: one line, then the run plays as ever.
+TEST(BestScore, DamagedFileLetsTheGamePlay)
+{
+    TempDir dir;
+    WriteSolidStage(dir);
+    PutBestFile("farrun-best-score 1\nscore 12x\n");
+    testing::internal::CaptureStderr();
+    const KeyedRun run = PlayKeyedGames(1, {}, [](int, int frame) {
+        if (frame == 2) PushKeyDown(SDLK_RIGHT);
+    });
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_EQ(run.frames.size(), 1u);
+    EXPECT_EQ(run.frames[0], 4000);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("is damaged"), std::string::npos) << said;
+}

@@ -1,0 +1,275 @@
+// Recorded runs: a run recorded headless plays back to the same end, in this process (after the
+// random generator and the map list have moved on) and in a process of its own; a damaged demo
+// or one of other terrain is refused before any window opens.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "Demo.h"
+#include "GameBase.h"
+#include "TestSupport.h"
+
+namespace {
+const std::string kStoredDemo = std::string(FARRUN_SOURCE_DIR) + "/tests/data/stage.demo";
+
+std::string Contents(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void Put(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Right held from frame 2; up held for 15 frames of every 120 (jumps over walls, into shots).
+void RunAndJump(int, int frame)
+{
+    if (frame == 2) PushKeyDown(SDLK_RIGHT);
+    if (frame % 120 == 0) PushKeyDown(SDLK_UP);
+    if (frame % 120 == 15) PushKeyUp(SDLK_UP);
+}
+
+int Count(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+    return n;
+}
+
+// Every file under a directory.
+std::set<std::string> Files(const std::string& dir)
+{
+    std::set<std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) files.insert(e.path().string());
+    return files;
+}
+
+// The built game run in a process of its own, in the working directory; its exit status.
+int RunBinary(const std::string& arguments, std::string* out)
+{
+    FILE* pipe = popen((std::string(FARRUN_BINARY) + " " + arguments + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return -1;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr) *out += buffer;
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+}
+
+// Two games of the real game recorded, then timed: each ends as recorded, in this process and
+// in a fresh one. The second game starts where the first left the generator and the map list.
+TEST(Demo, RecordedRunTimesToTheSameEnd)
+{
+    TempDir dir;
+    dir.CopyGameData();
+    const std::string demoPath = dir.Path() + "/run.demo";
+    const KeyedRun recorded = PlayKeyedGames(2, {"--record", demoPath}, RunAndJump);
+    ASSERT_EQ(recorded.exitCode, 1);
+    ASSERT_EQ(recorded.frames.size(), 2u);
+
+    DemoFile demo;
+    std::string error;
+    ASSERT_TRUE(ReadDemo(demoPath, &demo, &error)) << error;
+    ASSERT_EQ(demo.games.size(), 2u);
+    EXPECT_EQ(demo.games[0].keys.size(), static_cast<size_t>(recorded.frames[0]));
+    EXPECT_EQ(demo.games[1].keys.size(), static_cast<size_t>(recorded.frames[1]));
+    EXPECT_GT(demo.games[1].randPosition, demo.games[0].randPosition);
+    EXPECT_NE(demo.games[1].listPosition, demo.games[0].listPosition);
+    EXPECT_GT(demo.games[0].endScore, 1000);
+    ASSERT_FALSE(demo.listNames.empty());
+    EXPECT_EQ(Contents("map.ini").rfind(demo.listNames[0], 0), 0u) << "the list's first name comes first";
+    // The keys are what the player held: right, with up now and then.
+    EXPECT_EQ(demo.games[0].keys[1], KEY_RIGHT);
+    EXPECT_EQ(demo.games[0].keys[120], KEY_RIGHT | KEY_UP);
+
+    testFlip.Reset();
+    const ProgramOutput timed = RunFarrun({"--timedemo", demoPath});
+    EXPECT_EQ(timed.exitCode, 0) << timed.out << timed.err;
+    EXPECT_EQ(Count(timed.out, ", as recorded"), 2) << timed.out;
+    const int total = recorded.frames[0] + recorded.frames[1];
+    EXPECT_NE(timed.out.find("timedemo: " + std::to_string(total) + " frames"), std::string::npos) << timed.out;
+    char ending[96];
+    snprintf(ending, sizeof ending, "game 2: score %d time %d lives %d, as recorded", demo.games[1].endScore,
+             demo.games[1].endTime, demo.games[1].endLives);
+    EXPECT_NE(timed.out.find(ending), std::string::npos) << timed.out;
+    EXPECT_EQ(testFlip.flips, total) << "a timed demo flips once a frame: no title, no result screen";
+    EXPECT_EQ(timed.err, "");
+
+    std::string out;
+    EXPECT_EQ(RunBinary("--timedemo " + demoPath, &out), 0) << out;
+    EXPECT_EQ(Count(out, ", as recorded"), 2) << out;
+}
+
+// --playdemo at normal pace ends on the result screen; the keyboard has no say in the play.
+TEST(Demo, PlaydemoIgnoresTheKeyboardAndEndsOnTheResult)
+{
+    TempDir dir;
+    WriteFallThroughGame(dir);
+    const std::string demoPath = dir.Path() + "/run.demo";
+    const KeyedRun recorded = PlayKeyedGames(1, {"--record", demoPath}, RunAndJump);
+    ASSERT_EQ(recorded.exitCode, 1);
+    DemoFile demo;
+    std::string error;
+    ASSERT_TRUE(ReadDemo(demoPath, &demo, &error)) << error;
+
+    // Left held and right pressed through the whole playback.
+    testClock.Reset();
+    const KeyedRun shown = PlayKeyedGames(1, {"--playdemo", demoPath}, [](int, int frame) {
+        if (frame == 2) PushKeyDown(SDLK_LEFT);
+        if (frame % 50 == 0) PushKeyDown(SDLK_RIGHT);
+    });
+    EXPECT_EQ(shown.exitCode, 0) << shown.output;
+    ASSERT_EQ(shown.frames.size(), 1u);
+    EXPECT_EQ(shown.frames[0], recorded.frames[0]);
+    EXPECT_NE(shown.output.find(", as recorded"), std::string::npos) << shown.output;
+    // Paced like play: 16 ms a frame.
+    EXPECT_GE(testClock.now, static_cast<Uint32>(16 * (recorded.frames[0] - 1)));
+}
+
+// Keys changed after the fact: the playback says where it first left the record and fails.
+TEST(Demo, DepartureIsReportedAtItsFrame)
+{
+    TempDir dir;
+    WriteFallThroughGame(dir);
+    const std::string demoPath = dir.Path() + "/run.demo";
+    ASSERT_EQ(PlayKeyedGames(1, {"--record", demoPath}, RunAndJump).exitCode, 1);
+    DemoFile demo;
+    std::string error;
+    ASSERT_TRUE(ReadDemo(demoPath, &demo, &error)) << error;
+    constexpr int kChangedFrame = 300;
+    demo.games[0].keys[kChangedFrame - 1] = 0;   // right let go for one frame
+    Put(demoPath, EncodeDemo(demo));
+    const ProgramOutput timed = RunFarrun({"--timedemo", demoPath});
+    EXPECT_EQ(timed.exitCode, 1);
+    EXPECT_NE(timed.out.find("departed from its record at frame " + std::to_string(kChangedFrame) + ":"),
+              std::string::npos)
+        << timed.out;
+}
+
+// One panel changed by one pixel after the recording: status 2 and one line before any window,
+// and nothing written anywhere.
+TEST(Demo, OtherTerrainIsRefusedBeforeAnyWindow)
+{
+    TempDir dir;
+    WriteFallThroughGame(dir);
+    const std::string demoPath = dir.Path() + "/run.demo";
+    ASSERT_EQ(PlayKeyedGames(1, {"--record", demoPath}, RunAndJump).exitCode, 1);
+    std::vector<Uint8> panel = BmpBytes(420, 250, 24, StripPanel());
+    panel[panel.size() - 1] ^= 0x40;
+    ASSERT_TRUE(WriteBytes(dir.Path() + "/Maps/b.bmp", panel));
+
+    std::filesystem::remove_all(TestDataHome() + "/farrun");
+    const std::set<std::string> before = Files(dir.Path());
+    const std::string demoBytes = Contents(demoPath);
+    for (const char* option : {"--timedemo", "--playdemo"}) {
+        SCOPED_TRACE(option);
+        testFlip.Reset();
+        const ProgramOutput run = RunFarrun({option, demoPath});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(Count(run.err, "\n"), 1) << run.err;
+        EXPECT_NE(run.err.find("other terrain"), std::string::npos) << run.err;
+        EXPECT_EQ(testFlip.flips, 0);
+        EXPECT_EQ(SDL_GetVideoSurface(), nullptr) << "a window was opened";
+        EXPECT_EQ(Files(dir.Path()), before);
+        EXPECT_EQ(Contents(demoPath), demoBytes);
+        EXPECT_TRUE(Files(TestDataHome()).empty());
+    }
+}
+
+// Damaged files of every kind: one line saying what is wrong, status 2, no window.
+TEST(Demo, DamagedFilesAreRefusedWithOneLine)
+{
+    TempDir dir;
+    DemoFile demo;
+    demo.gameVersion = "1.0";
+    demo.listNames = {"Maps/a.bmp", "Maps/b.bmp"};
+    demo.terrainChecksum = 0x12345678;
+    DemoGame game;
+    game.keys.assign(40, KEY_RIGHT);
+    game.checks.assign(40, 0);
+    demo.games = {game, game};
+    const std::string good = EncodeDemo(demo);
+    // The byte after the magic word and version: the game version's length.
+    constexpr size_t kAfterVersion = 12;
+    const size_t firstName = kAfterVersion + 2 + 3 + 2;   // the first name's length byte
+    const size_t gameCountAt = firstName + 1 + 10 + 1 + 10 + 4;
+    const size_t framesAt = gameCountAt + 4 + 20;         // the first game's frame count
+
+    auto withByte = [&](size_t at, char value) {
+        std::string bytes = good;
+        bytes[at] = value;
+        return bytes;
+    };
+    auto withU32 = [&](size_t at, Uint32 value) {
+        std::string bytes = good;
+        for (int i = 0; i < 4; i++) bytes[at + i] = static_cast<char>(value >> (8 * i));
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* said;
+    } cases[] = {
+        {"empty", "", "truncated"},
+        {"cut in the magic word", good.substr(0, 5), "truncated"},
+        {"wrong magic", "RIFF" + good.substr(4), "wrong magic"},
+        {"a text file", "hello, this is not a demo\n", "wrong magic"},
+        {"newer version", withU32(8, 2), "version 2"},
+        {"cut in the header", good.substr(0, firstName + 4), "truncated"},
+        {"cut in the keys", good.substr(0, framesAt + 4 + 20), "truncated"},
+        {"cut before the checksum", good.substr(0, good.size() - 4), "truncated"},
+        {"a key byte changed", withByte(framesAt + 4 + 7, 0x7f), "checksum"},
+        {"checksum changed", withByte(good.size() - 1, static_cast<char>(good.back() ^ 1)), "checksum"},
+        {"bytes after the end", good + "x", "after its end"},
+        {"no games", withU32(gameCountAt, 0), "0 games"},
+        {"absurd game count", withU32(gameCountAt, 0xFFFFFFFF), "games"},
+        {"absurd frame count", withU32(framesAt, 0x7FFFFFFF), "frames"},
+        {"empty name", withByte(firstName, 0), "name of 0"},
+        {"long name", withByte(firstName, 40), "name of 40"},
+    };
+    // The layout the offsets assume.
+    ASSERT_EQ(good.substr(firstName + 1, 10), "Maps/a.bmp");
+    ASSERT_EQ(static_cast<Uint8>(good[framesAt]), 40);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(dir.Path() + "/bad.demo", c.bytes);
+        testFlip.Reset();
+        const ProgramOutput run = RunFarrun({"--timedemo", dir.Path() + "/bad.demo"});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(Count(run.err, "\n"), 1) << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("bad.demo"), std::string::npos) << run.err;
+        EXPECT_EQ(testFlip.flips, 0);
+    }
+    const ProgramOutput missing = RunFarrun({"--playdemo", dir.Path() + "/no-such.demo"});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.err.find("no such file"), std::string::npos) << missing.err;
+    const ProgramOutput both = RunFarrun({"--record", "a", "--timedemo", "b"});
+    EXPECT_EQ(both.exitCode, 2);
+    EXPECT_NE(both.err.find("one at a time"), std::string::npos) << both.err;
+}
+
+// A demo kept with the tests, recorded on the built game data: it must end as recorded on
+// whichever SDL 1.2 runtime runs this test (scripts/test-compat.sh runs it on sdl12-compat).
+TEST(Demo, StoredRunEndsAsRecorded)
+{
+    TempDir dir;
+    dir.CopyGameData();
+    const ProgramOutput timed = RunFarrun({"--timedemo", kStoredDemo});
+    EXPECT_EQ(timed.exitCode, 0) << timed.out << timed.err;
+    EXPECT_EQ(Count(timed.out, ", as recorded"), 1) << timed.out;
+}
