@@ -159,26 +159,41 @@ TEST(Artwork, EveryPictureLoadsAtItsSize)
     }
 }
 
-TEST(Artwork, RunnerPosesStayWithinTheBody)
+TEST(Artwork, RunnerPosesStandOnTheCellAndKeepTheirWidth)
 {
     Surface sheet = Load("Images/RAZAVID.bmp");
     ASSERT_NE(sheet, nullptr);
+    enum Width {
+        kWholeCell,   // running and jumping: the hit test uses the whole cell, and so does the pose
+        kBodyOnly,    // keeps to the body's width
+    };
     struct Pose {
         int col, row;
         bool onGround;  // shown while standing: the feet must reach the bottom row
+        Width width;
     };
     const Pose poses[] = {
-        {0, 0, true},  {1, 0, true},  {2, 0, true},  {3, 0, true},  {4, 0, true},    // walking
-        {13, 0, true}, {14, 0, false}, {15, 0, false}, {16, 0, false},               // jumping
-        {9, 1, false}, {10, 1, false}, {11, 1, false}, {12, 1, false},               // knocked out
-        {6, 7, true},  {7, 7, true},  {8, 7, true},  {9, 7, true},  {10, 7, true},   // dashing
+        {0, 0, true, kWholeCell},   {1, 0, true, kWholeCell},   {2, 0, true, kWholeCell},    // running
+        {3, 0, true, kWholeCell},   {4, 0, true, kWholeCell},
+        {13, 0, true, kWholeCell},  {14, 0, false, kWholeCell}, {15, 0, false, kWholeCell},  // jumping
+        {16, 0, false, kWholeCell},
+        {9, 1, false, kBodyOnly},   {10, 1, false, kBodyOnly},  {11, 1, false, kBodyOnly},   // knocked out
+        {12, 1, false, kBodyOnly},
+        {6, 7, true, kBodyOnly},    {7, 7, true, kBodyOnly},    {8, 7, true, kBodyOnly},     // dashing
+        {9, 7, true, kBodyOnly},    {10, 7, true, kBodyOnly},
     };
+    constexpr int kEdge = 2;   // "fills the width": drawn within this many columns of each side
     for (const Pose& p : poses) {
         SCOPED_TRACE("cell " + std::to_string(p.col) + "," + std::to_string(p.row));
         const int x = p.col * kCell, y = p.row * kCell;
         EXPECT_TRUE(AnyNonBlack(sheet.get(), x, y, kCell, kCell)) << "the pose is not drawn";
-        EXPECT_FALSE(AnyNonBlack(sheet.get(), x + kBodyWidth, y, kCell - kBodyWidth, kCell))
-            << "the pose reaches past the body's width";
+        if (p.width == kWholeCell) {
+            EXPECT_TRUE(AnyNonBlack(sheet.get(), x, y, kEdge, kCell)) << "the pose leaves the cell's left side empty";
+            EXPECT_TRUE(AnyNonBlack(sheet.get(), x + kCell - 1, y, 1, kCell)) << "the pose stops short of the right edge";
+        } else {
+            EXPECT_FALSE(AnyNonBlack(sheet.get(), x + kBodyWidth, y, kCell - kBodyWidth, kCell))
+                << "the pose reaches past the body's width";
+        }
         // Black is the transparent colour: the cell's corners show what lies behind.
         EXPECT_TRUE(IsBlack(ReadRgb(sheet.get(), x + kCell - 1, y)));
         if (p.onGround) {
