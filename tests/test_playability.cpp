@@ -41,18 +41,22 @@ TEST(Playability, ExpertCrossesTheWholeListTwiceWithoutStalling)
                                                    << run.stuckAt.Describe();
     EXPECT_EQ(run.fellOutAtFrame, -1) << "fell out of the window";
     EXPECT_TRUE(run.livesLost.empty());
+    std::printf("expert, shots off: %d panels in %d frames; longest stand %d frames in %s\n", run.score / kPanelWidth,
+                run.frames, run.longestStuck, run.stuckAt.Describe().c_str());
 }
 
 // The novice, who only holds right and jumps fully when blocked, gets through the opening: both
-// showings of the first two panels.
+// showings of the first two panels. Prints where it stops for good, if anywhere.
 TEST(Playability, NovicePassesTheOpening)
 {
     TempDir dir;
     dir.CopyGameData();
     const int goal = kOpeningPanels * kPanelWidth;
-    const BotRun run = PlayBot(BotKind::kNovice, false, 1, goal, kExpertStuckLimit);
+    const BotRun run = PlayBot(BotKind::kNovice, false, 1, (2 + Entries()) * kPanelWidth, kExpertStuckLimit);
     EXPECT_GE(run.score, goal) << "stuck in " << run.stuckAt.Describe();
     EXPECT_EQ(run.fellOutAtFrame, -1) << "fell out of the window";
+    std::printf("novice, shots off: %d panels in %d frames; longest stand %d frames in %s\n", run.score / kPanelWidth,
+                run.frames, run.longestStuck, run.stuckAt.Describe().c_str());
 }
 
 // The opening gives two seconds of open running before the first obstacle.
@@ -64,6 +68,7 @@ TEST(Playability, OpeningRunsTwoSecondsBeforeTheFirstObstacle)
     ASSERT_GT(run.firstBlockedFrame, 0) << "never met an obstacle";
     // The drop-in at the start is open running too: the runner walks while it falls.
     EXPECT_GE(run.firstBlockedFrame, 2 * kFramesPerSecond) << "first blocked in " << run.firstBlockedAt.Describe();
+    std::printf("first obstacle after %d frames, in %s\n", run.firstBlockedFrame, run.firstBlockedAt.Describe().c_str());
 }
 
 // A whole stage with the shots on, over a few seeds of the shots, for each bot. Prints how far
