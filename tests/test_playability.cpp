@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kExpertStuckLimit = 2 * kFramesPerSecond;   // the longest an expert may stand at a wall
+constexpr int kExpertStuckLimit = kTwoSecondsOfFrames;   // the longest an expert may stand at a wall
 constexpr int kPasses = 2;                                // full passes of the list to play
 // The first two entries are shown twice before the ring starts over: the opening.
 constexpr int kOpeningPanels = 4;
@@ -67,7 +67,7 @@ TEST(Playability, OpeningRunsTwoSecondsBeforeTheFirstObstacle)
     const BotRun run = PlayBot(BotKind::kNovice, false, 1, kOpeningPanels * kPanelWidth, kExpertStuckLimit);
     ASSERT_GT(run.firstBlockedFrame, 0) << "never met an obstacle";
     // The drop-in at the start is open running too: the runner walks while it falls.
-    EXPECT_GE(run.firstBlockedFrame, 2 * kFramesPerSecond) << "first blocked in " << run.firstBlockedAt.Describe();
+    EXPECT_GE(run.firstBlockedFrame, kTwoSecondsOfFrames) << "first blocked in " << run.firstBlockedAt.Describe();
     std::printf("first obstacle after %d frames, in %s\n", run.firstBlockedFrame, run.firstBlockedAt.Describe().c_str());
 }
 

@@ -17,7 +17,7 @@ enum class BotKind {
 const char* BotName(BotKind kind);
 
 constexpr int kPanelWidth = kScreenWidth;       // one terrain panel, in score pixels
-constexpr int kFramesPerSecond = 1000 / kFramePeriodMs;
+constexpr int kTwoSecondsOfFrames = 2000 / kFramePeriodMs;   // 125 frames of 16 ms
 
 // A place on the default terrain: the list entry on screen at a world x and the x inside it.
 struct TerrainSpot {
