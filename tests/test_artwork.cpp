@@ -94,6 +94,28 @@ int FloorTop(SDL_Surface* panel, int x)
     return y;
 }
 
+// The rises a runner walking right meets that are too low to read as walls: from every surface
+// it could stand on, a solid pixel in the next column less than kMinRise above that surface
+// must belong to a wall whose top is at least kMinRise above it. Each is "x rise".
+constexpr int kMinRise = 16;
+std::vector<std::string> LowRises(SDL_Surface* panel)
+{
+    std::vector<std::string> found;
+    for (int x = 0; x + 1 < panel->w; x++) {
+        for (int t = 1; t < panel->h; t++) {
+            if (!Solid(panel, x, t) || Solid(panel, x, t - 1)) continue;   // t: a surface to stand on
+            for (int r = t - 1; r > t - kMinRise && r >= 0; r--) {
+                if (!Solid(panel, x + 1, r)) continue;
+                int top = r;
+                while (top > 0 && Solid(panel, x + 1, top - 1)) top--;
+                if (t - top < kMinRise) found.push_back(std::to_string(x) + " " + std::to_string(t - top));
+                break;   // the nearest solid run decides: a taller one above is out of reach of this step
+            }
+        }
+    }
+    return found;
+}
+
 std::vector<char> Bytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -137,26 +159,41 @@ TEST(Artwork, EveryPictureLoadsAtItsSize)
     }
 }
 
-TEST(Artwork, RunnerPosesStayWithinTheBody)
+TEST(Artwork, RunnerPosesStandOnTheCellAndKeepTheirWidth)
 {
     Surface sheet = Load("Images/RAZAVID.bmp");
     ASSERT_NE(sheet, nullptr);
+    enum Width {
+        kWholeCell,   // running and jumping: the hit test uses the whole cell, and so does the pose
+        kBodyOnly,    // keeps to the body's width
+    };
     struct Pose {
         int col, row;
         bool onGround;  // shown while standing: the feet must reach the bottom row
+        Width width;
     };
     const Pose poses[] = {
-        {0, 0, true},  {1, 0, true},  {2, 0, true},  {3, 0, true},  {4, 0, true},    // walking
-        {13, 0, true}, {14, 0, false}, {15, 0, false}, {16, 0, false},               // jumping
-        {9, 1, false}, {10, 1, false}, {11, 1, false}, {12, 1, false},               // knocked out
-        {6, 7, true},  {7, 7, true},  {8, 7, true},  {9, 7, true},  {10, 7, true},   // dashing
+        {0, 0, true, kWholeCell},   {1, 0, true, kWholeCell},   {2, 0, true, kWholeCell},    // running
+        {3, 0, true, kWholeCell},   {4, 0, true, kWholeCell},
+        {13, 0, true, kWholeCell},  {14, 0, false, kWholeCell}, {15, 0, false, kWholeCell},  // jumping
+        {16, 0, false, kWholeCell},
+        {9, 1, false, kBodyOnly},   {10, 1, false, kBodyOnly},  {11, 1, false, kBodyOnly},   // knocked out
+        {12, 1, false, kBodyOnly},
+        {6, 7, true, kBodyOnly},    {7, 7, true, kBodyOnly},    {8, 7, true, kBodyOnly},     // dashing
+        {9, 7, true, kBodyOnly},    {10, 7, true, kBodyOnly},
     };
+    constexpr int kEdge = 2;   // "fills the width": drawn within this many columns of each side
     for (const Pose& p : poses) {
         SCOPED_TRACE("cell " + std::to_string(p.col) + "," + std::to_string(p.row));
         const int x = p.col * kCell, y = p.row * kCell;
         EXPECT_TRUE(AnyNonBlack(sheet.get(), x, y, kCell, kCell)) << "the pose is not drawn";
-        EXPECT_FALSE(AnyNonBlack(sheet.get(), x + kBodyWidth, y, kCell - kBodyWidth, kCell))
-            << "the pose reaches past the body's width";
+        if (p.width == kWholeCell) {
+            EXPECT_TRUE(AnyNonBlack(sheet.get(), x, y, kEdge, kCell)) << "the pose leaves the cell's left side empty";
+            EXPECT_TRUE(AnyNonBlack(sheet.get(), x + kCell - 1, y, 1, kCell)) << "the pose stops short of the right edge";
+        } else {
+            EXPECT_FALSE(AnyNonBlack(sheet.get(), x + kBodyWidth, y, kCell - kBodyWidth, kCell))
+                << "the pose reaches past the body's width";
+        }
         // Black is the transparent colour: the cell's corners show what lies behind.
         EXPECT_TRUE(IsBlack(ReadRgb(sheet.get(), x + kCell - 1, y)));
         if (p.onGround) {
@@ -265,6 +302,44 @@ TEST(DefaultTerrain, PanelsJoinAtOneFloorHeightAndNeverOpenAPit)
         EXPECT_EQ(FloorTop(panel.get(), kPanelW - 1), floor) << "right edge";
         // A runner who drops below the window never comes back: every column keeps ground.
         for (int x = 0; x < kPanelW; x++) ASSERT_TRUE(Solid(panel.get(), x, kPanelH - 1)) << "pit at x " << x;
+    }
+}
+
+// Every rise is none or a clear wall: a ledge lower than the runner's shin stops it as surely
+// as a wall does, but looks walkable.
+TEST(DefaultTerrain, EveryRiseIsNoneOrAClearWall)
+{
+    const std::vector<std::string> names = MapList();
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
+        Surface panel = Load(name);
+        ASSERT_NE(panel, nullptr) << name;
+        const std::vector<std::string> low = LowRises(panel.get());
+        EXPECT_TRUE(low.empty()) << name << ": a rise lower than " << kMinRise << " px at x " << low.front();
+    }
+}
+
+// The check itself, on a floor at y 200 with one block: low steps and low floating bars are
+// found, walls and drops are not.
+TEST(DefaultTerrain, LowRiseCheckFindsAnkleHighLedges)
+{
+    struct Case {
+        const char* what;
+        int y, h;        // the block's top and height, at x 100..139
+        bool low;        // the check must report it
+    };
+    const Case cases[] = {
+        {"10 px step", 190, 10, true},    {"15 px step", 185, 15, true},  {"16 px wall", 184, 16, false},
+        {"90 px wall", 110, 90, false},   {"bar 5 px above the floor", 185, 10, true},
+        {"bar at head height", 150, 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Surface panel(MakeMapImage(), SDL_FreeSurface);
+        FillSolid(panel.get(), 0, 200, kPanelW, kPanelH - 200);
+        FillSolid(panel.get(), 100, c.y, 40, c.h);
+        const std::vector<std::string> low = LowRises(panel.get());
+        EXPECT_EQ(!low.empty(), c.low) << (low.empty() ? std::string("none") : low.front());
     }
 }
 

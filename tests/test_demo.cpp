@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -265,10 +267,16 @@ TEST(Demo, DamagedFilesAreRefusedWithOneLine)
 
 // A demo kept with the tests, recorded on the built game data: it must end as recorded on
 // whichever SDL 1.2 runtime runs this test (scripts/test-compat.sh runs it on sdl12-compat).
+//   FARRUN_RECORD_DEMO=1 ctest --test-dir build -R Demo.StoredRunEndsAsRecorded
+// records it again (after a deliberate change of the terrain or the play).
 TEST(Demo, StoredRunEndsAsRecorded)
 {
     TempDir dir;
     dir.CopyGameData();
+    if (getenv("FARRUN_RECORD_DEMO") != nullptr) {
+        ASSERT_EQ(PlayKeyedGames(1, {"--record", kStoredDemo}, RunAndJump).exitCode, 1);
+        GTEST_SKIP() << "recorded " << kStoredDemo;
+    }
     const ProgramOutput timed = RunFarrun({"--timedemo", kStoredDemo});
     EXPECT_EQ(timed.exitCode, 0) << timed.out << timed.err;
     EXPECT_EQ(Count(timed.out, ", as recorded"), 1) << timed.out;

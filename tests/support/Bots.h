@@ -1,0 +1,52 @@
+#ifndef FARRUN_BOTS_H
+#define FARRUN_BOTS_H
+
+// Scripted players for the built default terrain. A bot reads the character and the shots as a
+// player sees them and answers with the keys held for the next frame; the stage runs through the
+// game's own frame update (terrain, shots, hit test, character), headless.
+
+#include <string>
+#include <vector>
+
+#include "GameBase.h"
+
+enum class BotKind {
+    kNovice,   // holds right; a full charged jump whenever blocked; nothing else
+    kExpert,   // also a second jump near the top when still blocked, and a dash past a shot
+};
+const char* BotName(BotKind kind);
+
+constexpr int kPanelWidth = kScreenWidth;       // one terrain panel, in score pixels
+constexpr int kTwoSecondsOfFrames = 2000 / kFramePeriodMs;   // 125 frames of 16 ms
+
+// A place on the default terrain: the list entry on screen at a world x and the x inside it.
+struct TerrainSpot {
+    std::string panel;   // the map list's name of the panel, e.g. "Maps/stage03.bmp"
+    int x = 0;           // column inside the panel
+    std::string Describe() const;
+};
+
+// What one stage of a bot showed.
+struct BotRun {
+    int score = 0;                       // distance reached, in pixels
+    int frames = 0;                      // frames played
+    bool gameOver = false;               // the stage ended: lives or time ran out
+    std::vector<TerrainSpot> livesLost;  // where each hit landed, in order
+    int longestStuck = 0;                // the most frames in a row without any advance
+    TerrainSpot stuckAt;                 // where that was
+    int fellOutAtFrame = -1;             // the first frame the runner was below the window, or -1
+    int firstBlockedFrame = 0;           // the first frame without any advance after the drop-in, or 0
+    TerrainSpot firstBlockedAt;          // where that was
+};
+
+// Plays one game in the working directory, which must hold the game's data. With shots on it
+// runs the stage as the game does, to the clock's end or the last life; with shots off no shot
+// ever spawns, the clock is held, and it runs until the score reaches stopAtScore or the bot has
+// been stuck for stuckLimit frames. rand() is seeded with seed before the game is built. The game
+// runs in a child process, so each starts at the list's first panel; frames is -1 if it failed.
+BotRun PlayBot(BotKind kind, bool shots, unsigned seed, int stopAtScore = 0, int stuckLimit = 0);
+
+// The spot under the runner's front edge at a score.
+TerrainSpot SpotAtScore(const MapClass& map, int score);
+
+#endif
