@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "Options.h"
+
 namespace {
 constexpr const char* kCaption = "Farrun";
 constexpr const char* kIconFile = "p.bmp";
@@ -103,7 +105,7 @@ GameBase::GameBase()
 
 GameBase::~GameBase()
 {
-    SDL_FreeSurface(screen);
+    present.Close();
     SDL_Quit();
     SDL_FreeSurface(icon);
 }
@@ -115,8 +117,8 @@ bool GameBase::InitGame()
     icon = SDL_LoadBMP_RW(OpenBmp(kIconFile), 1);
     SDL_WM_SetIcon(icon, nullptr);
     SDL_WM_SetCaption(kCaption, nullptr);
-    screen = SDL_SetVideoMode(kScreenWidth, kScreenHeight, kScreenDepth, SDL_HWSURFACE);
-    if (screen == nullptr) return false;
+    if (!present.Open(RunOptions().scale, RunOptions().fullscreen)) return false;
+    screen = present.frame;
     // The screens draw only their pictures, so the window must start black. sdl12-compat can
     // hand a retry the previous game's screen memory, last frame and all.
     SDL_FillRect(screen, nullptr, 0);
@@ -129,6 +131,7 @@ bool GameBase::InitGame()
 void GameBase::DrainEvents()
 {
     while (SDL_PollEvent(&event) != 0) {
+        if (TakeDisplayKey(event)) continue;
         switch (event.type) {
         case SDL_KEYDOWN: SetKeyStateDown(event.key.keysym.sym); break;
         case SDL_KEYUP: SetKeyStateUp(event.key.keysym.sym); break;
@@ -156,7 +159,17 @@ void GameBase::Draw()
     chara.Draw(screen);
     enemy.DrawAllShot(screen);
     DrawNum(kStatusX, kStatusY, static_cast<int>(time), kStatusTopPlace, chara.Get_Life());
-    SDL_Flip(screen);
+    present.Show();
+}
+
+// F11 or Alt+Enter switches between window and fullscreen, in any of the three loops; the game
+// itself never sees the key. The picture survives the switch, so no frame is lost or shown twice.
+bool GameBase::TakeDisplayKey(const SDL_Event& e)
+{
+    if (!IsFullscreenToggle(e)) return false;
+    present.ToggleFullscreen();
+    screen = present.frame;
+    return true;
 }
 
 void GameBase::SetKeyStateDown(SDLKey key)
@@ -205,6 +218,7 @@ void GameBase::Start()
     int running = 1;
     while (running != 0) {
         while (SDL_PollEvent(&titleEvent) != 0) {
+            if (TakeDisplayKey(titleEvent)) continue;
             if (titleEvent.type == SDL_KEYDOWN) {
                 if (keyWait <= 0) running = 0;
             } else if (titleEvent.type == SDL_QUIT) {
@@ -214,7 +228,7 @@ void GameBase::Start()
         }
         const int row = drop.Step();
         startImage.Draw(0, row, 0, 0, kScreenWidth, kScreenHeight, screen);
-        SDL_Flip(screen);
+        present.Show();
         if (keyWait > 0) keyWait--;
     }
 }
@@ -233,6 +247,7 @@ void GameBase::End()
     int keyWait = kResultKeyWait;
     for (;;) {
         while (SDL_PollEvent(&resultEvent) != 0) {
+            if (TakeDisplayKey(resultEvent)) continue;
             if (resultEvent.type == SDL_KEYDOWN) {
                 if (keyWait > 0) continue;
                 if (resultEvent.key.keysym.sym == SDLK_e) gameState = kQuit;
@@ -248,7 +263,7 @@ void GameBase::End()
             numImage.Draw(kResultDigitsX + kNumDigitW * i, row + kResultRowOffset, kNumDigitW * q, 0, kNumDigitW,
                           kNumDigitH, screen);
         });
-        SDL_Flip(screen);
+        present.Show();
         if (keyWait > 0) keyWait--;
         if (gameState == kPlaying || gameState == kQuit) break;
     }

@@ -7,6 +7,7 @@
 #include "Enemy.h"
 #include "HitClass.h"
 #include "MapClass.h"
+#include "Present.h"
 #include "SpriteClass.h"
 
 // Game-state codes.
@@ -14,7 +15,6 @@ constexpr int kPlaying = 0;      // also: retry, after the result screen
 constexpr int kGameOver = 1;
 constexpr int kQuit = 9;
 
-constexpr int kScreenDepth = 16;
 constexpr int kFramePeriodMs = 16;   // the shortest frame
 constexpr float kStartTime = 100.0f;
 constexpr float kTimeStep = 0.025f;  // 4000 frames to a stage
@@ -22,7 +22,7 @@ constexpr float kTimeStep = 0.025f;  // 4000 frames to a stage
 // One game, from construction to destruction; a retry builds a new one.
 class GameBase {
 public:
-    SDL_Surface* screen;     // the window's surface; null until InitGame
+    SDL_Surface* screen;     // the game's 420x250 16-bit picture, drawn every frame; null until InitGame
     CSprite startImage;      // the title picture
     CSprite font;            // 8x8 glyphs of the status line
     int score;               // distance scrolled in pixels
@@ -35,6 +35,7 @@ public:
     SDL_Event event;         // the frame loop's event buffer
     Uint8 keyState;          // key bits held during play
     SDL_Surface* icon;       // the window icon, kept until the game ends so it can be freed
+    Present present;         // shows the picture in the window: scaled, converted, flipped
 
     GameBase();
     ~GameBase();
@@ -50,6 +51,7 @@ public:
     void Start();
     void End();
     void DrawNum(int x, int y, int timeValue, int topPlace, int life);
+    bool TakeDisplayKey(const SDL_Event& e);
 };
 
 // Paces frames to at least kFramePeriodMs apart; the only reader of the clock.
