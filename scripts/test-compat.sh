@@ -19,6 +19,6 @@ echo "== sdl12-compat: the game now loads $(ldd "$build/farrun" | awk '/libSDL-1
 # classic SDL 1.2 rounds about one in four a step off, which the game's own DrawMap reproduces on
 # both runtimes. They hold the game to its rules on the classic runtime; here they would only
 # measure SDL 2.
-classic_reference='^(Allocations\.PlayAllocatesOnlyWhenAPanelIsRead|Leaks\.FiftyGamesThroughRetryKeepTheHeapFlat|ComposeExact\.DrawnScreenMatchesSdlBlit)$'
+classic_reference='^(Allocations\.PlayAllocatesOnlyWhenAPanelIsRead|Leaks\.FiftyGamesThroughRetryKeepTheHeapFlat)$'
 echo "== sdl12-compat: not run here (classic SDL 1.2 is their reference): $classic_reference"
 ctest --test-dir "$build" --output-on-failure -j 2 -E "$classic_reference"

@@ -240,28 +240,28 @@ bool Present::SetMode(bool full)
     return true;
 }
 
-// Asks SDL to convert every 5-6-5 colour into the window's format once, so the picture shows
-// exactly the colours SDL's own conversion would, and checks whether the vector formula agrees.
-void Present::LearnConversion()
+void Present::LearnConversion() { formulaExact = ::LearnConversion(window->format, &toWindow, &conversion); }
+
+bool LearnConversion(const SDL_PixelFormat* f, std::vector<Uint32>* table, Conversion* conversion)
 {
-    const SDL_PixelFormat* f = window->format;
-    toWindow.assign(kColours, 0);
-    formulaExact = false;
+    table->assign(kColours, 0);
+    bool exact = false;
     SDL_Surface* all = SDL_CreateRGBSurface(SDL_SWSURFACE, kTableSide, kTableSide, kScreenDepth, kRed565, kGreen565, kBlue565, 0);
     SDL_Surface* out = SDL_CreateRGBSurface(SDL_SWSURFACE, kTableSide, kTableSide, 32, f->Rmask, f->Gmask, f->Bmask, f->Amask);
     if (all != nullptr && out != nullptr) {
         for (int c = 0; c < kColours; c++)
             reinterpret_cast<Uint16*>(PixelAt(all, c % kTableSide, c / kTableSide))[0] = static_cast<Uint16>(c);
         SDL_UpperBlit(all, nullptr, out, nullptr);
-        for (int c = 0; c < kColours; c++) toWindow[c] = reinterpret_cast<Uint32*>(PixelAt(out, c % kTableSide, c / kTableSide))[0];
+        std::vector<Uint32>& t = *table;
+        for (int c = 0; c < kColours; c++) t[c] = reinterpret_cast<Uint32*>(PixelAt(out, c % kTableSide, c / kTableSide))[0];
         const Uint32 channels = f->Rmask | f->Gmask | f->Bmask;
-        conversion = Conversion{f->Rshift, f->Gshift, f->Bshift, (toWindow[kColours - 1] & f->Rmask) == f->Rmask,
-                                toWindow[0] & ~channels};
-        formulaExact = f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0;
-        for (int c = 0; c < kColours && formulaExact; c++) formulaExact = Convert(static_cast<Uint32>(c), conversion) == toWindow[c];
+        *conversion = Conversion{f->Rshift, f->Gshift, f->Bshift, (t[kColours - 1] & f->Rmask) == f->Rmask, t[0] & ~channels};
+        exact = f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0;
+        for (int c = 0; c < kColours && exact; c++) exact = Convert(static_cast<Uint32>(c), *conversion) == t[c];
     }
     SDL_FreeSurface(all);
     SDL_FreeSurface(out);
+    return exact;
 }
 
 void Present::Show()

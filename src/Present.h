@@ -62,8 +62,14 @@ int ScreenFitScale(int w, int h);
 // A toggle between window and fullscreen: F11, or Enter with Alt held.
 bool IsFullscreenToggle(const SDL_Event& event);
 
-// Converts and enlarges rows of 5-6-5 pixels into 32-bit ones; exposed for the tests and the
-// benchmark, which run it at each SIMD level.
+// Asks SDL to convert every 5-6-5 colour into a 32-bit format once, so the picture shows exactly
+// the colours SDL's own conversion would: fills *table (65,536 entries) and *conversion, and says
+// whether the shift formula of the vector loops gives the table (classic SDL 1.2 shifts; SDL 2
+// under sdl12-compat rounds 6-bit green, which only the table reproduces).
+bool LearnConversion(const SDL_PixelFormat* format, std::vector<Uint32>* table, Conversion* conversion);
+
+// Converts a row of 5-6-5 pixels into 32-bit ones, by the formula at the active SIMD level where
+// it is exact, else through the table.
 void ConvertRow565(const Uint16* from, Uint32* to, int w, const Conversion& c, const Uint32* table, bool formulaExact);
 
 #endif
