@@ -72,6 +72,55 @@ __attribute__((target("sse2"))) void ConvertSse2(const Uint16* from, Uint32* to,
     for (; x < w; x++) to[x] = Convert(from[x], c);
 }
 
+// Sixteen pixels into the usual layout (red at 16, green at 8, blue at 0): worked on in 16-bit
+// lanes, then interleaved into 32-bit pixels, half the work of the general loop.
+__attribute__((target("avx2"))) void ConvertXrgbAvx2(const Uint16* from, Uint32* to, int w, const Conversion& c)
+{
+    const __m256i repeat = _mm256_set1_epi16(c.repeat ? -1 : 0);
+    const __m256i extraHigh = _mm256_set1_epi16(static_cast<short>(c.extra >> 16));
+    const __m256i six = _mm256_set1_epi16(0x3F), five = _mm256_set1_epi16(0x1F);
+    int x = 0;
+    for (; x + 16 <= w; x += 16) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
+        const __m256i r = _mm256_srli_epi16(p, 11);
+        const __m256i g = _mm256_and_si256(_mm256_srli_epi16(p, 5), six);
+        const __m256i b = _mm256_and_si256(p, five);
+        const __m256i r8 = _mm256_or_si256(_mm256_slli_epi16(r, 3), _mm256_and_si256(_mm256_srli_epi16(r, 2), repeat));
+        const __m256i g8 = _mm256_or_si256(_mm256_slli_epi16(g, 2), _mm256_and_si256(_mm256_srli_epi16(g, 4), repeat));
+        const __m256i b8 = _mm256_or_si256(_mm256_slli_epi16(b, 3), _mm256_and_si256(_mm256_srli_epi16(b, 2), repeat));
+        const __m256i low = _mm256_or_si256(_mm256_slli_epi16(g8, 8), b8);
+        const __m256i high = _mm256_or_si256(r8, extraHigh);
+        // The unpacks work within 128-bit halves: pixels 0-3 and 8-11, then 4-7 and 12-15.
+        const __m256i a = _mm256_unpacklo_epi16(low, high);
+        const __m256i z = _mm256_unpackhi_epi16(low, high);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x), _mm256_permute2x128_si256(a, z, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x + 8), _mm256_permute2x128_si256(a, z, 0x31));
+    }
+    for (; x < w; x++) to[x] = Convert(from[x], c);
+}
+
+__attribute__((target("sse2"))) void ConvertXrgbSse2(const Uint16* from, Uint32* to, int w, const Conversion& c)
+{
+    const __m128i repeat = _mm_set1_epi16(c.repeat ? -1 : 0);
+    const __m128i extraHigh = _mm_set1_epi16(static_cast<short>(c.extra >> 16));
+    const __m128i six = _mm_set1_epi16(0x3F), five = _mm_set1_epi16(0x1F);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        const __m128i r = _mm_srli_epi16(p, 11);
+        const __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), six);
+        const __m128i b = _mm_and_si128(p, five);
+        const __m128i r8 = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_and_si128(_mm_srli_epi16(r, 2), repeat));
+        const __m128i g8 = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_and_si128(_mm_srli_epi16(g, 4), repeat));
+        const __m128i b8 = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_and_si128(_mm_srli_epi16(b, 2), repeat));
+        const __m128i low = _mm_or_si128(_mm_slli_epi16(g8, 8), b8);
+        const __m128i high = _mm_or_si128(r8, extraHigh);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_unpacklo_epi16(low, high));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x + 4), _mm_unpackhi_epi16(low, high));
+    }
+    for (; x < w; x++) to[x] = Convert(from[x], c);
+}
+
 __attribute__((target("avx2"))) void ConvertAvx2(const Uint16* from, Uint32* to, int w, const Conversion& c)
 {
     const __m256i repeat = _mm256_set1_epi32(c.repeat ? -1 : 0);
@@ -134,8 +183,9 @@ void ConvertRow565(const Uint16* from, Uint32* to, int w, const Conversion& c, c
 #ifdef FARRUN_X86
     if (formulaExact) {
         const SimdLevel level = ActiveSimdLevel();
-        if (level == SimdLevel::kAvx2) return ConvertAvx2(from, to, w, c);
-        if (level == SimdLevel::kSse2) return ConvertSse2(from, to, w, c);
+        const bool xrgb = c.redShift == 16 && c.greenShift == 8 && c.blueShift == 0 && (c.extra & 0xFFFF) == 0;
+        if (level == SimdLevel::kAvx2) return xrgb ? ConvertXrgbAvx2(from, to, w, c) : ConvertAvx2(from, to, w, c);
+        if (level == SimdLevel::kSse2) return xrgb ? ConvertXrgbSse2(from, to, w, c) : ConvertSse2(from, to, w, c);
     }
 #endif
     ConvertScalar(from, to, w, c, table, formulaExact);
