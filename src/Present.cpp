@@ -16,7 +16,8 @@ namespace {
 constexpr Uint32 kRed565 = 0xF800;
 constexpr Uint32 kGreen565 = 0x07E0;
 constexpr Uint32 kBlue565 = 0x001F;
-constexpr Uint32 kWindowFlags = SDL_HWSURFACE | SDL_ANYFORMAT;
+constexpr Uint32 kWindowFlags = SDL_HWSURFACE;
+constexpr const char* kNoDisplayDriver = "dummy";
 constexpr int kDesktopShareTenths = 9;   // the default window fills at most 9/10 of the desktop
 constexpr int kColours = 65536;
 constexpr int kTableSide = 256;          // all 65,536 colours as a 256x256 surface
@@ -167,6 +168,15 @@ void WidenAny(const Pixel* from, Pixel* to, int w, int n)
     }
 }
 
+// SDL's dummy driver has no display: no desktop to fit (sdl12-compat reports one anyway) and no
+// display format to match (sdl12-compat would pick 32 bits). There both runtimes keep the
+// designed 16-bit 420x250 surface unless asked otherwise, so the headless game is the same on both.
+bool HasDisplay()
+{
+    char name[32] = "";
+    return SDL_VideoDriverName(name, sizeof name) == nullptr || std::strcmp(name, kNoDisplayDriver) != 0;
+}
+
 Uint8* PixelAt(SDL_Surface* s, int x, int y)
 {
     return static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
@@ -240,7 +250,7 @@ void Present::Close()
 bool Present::Open(int scaleOption, bool startFullscreen)
 {
     // Before the first mode is set, SDL reports the desktop's own size.
-    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    const SDL_VideoInfo* info = HasDisplay() ? SDL_GetVideoInfo() : nullptr;
     desktopW = info != nullptr ? info->current_w : 0;
     desktopH = info != nullptr ? info->current_h : 0;
     windowScale = scaleOption >= kMinScale ? scaleOption : DesktopFitScale(desktopW, desktopH);
@@ -250,7 +260,7 @@ bool Present::Open(int scaleOption, bool startFullscreen)
 bool Present::SetMode(bool full)
 {
     int w = kScreenWidth * windowScale, h = kScreenHeight * windowScale;
-    Uint32 flags = kWindowFlags;
+    Uint32 flags = kWindowFlags | (HasDisplay() ? SDL_ANYFORMAT : 0);
     if (full) {
         flags |= SDL_FULLSCREEN;
         SDL_Rect** modes = SDL_ListModes(nullptr, flags);
