@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "GameBase.h"
@@ -12,6 +16,22 @@
 #include "Present.h"
 #include "Simd.h"
 #include "TestSupport.h"
+
+namespace {
+bool refuseFullscreen = false;   // SDL_SetVideoMode fails for fullscreen modes, as a display may
+}
+
+// Replaces SDL's for the game's code in this test, to make a switch to fullscreen fail.
+extern "C" SDL_Surface* SDL_SetVideoMode(int w, int h, int bpp, Uint32 flags)
+{
+    if (refuseFullscreen && (flags & SDL_FULLSCREEN) != 0) {
+        SDL_SetError("no fullscreen mode here");
+        return nullptr;
+    }
+    using Real = SDL_Surface* (*)(int, int, int, Uint32);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "SDL_SetVideoMode"));
+    return real(w, h, bpp, flags);
+}
 
 namespace {
 std::vector<SimdLevel> Levels()
@@ -230,4 +250,26 @@ TEST(Present, ToggleOnTheTitleDoesNotStartPlay)
     EXPECT_EQ(game.gameState, kQuit);
     EXPECT_TRUE(game.present.fullscreen);
     testFlip.Reset();
+}
+
+// A switch the display refuses keeps the window as it was, says so in one line, and play goes on
+// with the same picture.
+TEST(Present, FailedToggleKeepsTheWindow)
+{
+    PlayedGame played(2, 32);
+    GameBase& game = *played.game;
+    ASSERT_NE(game.screen, nullptr);
+    refuseFullscreen = true;
+    PushKeyDown(SDLK_F11);
+    const std::string said = CaptureStdout([&] { game.DrainEvents(); });
+    refuseFullscreen = false;
+    EXPECT_FALSE(game.present.fullscreen);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("fullscreen"), std::string::npos) << said;
+    ASSERT_NE(game.present.window, nullptr);
+    EXPECT_EQ(game.present.window->w, 2 * kScreenWidth);
+    EXPECT_EQ(game.present.scale, 2);
+    game.UpdateTask();
+    game.Draw();
+    ExpectEnlarged(game.screen, game.present.window, 2, 0, 0);
 }
