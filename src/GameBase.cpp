@@ -163,9 +163,11 @@ void GameBase::Draw()
 }
 
 // F11 or Alt+Enter switches between window and fullscreen, in any of the three loops; the game
-// itself never sees the key. The picture survives the switch, so no frame is lost or shown twice.
+// itself never sees the key, nor Alt pressed alone, which would otherwise count as the title's
+// "any key" before its Enter came. The picture survives the switch: no frame is lost or shown twice.
 bool GameBase::TakeDisplayKey(const SDL_Event& e)
 {
+    if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_LALT || e.key.keysym.sym == SDLK_RALT)) return true;
     if (!IsFullscreenToggle(e)) return false;
     present.ToggleFullscreen();
     screen = present.frame;

@@ -232,7 +232,7 @@ TEST(Present, ToggleKeepsThePictureAndThePlay)
     EXPECT_FALSE(IsFullscreenToggle(enter));
 }
 
-// On the title, F11 after the lockout switches the mode but does not start the game.
+// On the title, F11 and Alt+Enter after the lockout switch the mode but do not start the game.
 TEST(Present, ToggleOnTheTitleDoesNotStartPlay)
 {
     TempDir dir;
@@ -243,12 +243,20 @@ TEST(Present, ToggleOnTheTitleDoesNotStartPlay)
     testFlip.Reset();
     testFlip.onFlip = [&](SDL_Surface*, int flip) {
         if (flip == 510) PushKeyDown(SDLK_F11);
+        if (flip == 515) PushKeyDown(SDLK_LALT);
+        if (flip == 516) {
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.keysym.sym = SDLK_RETURN;
+            e.key.keysym.mod = KMOD_LALT;
+            SDL_PushEvent(&e);
+        }
         if (flip == 520) PushQuit();
     };
     game.Start();
     EXPECT_EQ(testFlip.flips, 521);
     EXPECT_EQ(game.gameState, kQuit);
-    EXPECT_TRUE(game.present.fullscreen);
+    EXPECT_FALSE(game.present.fullscreen);   // switched twice
     testFlip.Reset();
 }
 
