@@ -203,7 +203,8 @@ TEST(ComposeExact, ShippedTerrainOverEveryScreenValue)
         SCOPED_TRACE(testing::Message() << std::hex << colour);
         SDL_FillRect(image, nullptr, colour);
         ExpectSameAsSdl(map, screen);
-        if (testing::Test::HasFatalFailure()) return;
+        if (testing::Test::HasFatalFailure()) break;
     }
+    SDL_FreeSurface(screen);
     RecordProperty("colours", int(colours.size()));
 }
