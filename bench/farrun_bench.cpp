@@ -1,6 +1,7 @@
 // Frame budget of the game on SDL's dummy video driver: the whole frame, each of its parts, the
 // frames that do more than usual (a panel read from disk, the update deep into an endless fall),
-// a whole stage, and a memcpy of the bytes a frame moves as the reference point.
+// a whole stage, the present into larger and 32-bit windows (the conversion a desktop needs), and
+// a memcpy of the bytes a frame moves as the reference point.
 //
 // Every figure is the median over single frames (or single calls), timed one by one; p99 and
 // "worst" are the 99th percentile and the slowest of them. The pacing sleep is skipped: this program supplies its own SDL_GetTicks and
@@ -29,6 +30,8 @@
 #include "Events.h"
 #include "GameBase.h"
 #include "Mixer.h"
+#include "Options.h"
+#include "Simd.h"
 
 namespace {
 Uint32 benchTicks = 0;   // milliseconds the game has waited for, in total
@@ -140,16 +143,24 @@ void PlayFrame(GameBase* game)
 // of things. The stage clock is wound back now and then so that a long run never times out.
 class Session {
 public:
-    explicit Session(int warmup = kWarmupFrames)
+    // scale and depth choose the window: 1 and 16 is the designed 420x250 window the game draws
+    // into directly; a 32-bit window (a desktop's usual format) or a larger scale adds a present pass.
+    explicit Session(int warmup = kWarmupFrames, int scale = 1, int depth = 16)
     {
+        RunOptions().scale = scale;
         game_ = new GameBase();
+        game_->present.requestDepth = depth;
         if (!game_->InitGame()) {
             std::fprintf(stderr, "farrun_bench: SDL could not start\n");
             std::exit(2);
         }
         for (int i = 0; i < warmup; i++) Next();
     }
-    ~Session() { delete game_; }
+    ~Session()
+    {
+        delete game_;
+        RunOptions() = Options();
+    }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -199,6 +210,33 @@ void BM_Frame(benchmark::State& state)
         s.Played();
     }
     Report(state, samples, "whole frame, steady play (events, update, draw)", "median < 1.5 ms");
+}
+
+// The steady frame with the present into a window of the given scale and depth (a 32-bit window
+// is what a desktop gives; the game converts into it itself).
+void BM_FramePresented(benchmark::State& state)
+{
+    const int scale = static_cast<int>(state.range(0)), depth = static_cast<int>(state.range(1));
+    Session s(kWarmupFrames, scale, depth);
+    Samples samples(state.max_iterations);
+    for (auto _ : state) {
+        s.Prepare();
+        samples.Time(state, [&] { PlayFrame(s.Game()); });
+        s.Played();
+    }
+    const std::string label = "whole frame incl. present, " + std::to_string(scale) + "x " + std::to_string(depth) + "-bit window";
+    Report(state, samples, label, scale == 1 ? "median < 12x memcpy" : "median < 1.5 ms");
+}
+
+// The present alone: conversion to the window's format and the enlargement, then SDL_Flip (which
+// the dummy driver makes free; a real display adds its own upload).
+void BM_Present(benchmark::State& state)
+{
+    const int scale = static_cast<int>(state.range(0)), depth = static_cast<int>(state.range(1));
+    Session s(kWarmupFrames, scale, depth);
+    Samples samples(state.max_iterations);
+    for (auto _ : state) samples.Time(state, [&] { s->present.Show(); });
+    Report(state, samples, "  present " + std::to_string(scale) + "x into a " + std::to_string(depth) + "-bit window");
 }
 
 // Terrain compose: the two panel blits into the composed image, the scroll standing still so that
@@ -483,6 +521,8 @@ void BM_MixerSecond(benchmark::State& state)
 
 BENCHMARK(BM_Memcpy)->UseManualTime()->Iterations(5000);
 BENCHMARK(BM_Frame)->UseManualTime()->Iterations(3000);
+BENCHMARK(BM_FramePresented)->Args({1, 32})->Args({3, 32})->Args({3, 16})->UseManualTime()->Iterations(2000);
+BENCHMARK(BM_Present)->Args({1, 32})->Args({2, 32})->Args({3, 32})->Args({4, 32})->Args({2, 16})->Args({3, 16})->Args({4, 16})->UseManualTime()->Iterations(2000);
 BENCHMARK(BM_UpdateMap)->UseManualTime()->Iterations(3000);
 BENCHMARK(BM_DrawMap)->UseManualTime()->Iterations(3000);
 BENCHMARK(BM_CharaUpdate)->UseManualTime()->Iterations(20000);
@@ -543,6 +583,10 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; i++) {
         if (std::strncmp(argv[i], "--data=", 7) == 0)
             data = argv[i] + 7;
+        else if (std::strcmp(argv[i], "--simd=scalar") == 0)
+            ForceSimdLevel(SimdLevel::kScalar);
+        else if (std::strcmp(argv[i], "--simd=sse2") == 0)
+            ForceSimdLevel(SimdLevel::kSse2);
         else
             args.push_back(argv[i]);
     }
@@ -571,6 +615,7 @@ int main(int argc, char** argv)
     console.SetErrorStream(&report);
     benchmark::RunSpecifiedBenchmarks(&console);
     PrintSummary(report);
+    report << "pixel loops: " << SimdLevelName(ActiveSimdLevel()) << " (--simd=scalar or --simd=sse2 lowers them)\n";
     benchmark::Shutdown();
     return 0;
 }

@@ -12,13 +12,12 @@ export LD_LIBRARY_PATH=$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
 export FARRUN_E2E_EXPECT_SDL=sdl12-compat
 echo "== sdl12-compat: the game now loads $(ldd "$build/farrun" | awk '/libSDL-1.2/ { print $3 }')"
 
-# Three tests take classic SDL 1.2 itself as their reference, and there the runtimes differ by
+# Two tests take classic SDL 1.2 itself as their reference, and there the runtimes differ by
 # themselves, with or without the game: sdl12-compat allocates inside every SDL_Flip (SDL 2's
-# renderer queue) and its heap grows by about 700 bytes at every SDL_Init/SDL_Quit pair; and
-# its blit of the composed RGBA image into a 16-bit surface copies opaque pixels exactly, where
-# classic SDL 1.2 rounds about one in four a step off, which the game's own DrawMap reproduces on
-# both runtimes. They hold the game to its rules on the classic runtime; here they would only
-# measure SDL 2.
+# renderer queue) and its heap grows by about 700 bytes at every SDL_Init/SDL_Quit pair. They
+# hold the game to its rules on the classic runtime; here they would only measure SDL 2. (The
+# exactness tests of the terrain draw and the present do run here: they compare with the running
+# SDL's own blit, whose rounding differs between the runtimes, and the game follows each.)
 echo "== sdl12-compat: not run here (classic SDL 1.2 is their reference):"
 ctest --test-dir "$build" -N -L classic-sdl | sed -n 's/^ *Test *#[0-9]*: /   /p'
 ctest --test-dir "$build" --output-on-failure -j 2 -LE 'classic-sdl|fresh-build'

@@ -123,7 +123,7 @@ GameBase::GameBase()
 GameBase::~GameBase()
 {
     pad.Close();
-    SDL_FreeSurface(screen);
+    present.Close();
     SDL_Quit();
     SDL_FreeSurface(icon);
 }
@@ -135,8 +135,8 @@ bool GameBase::InitGame()
     icon = SDL_LoadBMP_RW(OpenBmp(kIconFile, kIconMostSide), 1);
     SDL_WM_SetIcon(icon, nullptr);
     SDL_WM_SetCaption(kCaption, nullptr);
-    screen = SDL_SetVideoMode(kScreenWidth, kScreenHeight, kScreenDepth, SDL_HWSURFACE);
-    if (screen == nullptr) return false;
+    if (!present.Open(RunOptions().scale, RunOptions().fullscreen)) return false;
+    screen = present.frame;
     // The screens draw only their pictures, so the window must start black. sdl12-compat can
     // hand a retry the previous game's screen memory, last frame and all.
     SDL_FillRect(screen, nullptr, 0);
@@ -151,6 +151,7 @@ bool GameBase::InitGame()
 void GameBase::DrainEvents()
 {
     while (SDL_PollEvent(&event) != 0) {
+        if (TakeDisplayKey(event)) continue;
         switch (ReadPlayEvent(event)) {
         case PlayEvent::kPause:
         case PlayEvent::kFocusLost: Pause(); break;
@@ -205,12 +206,16 @@ void GameBase::Pause()
 {
     if (gameState != kPlaying) return;
     pauseNotice.Show(font, screen);
-    SDL_Flip(screen);
+    present.Show();
     AudioPauseMusic(true);
     bool paused = true;
     while (paused) {
         if (SDL_PollEvent(&event) == 0) {
             SDL_Delay(kPauseNapMs);
+            continue;
+        }
+        if (TakeDisplayKey(event)) {
+            present.Show();   // the switched window shows the paused picture at once
             continue;
         }
         switch (ReadPlayEvent(event)) {
@@ -221,7 +226,7 @@ void GameBase::Pause()
             quitAsked = true;
             paused = false;
             break;
-        case PlayEvent::kExpose: SDL_Flip(screen); break;   // shown again where the window was covered
+        case PlayEvent::kExpose: present.Show(); break;   // shown again where the window was covered
         default: break;
         }
     }
@@ -253,7 +258,19 @@ void GameBase::Draw()
     chara.Draw(screen);
     enemy.DrawAllShot(screen);
     DrawNum(kStatusX, kStatusY, static_cast<int>(time), kStatusTopPlace, chara.Get_Life());
-    SDL_Flip(screen);
+    present.Show();
+}
+
+// F11 or Alt+Enter switches between window and fullscreen, in any of the three loops; the game
+// itself never sees the key, nor Alt pressed alone, which would otherwise count as the title's
+// "any key" before its Enter came. The picture survives the switch: no frame is lost or shown twice.
+bool GameBase::TakeDisplayKey(const SDL_Event& e)
+{
+    if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_LALT || e.key.keysym.sym == SDLK_RALT)) return true;
+    if (!IsFullscreenToggle(e)) return false;
+    present.ToggleFullscreen();
+    screen = present.frame;
+    return true;
 }
 
 void GameBase::SetKeyStateDown(SDLKey key)
@@ -329,6 +346,7 @@ void GameBase::Start()
     int running = 1;
     while (running != 0) {
         while (SDL_PollEvent(&titleEvent) != 0) {
+            if (TakeDisplayKey(titleEvent)) continue;
             if (titleEvent.type == SDL_KEYDOWN || pad.Press(titleEvent) != PadPress::kNone) {
                 if (titleEvent.type == SDL_KEYDOWN) AudioKey(titleEvent.key.keysym.sym);
                 if (keyWait <= 0 && running != 0) {
@@ -345,7 +363,7 @@ void GameBase::Start()
         startImage.Draw(0, row, 0, 0, kScreenWidth, kScreenHeight, screen);
         // A best from an earlier game; with none the title is the picture alone.
         if (RunBestScore().Best() > 0) DrawBest(kTitleBestX, row + kTitleBestRowOffset, RunBestScore().Best(), false);
-        SDL_Flip(screen);
+        present.Show();
         if (keyWait > 0) keyWait--;
     }
 }
@@ -368,6 +386,7 @@ void GameBase::End()
     int keyWait = kResultKeyWait;
     for (;;) {
         while (SDL_PollEvent(&resultEvent) != 0) {
+            if (TakeDisplayKey(resultEvent)) continue;
             const SDLKey key = resultEvent.type == SDL_KEYDOWN ? resultEvent.key.keysym.sym : SDLK_UNKNOWN;
             const PadPress press = pad.Press(resultEvent);
             if (key != SDLK_UNKNOWN || press != PadPress::kNone) {
@@ -389,7 +408,7 @@ void GameBase::End()
         // Shown when a best was kept before this game; the mark says this game beat it.
         const BestScore& best = RunBestScore();
         if (best.Before() > 0) DrawBest(kResultBestX, row + kResultBestRowOffset, best.Best(), best.Beaten());
-        SDL_Flip(screen);
+        present.Show();
         if (keyWait > 0) keyWait--;
         if (gameState == kPlaying || gameState == kQuit) break;
     }

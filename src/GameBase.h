@@ -9,6 +9,7 @@
 #include "HitClass.h"
 #include "MapClass.h"
 #include "Pause.h"
+#include "Present.h"
 #include "SpriteClass.h"
 
 // Game-state codes.
@@ -16,7 +17,6 @@ constexpr int kPlaying = 0;      // also: retry, after the result screen
 constexpr int kGameOver = 1;
 constexpr int kQuit = 9;
 
-constexpr int kScreenDepth = 16;
 constexpr int kFramePeriodMs = 16;   // the shortest frame
 constexpr float kStartTime = 100.0f;
 constexpr float kTimeStep = 0.025f;  // 4000 frames to a stage
@@ -29,7 +29,7 @@ enum class PlayEvent { kNone, kPause, kFocusLost, kQuitKey, kClose, kExpose };
 // One game, from construction to destruction; a retry builds a new one.
 class GameBase {
 public:
-    SDL_Surface* screen;     // the window's surface; null until InitGame
+    SDL_Surface* screen;     // the game's 420x250 16-bit picture, drawn every frame; null until InitGame
     CSprite startImage;      // the title picture
     CSprite font;            // 8x8 glyphs of the status line
     int score;               // distance scrolled in pixels
@@ -46,6 +46,7 @@ public:
     PauseNotice pauseNotice; // the notice of a paused game and the screen rows under it
     SDL_Surface* icon;       // the window icon, kept until the game ends so it can be freed
     bool quitAsked;          // the window was closed this game: the quit outranks a game over
+    Present present;         // shows the picture in the window: scaled, converted, flipped
 
     GameBase();
     ~GameBase();
@@ -68,6 +69,7 @@ public:
     void DrawText(int x, int y, const char* text);
     // "BEST" and six digits, and a mark when the game just beat it.
     void DrawBest(int x, int y, int best, bool beaten);
+    bool TakeDisplayKey(const SDL_Event& e);
 };
 
 // Paces frames to at least kFramePeriodMs apart; with RestartPacing the only reader of the clock.

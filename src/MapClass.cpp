@@ -5,6 +5,7 @@
 
 #include "DataFile.h"
 #include "SpriteClass.h"
+#include "TerrainDraw.h"
 
 namespace {
 constexpr const char* kMapList = "./map.ini";
@@ -49,84 +50,6 @@ SDL_Surface* LoadPanel(const char* path, SDL_Surface* image)
     return KeepInImageFormat(SDL_LoadBMP_RW(OpenBmp(path), 1), image);
 }
 
-// Every pixel of the composed image is either a panel's (alpha 255) or never covered (alpha 0).
-bool OnlyOpaqueOrClear(SDL_Surface* image)
-{
-    Uint32 mixed = 0;
-    for (int y = 0; y < image->h; y++) {
-        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) + y * image->pitch);
-        for (int x = 0; x < image->w; x++) {
-            const Uint32 alpha = row[x] & kAlphaMask;
-            mixed |= static_cast<Uint32>(alpha != 0 && alpha != kAlphaMask);
-        }
-    }
-    return mixed == 0;
-}
-
-// One channel as SDL's per-pixel-alpha blit leaves it at full alpha: it blends even then, and its
-// rounding makes a source channel darker than the screen's come out one step lighter. The screen's
-// channel is read back without its lost low bits, as SDL reads it.
-struct Channel {
-    Uint32 mask, shift, loss;
-    constexpr Uint32 Blended(Uint32 source, Uint32 screenPixel) const
-    {
-        const Uint32 under = ((screenPixel & mask) >> shift) << loss;
-        const Uint32 value = source + static_cast<Uint32>(source < under);
-        return (value >> loss) << shift;
-    }
-};
-
-// A 16-bit screen layout: read from the format, or fixed for the usual 5-6-5, which lets the
-// compiler fold the shifts (the screen the game is given).
-struct AnyLayout {
-    Channel red, green, blue;
-};
-struct Layout565 {
-    static constexpr Channel red{0xF800, 11, 3};
-    static constexpr Channel green{0x07E0, 5, 2};
-    static constexpr Channel blue{0x001F, 0, 3};
-};
-
-template <typename Layout>
-void DrawRows(SDL_Surface* image, SDL_Surface* screen, const Layout& layout)
-{
-    const int w = image->w;
-    for (int y = 0; y < image->h; y++) {
-        const Uint32* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) + y * image->pitch);
-        Uint16* to = reinterpret_cast<Uint16*>(static_cast<Uint8*>(screen->pixels) + y * screen->pitch);
-        for (int x = 0; x < w; x++) {
-            const Uint32 s = from[x];
-            if ((s & kAlphaMask) == 0) continue;   // never covered: the screen shows through
-            const Uint32 d = to[x];
-            to[x] = static_cast<Uint16>(layout.red.Blended((s & kRedMask) >> 24, d) |
-                                        layout.green.Blended((s & kGreenMask) >> 16, d) |
-                                        layout.blue.Blended((s & kBlueMask) >> 8, d));
-        }
-    }
-}
-
-// The composed image onto a 16-bit software screen, pixel for pixel what SDL_UpperBlit would draw
-// there, without its general per-pixel unpacking (most of a frame's time). Returns false, having
-// drawn nothing, where that equivalence is not certain: another screen depth, a clipped or hardware
-// screen, or a composed pixel that is neither opaque nor clear.
-bool DrawTo16BitScreen(SDL_Surface* image, SDL_Surface* screen)
-{
-    if (image == nullptr || screen == nullptr) return false;
-    const SDL_PixelFormat* f = screen->format;
-    const SDL_Rect& clip = screen->clip_rect;
-    if (f->BytesPerPixel != 2 || f->Amask != 0 || (screen->flags & SDL_HWSURFACE) != 0) return false;
-    if (clip.x != 0 || clip.y != 0 || clip.w < image->w || clip.h < image->h) return false;
-    if (!OnlyOpaqueOrClear(image)) return false;
-    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) < 0) return false;
-    // Held apart from the format, which the stores could otherwise alias.
-    const AnyLayout any{{f->Rmask, f->Rshift, f->Rloss}, {f->Gmask, f->Gshift, f->Gloss}, {f->Bmask, f->Bshift, f->Bloss}};
-    if (f->Rmask == Layout565::red.mask && f->Gmask == Layout565::green.mask && f->Bmask == Layout565::blue.mask)
-        DrawRows(image, screen, Layout565{});
-    else
-        DrawRows(image, screen, any);
-    if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
-    return true;
-}
 }
 
 MapClass::MapClass()
@@ -153,6 +76,8 @@ MapClass::MapClass()
         std::fclose(mapFile);
     }
     mapEnd = 0;
+    // Learn how this SDL blends before play, so no frame pays for the question.
+    SdlTerrainRounding();
 }
 
 // Reads up to 100 white-space separated tokens and returns how many. A token too long for its
@@ -240,8 +165,13 @@ void MapClass::ReloadPanel(int k, int& mapname)
     if (std::strcmp(mapNames[mapname], kEndToken) == 0) mapname = 0;
 }
 
+// Our own exact loop draws what it can; SDL's blit draws the rest (from the first row holding a
+// half-transparent pixel on, or everything on a screen the loop does not handle).
 void MapClass::DrawMap(SDL_Surface* screen)
 {
-    if (DrawTo16BitScreen(mapImage, screen)) return;
-    SDL_UpperBlit(mapImage, nullptr, screen, nullptr);
+    const int drawn = DrawTerrainRows(mapImage, screen);
+    if (mapImage == nullptr || drawn == mapImage->h) return;
+    SDL_Rect from = {0, static_cast<Sint16>(drawn), static_cast<Uint16>(mapImage->w), static_cast<Uint16>(mapImage->h - drawn)};
+    SDL_Rect to = {0, static_cast<Sint16>(drawn), 0, 0};
+    SDL_UpperBlit(mapImage, &from, screen, &to);
 }

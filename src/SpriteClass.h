@@ -6,6 +6,7 @@
 // The play area: the window, and the composed map image that the character probes.
 constexpr int kScreenWidth = 420;
 constexpr int kScreenHeight = 250;
+constexpr int kScreenDepth = 16;   // the game draws 5-6-5
 
 // What the probe returns for an empty pixel: opaque black in the RGBA map image,
 // and everything outside the play area.

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "MapClass.h"
+#include "Simd.h"
 #include "SpriteClass.h"
 #include "TestSupport.h"
 
@@ -85,9 +87,46 @@ TEST(ComposeExact, ScrolledPanelsAreCopiedNotBlended)
     EXPECT_GE(reloads, 3);
 }
 
-// Drawn onto a 16-bit screen, the composed image gives exactly what SDL's own blit of it gives,
-// pixel for pixel: over every kind of screen pixel, for both 16-bit layouts, with clear pixels
-// that let the screen show through, and where the screen is clipped or a pixel is half transparent.
+namespace {
+// Each SIMD level this processor has, the scalar loop first; the test forces each in turn.
+std::vector<SimdLevel> Levels()
+{
+    std::vector<SimdLevel> levels;
+    for (SimdLevel l : {SimdLevel::kScalar, SimdLevel::kSse2, SimdLevel::kAvx2})
+        if (l <= CpuSimdLevel()) levels.push_back(l);
+    return levels;
+}
+
+Uint16* Row16(SDL_Surface* s, int y) { return reinterpret_cast<Uint16*>(static_cast<Uint8*>(s->pixels) + y * s->pitch); }
+
+// Draws the image onto a copy of the screen with the game's DrawMap at every SIMD level and with
+// SDL's own blit, and compares them byte for byte.
+void ExpectSameAsSdl(MapClass& map, SDL_Surface* screen)
+{
+    SDL_Surface* image = map.MapImage();
+    SDL_Surface* sdl = SDL_ConvertSurface(screen, screen->format, SDL_SWSURFACE);
+    SDL_SetClipRect(sdl, &screen->clip_rect);
+    SDL_UpperBlit(image, nullptr, sdl, nullptr);
+    for (SimdLevel level : Levels()) {
+        SCOPED_TRACE(SimdLevelName(level));
+        ForceSimdLevel(level);
+        SDL_Surface* mine = SDL_ConvertSurface(screen, screen->format, SDL_SWSURFACE);
+        SDL_SetClipRect(mine, &screen->clip_rect);
+        map.DrawMap(mine);
+        for (int y = 0; y < image->h; y++)
+            ASSERT_EQ(std::memcmp(Row16(mine, y), Row16(sdl, y), size_t(image->w) * 2), 0) << "row " << y;
+        SDL_FreeSurface(mine);
+    }
+    ForceSimdLevel(CpuSimdLevel());
+    SDL_FreeSurface(sdl);
+}
+}
+
+// Drawn onto a 16-bit screen, the composed image gives exactly what this SDL's own blit of it
+// gives, at every SIMD level: over every kind of screen pixel, for both 16-bit layouts, with clear
+// pixels that let the screen show through, where the screen is clipped, and where a pixel is half
+// transparent (the first such row and all below go through SDL's blit). Classic SDL 1.2 rounds an
+// opaque channel up where the screen is brighter; sdl12-compat copies it: the game learns which.
 TEST(ComposeExact, DrawnScreenMatchesSdlBlit)
 {
     TempDir dir;   // no map list: the image is filled here
@@ -99,13 +138,15 @@ TEST(ComposeExact, DrawnScreenMatchesSdlBlit)
         const char* name;
         Uint32 r, g, b;
         bool clipped;
-        bool halfAlpha;
+        int halfAlphaRow;   // a half-transparent pixel in this row; -1 none
     };
     const Case cases[] = {
-        {"5-6-5", 0xF800, 0x07E0, 0x001F, false, false},
-        {"5-5-5", 0x7C00, 0x03E0, 0x001F, false, false},
-        {"5-6-5 clipped", 0xF800, 0x07E0, 0x001F, true, false},
-        {"5-6-5 half alpha", 0xF800, 0x07E0, 0x001F, false, true},
+        {"5-6-5", 0xF800, 0x07E0, 0x001F, false, -1},
+        {"5-5-5", 0x7C00, 0x03E0, 0x001F, false, -1},
+        {"5-6-5 clipped", 0xF800, 0x07E0, 0x001F, true, -1},
+        {"5-6-5 half alpha in the first row", 0xF800, 0x07E0, 0x001F, false, 0},
+        {"5-6-5 half alpha in row 137", 0xF800, 0x07E0, 0x001F, false, 137},
+        {"5-6-5 half alpha in the last row", 0xF800, 0x07E0, 0x001F, false, kH - 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,29 +157,54 @@ TEST(ComposeExact, DrawnScreenMatchesSdlBlit)
                     const Uint32 v = random32();
                     *p = (v & 0xFFFFFF00u) | (v % 9 == 0 ? 0x00 : 0xFF);
                 }
-            if (c.halfAlpha) *static_cast<Uint32*>(image->pixels) = 0x80402080u;
-            SDL_Surface* mine = SDL_CreateRGBSurface(SDL_SWSURFACE, kW, kH, 16, c.r, c.g, c.b, 0);
-            SDL_Surface* sdl = SDL_CreateRGBSurface(SDL_SWSURFACE, kW, kH, 16, c.r, c.g, c.b, 0);
+            if (c.halfAlphaRow >= 0)
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(image->pixels) + c.halfAlphaRow * image->pitch)[kW - 1 - round] = 0x80402080u;
+            SDL_Surface* screen = SDL_CreateRGBSurface(SDL_SWSURFACE, kW, kH, 16, c.r, c.g, c.b, 0);
             for (int y = 0; y < kH; y++)
-                for (int x = 0; x < kW; x++) {
-                    const Uint16 v = static_cast<Uint16>(random32());
-                    reinterpret_cast<Uint16*>(static_cast<Uint8*>(mine->pixels) + y * mine->pitch)[x] = v;
-                    reinterpret_cast<Uint16*>(static_cast<Uint8*>(sdl->pixels) + y * sdl->pitch)[x] = v;
-                }
+                for (int x = 0; x < kW; x++) Row16(screen, y)[x] = static_cast<Uint16>(random32());
             if (c.clipped) {
                 SDL_Rect clip = {5, 7, 300, 200};
-                SDL_SetClipRect(mine, &clip);
-                SDL_SetClipRect(sdl, &clip);
+                SDL_SetClipRect(screen, &clip);
             }
-            map.DrawMap(mine);
-            SDL_UpperBlit(image, nullptr, sdl, nullptr);
-            for (int y = 0; y < kH; y++)
-                ASSERT_EQ(std::memcmp(static_cast<Uint8*>(mine->pixels) + y * mine->pitch,
-                                      static_cast<Uint8*>(sdl->pixels) + y * sdl->pitch, kW * 2),
-                          0)
-                    << "row " << y;
-            SDL_FreeSurface(mine);
-            SDL_FreeSurface(sdl);
+            ExpectSameAsSdl(map, screen);
+            SDL_FreeSurface(screen);
         }
     }
+}
+
+// Every colour of the shipped terrain, opaque, over every one of the 65,536 screen values.
+TEST(ComposeExact, ShippedTerrainOverEveryScreenValue)
+{
+    std::vector<Uint32> colours;
+    for (int stage = 1; stage <= 99; stage++) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%s/Maps/stage%02d.bmp", FARRUN_DATA_DIR, stage);
+        SDL_Surface* panel = SDL_LoadBMP(name);
+        if (panel == nullptr) break;
+        for (int y = 0; y < panel->h; y++)
+            for (int x = 0; x < panel->w; x++) {
+                const Rgb c = ReadRgb(panel, x, y);
+                if (c.r == 0 && c.g == 0 && c.b == 0) continue;   // empty terrain
+                colours.push_back(MapPixel(c));
+            }
+        SDL_FreeSurface(panel);
+    }
+    std::sort(colours.begin(), colours.end());
+    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+    ASSERT_FALSE(colours.empty()) << "no terrain in " << FARRUN_DATA_DIR;
+
+    TempDir dir;
+    MapClass map;
+    SDL_Surface* image = map.MapImage();
+    SDL_Surface* screen = SDL_CreateRGBSurface(SDL_SWSURFACE, kW, kH, 16, 0xF800, 0x07E0, 0x001F, 0);
+    for (int y = 0; y < kH; y++)
+        for (int x = 0; x < kW; x++) Row16(screen, y)[x] = static_cast<Uint16>(y * kW + x);   // every value, and more
+    for (Uint32 colour : colours) {
+        SCOPED_TRACE(testing::Message() << std::hex << colour);
+        SDL_FillRect(image, nullptr, colour);
+        ExpectSameAsSdl(map, screen);
+        if (testing::Test::HasFatalFailure()) break;
+    }
+    SDL_FreeSurface(screen);
+    RecordProperty("colours", int(colours.size()));
 }

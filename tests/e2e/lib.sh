@@ -74,10 +74,11 @@ e2e_begin()
 # side by side. -noreset: an X server resets when its last client leaves and drops connections
 # that arrive meanwhile; a retry closes the game's only connection and opens a new one at once,
 # which a desktop, with its other clients, never sees fail.
+# SIZE (default 640x480) is the screen's: a desktop that small gets the 1x window by default.
 e2e_start_xvfb()
 {
-    local displayfile=$e2e_work/display
-    Xvfb -displayfd 5 -noreset -screen 0 640x480x24 -nolisten tcp 5>"$displayfile" >"$e2e_work/xvfb.log" 2>&1 &
+    local displayfile=$e2e_work/display size=${1:-640x480}
+    Xvfb -displayfd 5 -noreset -screen 0 "${size}x24" -nolisten tcp 5>"$displayfile" >"$e2e_work/xvfb.log" 2>&1 &
     e2e_xvfb_pid=$!
     for _ in $(seq 100); do
         [ -s "$displayfile" ] && break
@@ -89,9 +90,10 @@ e2e_start_xvfb()
     e2e_log "Xvfb on $DISPLAY (pid $e2e_xvfb_pid)"
 }
 
-# Starts GAME (a command) in directory DIR with the ARGUMENTs after them, its standard output in
-# $e2e_work/out.txt, its error output in err.txt, and $e2e_work/data as its XDG data directory,
-# where it keeps its best score (never the user's own). A game built with the sanitizers is told to pass over what libX11 keeps to the end (lsan-x11.supp).
+# Starts GAME (a command) in directory DIR with any further arguments as its options, its
+# standard output in $e2e_work/out.txt, its error output in err.txt, and $e2e_work/data as its
+# XDG data directory, where it keeps its best score (never the user's own). A game built with
+# the sanitizers is told to pass over what libX11 keeps to the end (lsan-x11.supp).
 e2e_start_game()
 {
     local dir=$1 game=$2
@@ -152,6 +154,20 @@ e2e_shot()
 {
     timeout 10 import -window "$WINDOW" "BMP3:$e2e_work/$1.bmp" 2>>"$e2e_work/import.log" \
         || e2e_fail "no screenshot of window $WINDOW ($1)"
+}
+
+# Shot NAME of a picture enlarged N times, at (X, Y) in it, taken back to 1x as NAME-1x: every
+# Nth pixel. Fails unless the picture is made of whole N x N blocks.
+e2e_unscale()
+{
+    local name=$1 n=$2 x=${3:-0} y=${4:-0}
+    local w=$((420 * n)) h=$((250 * n)) blocks
+    convert "$e2e_work/$name.bmp" -crop "${w}x${h}+$x+$y" +repage -sample 420x250 "BMP3:$e2e_work/$name-1x.bmp" \
+        || e2e_fail "cannot sample $name"
+    convert "$e2e_work/$name.bmp" -crop "${w}x${h}+$x+$y" +repage "BMP3:$e2e_work/$name-crop.bmp"
+    convert "$e2e_work/$name-1x.bmp" -sample "${w}x${h}" "BMP3:$e2e_work/$name-blocks.bmp"
+    blocks=$(compare -metric AE "$e2e_work/$name-crop.bmp" "$e2e_work/$name-blocks.bmp" null: 2>&1)
+    [ "$blocks" = 0 ] || e2e_fail "$name is not made of ${n}x$n blocks ($blocks pixels differ)"
 }
 
 # Reads the status line of shot NAME with glyph sheet FONT: prints "time T score S life L", or

@@ -2,7 +2,8 @@
 # Plays the built game in a real X window under Xvfb, as a person would: real key events through
 # XTEST, the window closed through its close request, the numbers read back from screenshots.
 #
-#   window-tests.sh CASE        CASE: start, title, play, pause, stage, demo, nodisplay, tallicon
+#   window-tests.sh CASE        CASE: start, title, play, pause, stage, demo, nodisplay, tallicon,
+#                               scale3, defaultscale, fullscreen
 # Environment: FARRUN_BINARY (the game), FARRUN_DATA_DIR (its data directory), FARRUN_E2E_TOOLS
 # (catchwindow, wmclose, readscreen), and optionally FARRUN_E2E_KEEP and FARRUN_E2E_EXPECT_SDL
 # (see lib.sh).
@@ -287,7 +288,121 @@ case_tallicon()
     close_and_expect_off
 }
 
+window_geometry() { xdotool getwindowgeometry "$WINDOW" 2>/dev/null | awk '/Geometry:/ { print $2 }'; }
+
+# Finds the game's window again after a mode change: SDL 2 (sdl12-compat) may make a new one.
+# Sets WINDOW once the visible window named Farrun has SIZE, within 10 s.
+find_window_sized()
+{
+    local size=$1 w
+    for _ in $(seq 40); do
+        for w in $(xdotool search --onlyvisible --name '^Farrun$' 2>/dev/null); do
+            if [ "$(xdotool getwindowgeometry "$w" 2>/dev/null | awk '/Geometry:/ { print $2 }')" = "$size" ]; then
+                WINDOW=$w
+                return 0
+            fi
+        done
+        sleep 0.25
+    done
+    e2e_fail "no visible window named Farrun of $size (now $(window_geometry))"
+}
+
+# Starts play from the title and reads the status line from shots of window WHAT (a window id,
+# or root) taken back to 1x from scale N at (X, Y). Sets STATUS. Space is pressed once a second
+# until play shows: a large window can make title passes slow enough (SDL 2's renderer under
+# sdl12-compat) that a fixed wait may still fall within the 500-pass lockout.
+start_play_scaled()
+{
+    local what=$1 n=$2 x=$3 y=$4 i shown=$WINDOW
+    WINDOW=$what
+    for i in $(seq 60); do
+        e2e_key space
+        e2e_shot "play-start-$i"
+        e2e_unscale "play-start-$i" "$n" "$x" "$y"
+        if STATUS=$(e2e_read_status "play-start-$i-1x" "$font"); then
+            WINDOW=$shown
+            e2e_log "play started: $STATUS"
+            return 0
+        fi
+        sleep 1
+    done
+    e2e_fail "no status line at scale $n within 60 s of pressing keys on the title screen"
+}
+
+# --scale 3: a 1260x750 window of 3x3 blocks whose every third pixel is the 1x picture: the status
+# line reads back as at 1x.
+case_scale3()
+{
+    e2e_begin 90
+    e2e_start_xvfb 1920x1080
+    e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY" --scale 3
+    e2e_catch_window
+    e2e_check_runtime
+    [ "$(window_geometry)" = 1260x750 ] || e2e_fail "window is $(window_geometry), not 1260x750"
+    start_play_scaled "$WINDOW" 3 0 0
+    close_and_expect_off
+}
+
+# With no --scale, the largest enlargement within 9/10 of the desktop: on 1920x1080 that is 3
+# (4 would need 1000 of the 972 rows).
+case_defaultscale()
+{
+    e2e_begin 60
+    e2e_start_xvfb 1920x1080
+    e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY"
+    e2e_catch_window
+    e2e_check_runtime
+    e2e_wait_line open 10
+    [ "$(window_geometry)" = 1260x750 ] || e2e_fail "window is $(window_geometry), not 1260x750"
+    close_and_expect_off
+}
+
+# The region of shot NAME at WxH+X+Y is black.
+expect_black()
+{
+    local max
+    max=$(convert "$e2e_work/$1.bmp" -crop "$2" +repage -format '%[fx:maxima]' info:)
+    [ "$max" = 0 ] || e2e_fail "$1 is not black at $2 (max $max)"
+}
+
+# --fullscreen on 1280x800: the screen shows a 3x picture (1260x750) centred on black; F11 goes
+# back to the default window (2x on this desktop), Alt+Enter to fullscreen again; play goes on.
+case_fullscreen()
+{
+    e2e_begin 120
+    e2e_start_xvfb 1280x800
+    e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY" --fullscreen
+    e2e_catch_window
+    e2e_check_runtime
+    e2e_wait_line open 10
+    find_window_sized 1280x800
+    start_play_scaled root 3 10 25
+    e2e_log "fullscreen: $STATUS"
+    local saved=$WINDOW
+    WINDOW=root
+    e2e_shot full
+    WINDOW=$saved
+    e2e_unscale full 3 10 25
+    expect_black full 1280x25+0+0
+    expect_black full 1280x25+0+775
+    expect_black full 10x800+0+0
+    expect_black full 10x800+1270+0
+    e2e_key F11
+    find_window_sized 840x500
+    xdotool mousemove --window "$WINDOW" 200 120
+    e2e_shot windowed
+    e2e_unscale windowed 2 0 0
+    local windowed
+    windowed=$(e2e_read_status windowed-1x "$font") || e2e_fail "no status line in the window after F11"
+    e2e_log "after F11: $windowed"
+    [ "$(field "$windowed" life)" = "$(field "$STATUS" life)" ] || e2e_fail "lives changed in the switch"
+    e2e_key alt+Return
+    find_window_sized 1280x800
+    close_and_expect_off
+    [ "$(grep -c '^open$' "$e2e_work/out.txt")" = 1 ] || e2e_fail "a new game was built"
+}
+
 case "${1:-}" in
-start | title | play | pause | stage | demo | nodisplay | tallicon) "case_$1" ;;
-*) echo "usage: $0 start|title|play|pause|stage|demo|nodisplay|tallicon" >&2; exit 2 ;;
+start | title | play | pause | stage | demo | nodisplay | tallicon | scale3 | defaultscale | fullscreen) "case_$1" ;;
+*) echo "usage: $0 start|title|play|pause|stage|demo|nodisplay|tallicon|scale3|defaultscale|fullscreen" >&2; exit 2 ;;
 esac

@@ -1,0 +1,375 @@
+#include "Present.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Options.h"
+#include "Simd.h"
+#include "SpriteClass.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define FARRUN_X86 1
+#endif
+
+namespace {
+constexpr Uint32 kRed565 = 0xF800;
+constexpr Uint32 kGreen565 = 0x07E0;
+constexpr Uint32 kBlue565 = 0x001F;
+constexpr Uint32 kWindowFlags = SDL_HWSURFACE;
+constexpr const char* kNoDisplayDriver = "dummy";
+constexpr int kDesktopShareTenths = 9;   // the default window fills at most 9/10 of the desktop
+constexpr int kColours = 65536;
+constexpr int kTableSide = 256;          // all 65,536 colours as a 256x256 surface
+
+// One 5-6-5 colour by the formula.
+Uint32 Convert(Uint32 p, const Conversion& c)
+{
+    const Uint32 r = p >> 11, g = (p >> 5) & 0x3F, b = p & 0x1F;
+    Uint32 r8 = r << 3, g8 = g << 2, b8 = b << 3;
+    if (c.repeat) {
+        r8 |= r >> 2;
+        g8 |= g >> 4;
+        b8 |= b >> 2;
+    }
+    return r8 << c.redShift | g8 << c.greenShift | b8 << c.blueShift | c.extra;
+}
+
+void ConvertScalar(const Uint16* from, Uint32* to, int w, const Conversion& c, const Uint32* table, bool formulaExact)
+{
+    if (formulaExact) {
+        for (int x = 0; x < w; x++) to[x] = Convert(from[x], c);
+    } else {
+        for (int x = 0; x < w; x++) to[x] = table[from[x]];
+    }
+}
+
+#ifdef FARRUN_X86
+// Four 5-6-5 pixels in 32-bit lanes to the window's format.
+__attribute__((target("sse2"))) inline __m128i Convert4Sse2(__m128i p, const Conversion& c, __m128i repeat, __m128i extra)
+{
+    const __m128i r = _mm_srli_epi32(p, 11);
+    const __m128i g = _mm_and_si128(_mm_srli_epi32(p, 5), _mm_set1_epi32(0x3F));
+    const __m128i b = _mm_and_si128(p, _mm_set1_epi32(0x1F));
+    const __m128i r8 = _mm_or_si128(_mm_slli_epi32(r, 3), _mm_and_si128(_mm_srli_epi32(r, 2), repeat));
+    const __m128i g8 = _mm_or_si128(_mm_slli_epi32(g, 2), _mm_and_si128(_mm_srli_epi32(g, 4), repeat));
+    const __m128i b8 = _mm_or_si128(_mm_slli_epi32(b, 3), _mm_and_si128(_mm_srli_epi32(b, 2), repeat));
+    return _mm_or_si128(_mm_or_si128(_mm_sll_epi32(r8, _mm_cvtsi32_si128(static_cast<int>(c.redShift))),
+                                     _mm_sll_epi32(g8, _mm_cvtsi32_si128(static_cast<int>(c.greenShift)))),
+                        _mm_or_si128(_mm_sll_epi32(b8, _mm_cvtsi32_si128(static_cast<int>(c.blueShift))), extra));
+}
+
+__attribute__((target("sse2"))) void ConvertSse2(const Uint16* from, Uint32* to, int w, const Conversion& c)
+{
+    const __m128i repeat = _mm_set1_epi32(c.repeat ? -1 : 0);
+    const __m128i extra = _mm_set1_epi32(static_cast<int>(c.extra));
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), Convert4Sse2(_mm_unpacklo_epi16(p, zero), c, repeat, extra));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x + 4), Convert4Sse2(_mm_unpackhi_epi16(p, zero), c, repeat, extra));
+    }
+    for (; x < w; x++) to[x] = Convert(from[x], c);
+}
+
+// Sixteen pixels into the usual layout (red at 16, green at 8, blue at 0): worked on in 16-bit
+// lanes, then interleaved into 32-bit pixels, half the work of the general loop.
+__attribute__((target("avx2"))) void ConvertXrgbAvx2(const Uint16* from, Uint32* to, int w, const Conversion& c)
+{
+    const __m256i repeat = _mm256_set1_epi16(c.repeat ? -1 : 0);
+    const __m256i extraHigh = _mm256_set1_epi16(static_cast<short>(c.extra >> 16));
+    const __m256i six = _mm256_set1_epi16(0x3F), five = _mm256_set1_epi16(0x1F);
+    int x = 0;
+    for (; x + 16 <= w; x += 16) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
+        const __m256i r = _mm256_srli_epi16(p, 11);
+        const __m256i g = _mm256_and_si256(_mm256_srli_epi16(p, 5), six);
+        const __m256i b = _mm256_and_si256(p, five);
+        const __m256i r8 = _mm256_or_si256(_mm256_slli_epi16(r, 3), _mm256_and_si256(_mm256_srli_epi16(r, 2), repeat));
+        const __m256i g8 = _mm256_or_si256(_mm256_slli_epi16(g, 2), _mm256_and_si256(_mm256_srli_epi16(g, 4), repeat));
+        const __m256i b8 = _mm256_or_si256(_mm256_slli_epi16(b, 3), _mm256_and_si256(_mm256_srli_epi16(b, 2), repeat));
+        const __m256i low = _mm256_or_si256(_mm256_slli_epi16(g8, 8), b8);
+        const __m256i high = _mm256_or_si256(r8, extraHigh);
+        // The unpacks work within 128-bit halves: pixels 0-3 and 8-11, then 4-7 and 12-15.
+        const __m256i a = _mm256_unpacklo_epi16(low, high);
+        const __m256i z = _mm256_unpackhi_epi16(low, high);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x), _mm256_permute2x128_si256(a, z, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x + 8), _mm256_permute2x128_si256(a, z, 0x31));
+    }
+    for (; x < w; x++) to[x] = Convert(from[x], c);
+}
+
+__attribute__((target("sse2"))) void ConvertXrgbSse2(const Uint16* from, Uint32* to, int w, const Conversion& c)
+{
+    const __m128i repeat = _mm_set1_epi16(c.repeat ? -1 : 0);
+    const __m128i extraHigh = _mm_set1_epi16(static_cast<short>(c.extra >> 16));
+    const __m128i six = _mm_set1_epi16(0x3F), five = _mm_set1_epi16(0x1F);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        const __m128i r = _mm_srli_epi16(p, 11);
+        const __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), six);
+        const __m128i b = _mm_and_si128(p, five);
+        const __m128i r8 = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_and_si128(_mm_srli_epi16(r, 2), repeat));
+        const __m128i g8 = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_and_si128(_mm_srli_epi16(g, 4), repeat));
+        const __m128i b8 = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_and_si128(_mm_srli_epi16(b, 2), repeat));
+        const __m128i low = _mm_or_si128(_mm_slli_epi16(g8, 8), b8);
+        const __m128i high = _mm_or_si128(r8, extraHigh);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_unpacklo_epi16(low, high));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x + 4), _mm_unpackhi_epi16(low, high));
+    }
+    for (; x < w; x++) to[x] = Convert(from[x], c);
+}
+
+__attribute__((target("avx2"))) void ConvertAvx2(const Uint16* from, Uint32* to, int w, const Conversion& c)
+{
+    const __m256i repeat = _mm256_set1_epi32(c.repeat ? -1 : 0);
+    const __m256i extra = _mm256_set1_epi32(static_cast<int>(c.extra));
+    const __m128i redShift = _mm_cvtsi32_si128(static_cast<int>(c.redShift));
+    const __m128i greenShift = _mm_cvtsi32_si128(static_cast<int>(c.greenShift));
+    const __m128i blueShift = _mm_cvtsi32_si128(static_cast<int>(c.blueShift));
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m256i p = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)));
+        const __m256i r = _mm256_srli_epi32(p, 11);
+        const __m256i g = _mm256_and_si256(_mm256_srli_epi32(p, 5), _mm256_set1_epi32(0x3F));
+        const __m256i b = _mm256_and_si256(p, _mm256_set1_epi32(0x1F));
+        const __m256i r8 = _mm256_or_si256(_mm256_slli_epi32(r, 3), _mm256_and_si256(_mm256_srli_epi32(r, 2), repeat));
+        const __m256i g8 = _mm256_or_si256(_mm256_slli_epi32(g, 2), _mm256_and_si256(_mm256_srli_epi32(g, 4), repeat));
+        const __m256i b8 = _mm256_or_si256(_mm256_slli_epi32(b, 3), _mm256_and_si256(_mm256_srli_epi32(b, 2), repeat));
+        const __m256i out = _mm256_or_si256(_mm256_or_si256(_mm256_sll_epi32(r8, redShift), _mm256_sll_epi32(g8, greenShift)),
+                                            _mm256_or_si256(_mm256_sll_epi32(b8, blueShift), extra));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x), out);
+    }
+    for (; x < w; x++) to[x] = Convert(from[x], c);
+}
+#endif
+
+// Each pixel of a row repeated n times across.
+template <typename Pixel, int N>
+void Widen(const Pixel* from, Pixel* to, int w)
+{
+    for (int x = 0; x < w; x++)
+        for (int k = 0; k < N; k++) to[x * N + k] = from[x];
+}
+
+template <typename Pixel>
+void WidenAny(const Pixel* from, Pixel* to, int w, int n)
+{
+    switch (n) {
+    case 1: std::memcpy(to, from, sizeof(Pixel) * w); return;
+    case 2: Widen<Pixel, 2>(from, to, w); return;
+    case 3: Widen<Pixel, 3>(from, to, w); return;
+    case 4: Widen<Pixel, 4>(from, to, w); return;
+    default:
+        for (int x = 0; x < w; x++)
+            for (int k = 0; k < n; k++) to[x * n + k] = from[x];
+    }
+}
+
+// SDL's dummy driver has no display: no desktop to fit (sdl12-compat reports one anyway) and no
+// display format to match (sdl12-compat would pick 32 bits). There both runtimes keep the
+// designed 16-bit 420x250 surface unless asked otherwise, so the headless game is the same on both.
+bool HasDisplay()
+{
+    char name[32] = "";
+    return SDL_VideoDriverName(name, sizeof name) == nullptr || std::strcmp(name, kNoDisplayDriver) != 0;
+}
+
+Uint8* PixelAt(SDL_Surface* s, int x, int y)
+{
+    return static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+}
+
+bool Is565(const SDL_PixelFormat* f)
+{
+    return f->BytesPerPixel == 2 && f->Rmask == kRed565 && f->Gmask == kGreen565 && f->Bmask == kBlue565;
+}
+}
+
+void ConvertRow565(const Uint16* from, Uint32* to, int w, const Conversion& c, const Uint32* table, bool formulaExact)
+{
+#ifdef FARRUN_X86
+    if (formulaExact) {
+        const SimdLevel level = ActiveSimdLevel();
+        const bool xrgb = c.redShift == 16 && c.greenShift == 8 && c.blueShift == 0 && (c.extra & 0xFFFF) == 0;
+        if (level == SimdLevel::kAvx2) return xrgb ? ConvertXrgbAvx2(from, to, w, c) : ConvertAvx2(from, to, w, c);
+        if (level == SimdLevel::kSse2) return xrgb ? ConvertXrgbSse2(from, to, w, c) : ConvertSse2(from, to, w, c);
+    }
+#endif
+    ConvertScalar(from, to, w, c, table, formulaExact);
+}
+
+int DesktopFitScale(int w, int h)
+{
+    int n = kMaxScale;
+    while (n > kMinScale && (kScreenWidth * n * 10 > w * kDesktopShareTenths || kScreenHeight * n * 10 > h * kDesktopShareTenths))
+        n--;
+    return n;
+}
+
+int ScreenFitScale(int w, int h)
+{
+    const int n = w / kScreenWidth < h / kScreenHeight ? w / kScreenWidth : h / kScreenHeight;
+    return n < kMinScale ? kMinScale : n;
+}
+
+bool IsFullscreenToggle(const SDL_Event& event)
+{
+    if (event.type != SDL_KEYDOWN) return false;
+    const SDLKey key = event.key.keysym.sym;
+    return key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT) != 0);
+}
+
+Present::Present()
+{
+    window = nullptr;
+    frame = nullptr;
+    ownFrame = false;
+    scale = 1;
+    left = top = 0;
+    fullscreen = false;
+    windowScale = 1;
+    desktopW = desktopH = 0;
+    requestDepth = kScreenDepth;
+    formulaExact = false;
+    conversion = Conversion{0, 0, 0, false, 0};
+}
+
+Present::~Present() { Close(); }
+
+void Present::Close()
+{
+    if (ownFrame) SDL_FreeSurface(frame);
+    frame = nullptr;
+    ownFrame = false;
+    window = nullptr;
+}
+
+bool Present::Open(int scaleOption, bool startFullscreen)
+{
+    // Before the first mode is set, SDL reports the desktop's own size.
+    const SDL_VideoInfo* info = HasDisplay() ? SDL_GetVideoInfo() : nullptr;
+    desktopW = info != nullptr ? info->current_w : 0;
+    desktopH = info != nullptr ? info->current_h : 0;
+    windowScale = scaleOption >= kMinScale ? scaleOption : DesktopFitScale(desktopW, desktopH);
+    return SetMode(startFullscreen);
+}
+
+bool Present::SetMode(bool full)
+{
+    int w = kScreenWidth * windowScale, h = kScreenHeight * windowScale;
+    Uint32 flags = kWindowFlags | (HasDisplay() ? SDL_ANYFORMAT : 0);
+    if (full) {
+        flags |= SDL_FULLSCREEN;
+        SDL_Rect** modes = SDL_ListModes(nullptr, flags);
+        if (desktopW > 0 && desktopH > 0) {
+            w = desktopW;
+            h = desktopH;
+        } else if (modes != nullptr && modes != reinterpret_cast<SDL_Rect**>(-1) && modes[0] != nullptr) {
+            w = modes[0]->w;
+            h = modes[0]->h;
+        }
+    }
+    SDL_Surface* shown = SDL_SetVideoMode(w, h, requestDepth, flags);
+    // A display format the conversion does not know (8 or 24 bits, 5-5-5): 16 bits as before,
+    // which SDL converts itself on every flip.
+    if (shown != nullptr && shown->format->BytesPerPixel != 4 && !Is565(shown->format))
+        shown = SDL_SetVideoMode(w, h, kScreenDepth, flags & ~SDL_ANYFORMAT);
+    if (shown == nullptr) return false;
+    window = shown;
+    fullscreen = full;
+    scale = full ? ScreenFitScale(window->w, window->h) : windowScale;
+    left = (window->w - kScreenWidth * scale) / 2;
+    top = (window->h - kScreenHeight * scale) / 2;
+    const bool direct = !full && scale == 1 && Is565(window->format) && window->w == kScreenWidth && window->h == kScreenHeight;
+    if (direct && frame == nullptr) {
+        frame = window;
+    } else if (!ownFrame) {
+        SDL_Surface* own = SDL_CreateRGBSurface(SDL_SWSURFACE, kScreenWidth, kScreenHeight, kScreenDepth, kRed565, kGreen565, kBlue565, 0);
+        if (own == nullptr) return false;
+        SDL_FillRect(own, nullptr, 0);
+        frame = own;
+        ownFrame = true;
+    }
+    // The border of a fullscreen picture, and a new window's first frame, are black.
+    if (frame != window) SDL_FillRect(window, nullptr, 0);
+    if (window->format->BytesPerPixel == 4) LearnConversion();
+    row.assign(kScreenWidth, 0);
+    return true;
+}
+
+void Present::LearnConversion() { formulaExact = ::LearnConversion(window->format, &toWindow, &conversion); }
+
+bool LearnConversion(const SDL_PixelFormat* f, std::vector<Uint32>* table, Conversion* conversion)
+{
+    table->assign(kColours, 0);
+    bool exact = false;
+    SDL_Surface* all = SDL_CreateRGBSurface(SDL_SWSURFACE, kTableSide, kTableSide, kScreenDepth, kRed565, kGreen565, kBlue565, 0);
+    SDL_Surface* out = SDL_CreateRGBSurface(SDL_SWSURFACE, kTableSide, kTableSide, 32, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+    if (all != nullptr && out != nullptr) {
+        for (int c = 0; c < kColours; c++)
+            reinterpret_cast<Uint16*>(PixelAt(all, c % kTableSide, c / kTableSide))[0] = static_cast<Uint16>(c);
+        SDL_UpperBlit(all, nullptr, out, nullptr);
+        std::vector<Uint32>& t = *table;
+        for (int c = 0; c < kColours; c++) t[c] = reinterpret_cast<Uint32*>(PixelAt(out, c % kTableSide, c / kTableSide))[0];
+        const Uint32 channels = f->Rmask | f->Gmask | f->Bmask;
+        *conversion = Conversion{f->Rshift, f->Gshift, f->Bshift, (t[kColours - 1] & f->Rmask) == f->Rmask, t[0] & ~channels};
+        exact = f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0;
+        for (int c = 0; c < kColours && exact; c++) exact = Convert(static_cast<Uint32>(c), *conversion) == t[c];
+    }
+    SDL_FreeSurface(all);
+    SDL_FreeSurface(out);
+    return exact;
+}
+
+void Present::Show()
+{
+    if (frame != window) Enlarge();
+    SDL_Flip(window);
+}
+
+// One pass over the picture: each row converted (32-bit windows), widened n times into the
+// window, and that row copied n - 1 times below.
+void Present::Enlarge()
+{
+    if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) < 0) return;
+    const int bytes = window->format->BytesPerPixel;
+    const int rowBytes = kScreenWidth * scale * bytes;
+    for (int y = 0; y < kScreenHeight; y++) {
+        const Uint16* from = reinterpret_cast<const Uint16*>(PixelAt(frame, 0, y));
+        Uint8* to = PixelAt(window, left, top + y * scale);
+        if (bytes == 4) {
+            Uint32* wide = reinterpret_cast<Uint32*>(to);
+            if (scale == 1) {
+                ConvertRow565(from, wide, kScreenWidth, conversion, toWindow.data(), formulaExact);
+            } else {
+                ConvertRow565(from, row.data(), kScreenWidth, conversion, toWindow.data(), formulaExact);
+                WidenAny(row.data(), wide, kScreenWidth, scale);
+            }
+        } else {
+            WidenAny(from, reinterpret_cast<Uint16*>(to), kScreenWidth, scale);
+        }
+        for (int k = 1; k < scale; k++) std::memcpy(to + k * window->pitch, to, rowBytes);
+    }
+    if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
+}
+
+bool Present::ToggleFullscreen()
+{
+    const bool was = fullscreen;
+    // The picture must outlive the old window: a frame that was the window becomes our own.
+    if (!ownFrame) {
+        SDL_Surface* own = SDL_CreateRGBSurface(SDL_SWSURFACE, kScreenWidth, kScreenHeight, kScreenDepth, kRed565, kGreen565, kBlue565, 0);
+        if (own == nullptr) return false;
+        for (int y = 0; y < kScreenHeight; y++) std::memcpy(PixelAt(own, 0, y), PixelAt(frame, 0, y), kScreenWidth * 2);
+        frame = own;
+        ownFrame = true;
+    }
+    if (SetMode(!was)) return true;
+    std::printf("Cannot switch to %s: %s; staying %s\n", was ? "a window" : "fullscreen", SDL_GetError(),
+                was ? "fullscreen" : "in the window");
+    SetMode(was);
+    return false;
+}

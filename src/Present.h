@@ -1,0 +1,75 @@
+#ifndef FARRUN_PRESENT_H
+#define FARRUN_PRESENT_H
+
+#include <SDL.h>
+
+#include <vector>
+
+// How a 5-6-5 colour becomes a 32-bit window pixel: each channel shifted up to eight bits (its
+// top bits repeated below where `repeat`), placed at its shift, with fixed bits `extra`.
+struct Conversion {
+    Uint32 redShift, greenShift, blueShift;   // where the window keeps each 8-bit channel
+    bool repeat;                              // low bits filled from the top ones (0x1F -> 0xFF)
+    Uint32 extra;                             // bits SDL sets outside the three channels
+};
+
+// Shows the game's picture: the game draws every frame into one 420x250 5-6-5 surface, and this
+// last step converts it to the window's own format and enlarges it by a whole number in one pass,
+// then flips. A 16-bit window at scale 1 is the game's surface itself, and showing is SDL_Flip.
+class Present {
+public:
+    SDL_Surface* window;            // the video surface; null until Open
+    SDL_Surface* frame;             // the game's 420x250 picture: the window itself, or owned
+    bool ownFrame;                  // frame is ours to free
+    int scale;                      // whole enlargement now shown
+    int left, top;                  // the picture's top-left corner in the window
+    bool fullscreen;                // the mode now shown
+    int windowScale;                // enlargement of the windowed mode: the option, or the desktop's fit
+    int desktopW, desktopH;         // the desktop as SDL reported it before any mode was set; 0 unknown
+    int requestDepth;               // the depth asked of SDL, which may give the display's own instead
+    std::vector<Uint32> toWindow;   // each 5-6-5 colour as SDL itself converts it to the window's format
+    bool formulaExact;              // conversion gives toWindow for all 65,536 colours
+    Conversion conversion;          // the window's channel layout, for the vector loops
+    std::vector<Uint32> row;        // one converted row before it is enlarged
+
+    Present();
+    ~Present();
+    Present(const Present&) = delete;
+    Present& operator=(const Present&) = delete;
+
+    // Reads the desktop's size and sets the first mode (SDL's video must be up). scaleOption 0
+    // picks the largest scale that fits the desktop.
+    bool Open(int scaleOption, bool startFullscreen);
+    // Window to fullscreen or back; on failure the mode stays as it was and one line says so.
+    bool ToggleFullscreen();
+    // Converts and enlarges the frame into the window, then flips.
+    void Show();
+    // Frees what Open made (before SDL_Quit).
+    void Close();
+
+private:
+    bool SetMode(bool full);
+    void LearnConversion();
+    void Enlarge();
+};
+
+// The largest whole scale (1 to 8) whose window fits in nine tenths of a desktop of w x h;
+// 1 where the desktop is smaller or unknown.
+int DesktopFitScale(int w, int h);
+// The largest whole scale whose picture fits a screen of w x h; at least 1.
+int ScreenFitScale(int w, int h);
+
+// A toggle between window and fullscreen: F11, or Enter with Alt held.
+bool IsFullscreenToggle(const SDL_Event& event);
+
+// Asks SDL to convert every 5-6-5 colour into a 32-bit format once, so the picture shows exactly
+// the colours SDL's own conversion would: fills *table (65,536 entries) and *conversion, and says
+// whether the shift formula of the vector loops gives the table (classic SDL 1.2 shifts; SDL 2
+// under sdl12-compat rounds 6-bit green, which only the table reproduces).
+bool LearnConversion(const SDL_PixelFormat* format, std::vector<Uint32>* table, Conversion* conversion);
+
+// Converts a row of 5-6-5 pixels into 32-bit ones, by the formula at the active SIMD level where
+// it is exact, else through the table.
+void ConvertRow565(const Uint16* from, Uint32* to, int w, const Conversion& c, const Uint32* table, bool formulaExact);
+
+#endif

@@ -1,0 +1,43 @@
+#include "Simd.h"
+
+namespace {
+SimdLevel Detect()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return SimdLevel::kAvx2;
+    if (__builtin_cpu_supports("sse2")) return SimdLevel::kSse2;
+#endif
+    return SimdLevel::kScalar;
+}
+
+// The run-wide choice of the pixel loops: the processor's level, or a lower one a test forced.
+SimdLevel& Active()
+{
+    static SimdLevel level = Detect();
+    return level;
+}
+}
+
+SimdLevel CpuSimdLevel()
+{
+    static const SimdLevel cpu = Detect();
+    return cpu;
+}
+
+SimdLevel ActiveSimdLevel() { return Active(); }
+
+SimdLevel ForceSimdLevel(SimdLevel level)
+{
+    Active() = level > CpuSimdLevel() ? CpuSimdLevel() : level;
+    return Active();
+}
+
+const char* SimdLevelName(SimdLevel level)
+{
+    switch (level) {
+    case SimdLevel::kAvx2: return "AVX2";
+    case SimdLevel::kSse2: return "SSE2";
+    default: return "scalar";
+    }
+}

@@ -1,0 +1,21 @@
+#ifndef FARRUN_SIMD_H
+#define FARRUN_SIMD_H
+
+// Which vector instructions the pixel loops (terrain draw, present) use. Each loop is built for
+// every level with function target attributes, so every source file builds with plain -O2; the
+// level is picked once at run time from what the processor has.
+enum class SimdLevel { kScalar = 0, kSse2 = 1, kAvx2 = 2 };
+
+// The best level this processor runs (kScalar off x86).
+SimdLevel CpuSimdLevel();
+
+// The level the pixel loops use: the processor's best unless lowered by ForceSimdLevel.
+SimdLevel ActiveSimdLevel();
+
+// Lowers the level (tests compare every level with SDL); a level the processor lacks is
+// clamped to what it has. Returns the level now in use.
+SimdLevel ForceSimdLevel(SimdLevel level);
+
+const char* SimdLevelName(SimdLevel level);
+
+#endif

@@ -1,0 +1,263 @@
+#include "TerrainDraw.h"
+
+
+
+#include "Simd.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define FARRUN_X86 1
+#endif
+
+namespace {
+// The composed image's layout: red in the top byte, alpha in the bottom one.
+constexpr Uint32 kRedMask = 0xFF000000;
+constexpr Uint32 kGreenMask = 0x00FF0000;
+constexpr Uint32 kBlueMask = 0x0000FF00;
+constexpr Uint32 kAlphaMask = 0x000000FF;
+constexpr Uint32 kOpaque = 0xFF;
+
+// One screen channel: where it sits and how many low bits of eight it loses.
+struct Channel {
+    Uint32 mask, shift, loss;
+    // The channel as the blend leaves it at full alpha. The screen's channel is read back without
+    // its lost low bits, as classic SDL reads it; roundUp is 1 where this SDL rounds up.
+    Uint32 Blended(Uint32 source, Uint32 screenPixel, Uint32 roundUp) const
+    {
+        const Uint32 under = ((screenPixel & mask) >> shift) << loss;
+        const Uint32 value = source + (roundUp & static_cast<Uint32>(source < under));
+        return (value >> loss) << shift;
+    }
+};
+struct Layout {
+    Channel red, green, blue;
+};
+constexpr Layout kLayout565 = {{0xF800, 11, 3}, {0x07E0, 5, 2}, {0x001F, 0, 3}};
+
+Uint32 BlendPixel(Uint32 s, Uint32 d, const Layout& layout, Uint32 roundUp)
+{
+    return layout.red.Blended((s & kRedMask) >> 24, d, roundUp) | layout.green.Blended((s & kGreenMask) >> 16, d, roundUp) |
+           layout.blue.Blended((s & kBlueMask) >> 8, d, roundUp);
+}
+
+// Pixels [x, w) of a row, one at a time: clear pixels leave the screen alone.
+void DrawPixels(const Uint32* from, Uint16* to, int x, int w, const Layout& layout, Uint32 roundUp)
+{
+    for (; x < w; x++) {
+        const Uint32 s = from[x];
+        if ((s & kAlphaMask) != 0) to[x] = static_cast<Uint16>(BlendPixel(s, to[x], layout, roundUp));
+    }
+}
+
+// A pixel neither opaque nor clear from x on.
+bool MixedFrom(const Uint32* from, int x, int w)
+{
+    Uint32 mixed = 0;
+    for (; x < w; x++) {
+        const Uint32 alpha = from[x] & kAlphaMask;
+        mixed |= static_cast<Uint32>(alpha != 0 && alpha != kOpaque);
+    }
+    return mixed != 0;
+}
+
+using RowMixedFn = bool (*)(const Uint32* from, int w);
+using DrawRowFn = void (*)(const Uint32* from, Uint16* to, int w, Uint32 roundUp);
+
+bool RowMixedScalar(const Uint32* from, int w) { return MixedFrom(from, 0, w); }
+void DrawRowScalar(const Uint32* from, Uint16* to, int w, Uint32 roundUp) { DrawPixels(from, to, 0, w, kLayout565, roundUp); }
+
+#ifdef FARRUN_X86
+__attribute__((target("sse2"))) bool RowMixedSse2(const Uint32* from, int w)
+{
+    const __m128i alpha = _mm_set1_epi32(kAlphaMask);
+    __m128i ok = _mm_set1_epi32(-1);
+    int x = 0;
+    for (; x + 4 <= w; x += 4) {
+        const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)), alpha);
+        ok = _mm_and_si128(ok, _mm_or_si128(_mm_cmpeq_epi32(a, _mm_setzero_si128()), _mm_cmpeq_epi32(a, alpha)));
+    }
+    return _mm_movemask_epi8(ok) != 0xFFFF || MixedFrom(from, x, w);
+}
+
+// Eight pixels in 16-bit lanes: the screen's channels expanded as SDL reads them, the source
+// channels lifted one step where this SDL rounds up and the screen is brighter, packed to 5-6-5,
+// the screen kept under clear pixels.
+__attribute__((target("sse2"))) inline __m128i Blend8Sse2(__m128i r, __m128i g, __m128i b, __m128i a, __m128i d,
+                                                          __m128i round)
+{
+    const __m128i underR = _mm_slli_epi16(_mm_srli_epi16(d, 11), 3);
+    const __m128i underG = _mm_slli_epi16(_mm_and_si128(_mm_srli_epi16(d, 5), _mm_set1_epi16(0x3F)), 2);
+    const __m128i underB = _mm_slli_epi16(_mm_and_si128(d, _mm_set1_epi16(0x1F)), 3);
+    r = _mm_sub_epi16(r, _mm_and_si128(_mm_cmpgt_epi16(underR, r), round));
+    g = _mm_sub_epi16(g, _mm_and_si128(_mm_cmpgt_epi16(underG, g), round));
+    b = _mm_sub_epi16(b, _mm_and_si128(_mm_cmpgt_epi16(underB, b), round));
+    const __m128i out = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_slli_epi16(r, 8), _mm_set1_epi16(static_cast<short>(0xF800))),
+                                                  _mm_and_si128(_mm_slli_epi16(g, 3), _mm_set1_epi16(0x07E0))),
+                                     _mm_srli_epi16(b, 3));
+    const __m128i clear = _mm_cmpeq_epi16(a, _mm_setzero_si128());
+    return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
+}
+
+__attribute__((target("sse2"))) void DrawRowSse2(const Uint32* from, Uint16* to, int w, Uint32 roundUp)
+{
+    const __m128i byte = _mm_set1_epi32(0xFF);
+    const __m128i round = roundUp != 0 ? _mm_set1_epi16(-1) : _mm_setzero_si128();
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x + 4));
+        const __m128i r = _mm_packs_epi32(_mm_srli_epi32(s0, 24), _mm_srli_epi32(s1, 24));
+        const __m128i g = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(s0, 16), byte), _mm_and_si128(_mm_srli_epi32(s1, 16), byte));
+        const __m128i b = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(s0, 8), byte), _mm_and_si128(_mm_srli_epi32(s1, 8), byte));
+        const __m128i a = _mm_packs_epi32(_mm_and_si128(s0, byte), _mm_and_si128(s1, byte));
+        __m128i* at = reinterpret_cast<__m128i*>(to + x);
+        _mm_storeu_si128(at, Blend8Sse2(r, g, b, a, _mm_loadu_si128(at), round));
+    }
+    DrawPixels(from, to, x, w, kLayout565, roundUp);
+}
+
+__attribute__((target("avx2"))) bool RowMixedAvx2(const Uint32* from, int w)
+{
+    const __m256i alpha = _mm256_set1_epi32(kAlphaMask);
+    __m256i ok = _mm256_set1_epi32(-1);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m256i a = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x)), alpha);
+        ok = _mm256_and_si256(ok, _mm256_or_si256(_mm256_cmpeq_epi32(a, _mm256_setzero_si256()), _mm256_cmpeq_epi32(a, alpha)));
+    }
+    return _mm256_movemask_epi8(ok) != -1 || MixedFrom(from, x, w);
+}
+
+// Two groups of eight 32-bit values packed to sixteen 16-bit lanes in pixel order (the AVX2 pack
+// works within 128-bit halves).
+__attribute__((target("avx2"))) inline __m256i Pack16(__m256i lo, __m256i hi)
+{
+    return _mm256_permute4x64_epi64(_mm256_packs_epi32(lo, hi), 0xD8);
+}
+
+__attribute__((target("avx2"))) void DrawRowAvx2(const Uint32* from, Uint16* to, int w, Uint32 roundUp)
+{
+    const __m256i byte = _mm256_set1_epi32(0xFF);
+    const __m256i round = roundUp != 0 ? _mm256_set1_epi16(-1) : _mm256_setzero_si256();
+    const __m256i maskG = _mm256_set1_epi16(0x3F);
+    const __m256i maskB = _mm256_set1_epi16(0x1F);
+    const __m256i placeR = _mm256_set1_epi16(static_cast<short>(0xF800));
+    const __m256i placeG = _mm256_set1_epi16(0x07E0);
+    int x = 0;
+    for (; x + 16 <= w; x += 16) {
+        const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
+        const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x + 8));
+        __m256i r = Pack16(_mm256_srli_epi32(s0, 24), _mm256_srli_epi32(s1, 24));
+        __m256i g = Pack16(_mm256_and_si256(_mm256_srli_epi32(s0, 16), byte), _mm256_and_si256(_mm256_srli_epi32(s1, 16), byte));
+        __m256i b = Pack16(_mm256_and_si256(_mm256_srli_epi32(s0, 8), byte), _mm256_and_si256(_mm256_srli_epi32(s1, 8), byte));
+        const __m256i a = Pack16(_mm256_and_si256(s0, byte), _mm256_and_si256(s1, byte));
+        __m256i* at = reinterpret_cast<__m256i*>(to + x);
+        const __m256i d = _mm256_loadu_si256(at);
+        const __m256i underR = _mm256_slli_epi16(_mm256_srli_epi16(d, 11), 3);
+        const __m256i underG = _mm256_slli_epi16(_mm256_and_si256(_mm256_srli_epi16(d, 5), maskG), 2);
+        const __m256i underB = _mm256_slli_epi16(_mm256_and_si256(d, maskB), 3);
+        r = _mm256_sub_epi16(r, _mm256_and_si256(_mm256_cmpgt_epi16(underR, r), round));
+        g = _mm256_sub_epi16(g, _mm256_and_si256(_mm256_cmpgt_epi16(underG, g), round));
+        b = _mm256_sub_epi16(b, _mm256_and_si256(_mm256_cmpgt_epi16(underB, b), round));
+        const __m256i out = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(r, 8), placeR),
+                                                            _mm256_and_si256(_mm256_slli_epi16(g, 3), placeG)),
+                                            _mm256_srli_epi16(b, 3));
+        const __m256i clear = _mm256_cmpeq_epi16(a, _mm256_setzero_si256());
+        _mm256_storeu_si256(at, _mm256_blendv_epi8(out, d, clear));
+    }
+    DrawPixels(from, to, x, w, kLayout565, roundUp);
+}
+#endif
+
+struct RowLoops {
+    RowMixedFn mixed;
+    DrawRowFn draw;
+};
+
+RowLoops LoopsFor(SimdLevel level)
+{
+#ifdef FARRUN_X86
+    if (level == SimdLevel::kAvx2) return {RowMixedAvx2, DrawRowAvx2};
+    if (level == SimdLevel::kSse2) return {RowMixedSse2, DrawRowSse2};
+#endif
+    (void)level;
+    return {RowMixedScalar, DrawRowScalar};
+}
+
+// The probe: every 8-bit value in every channel over a bright, a dark and a mid screen.
+constexpr int kProbeW = 256;
+constexpr Uint16 kProbeScreens[] = {0xFFFF, 0x0000, 0x8410, 0x7BEF, 0xA5A5};
+constexpr int kProbeH = sizeof kProbeScreens / sizeof kProbeScreens[0];
+
+TerrainRounding Probe()
+{
+    SDL_Surface* image = SDL_CreateRGBSurface(SDL_SWSURFACE, kProbeW, kProbeH, 32, kRedMask, kGreenMask, kBlueMask, kAlphaMask);
+    SDL_Surface* screen = SDL_CreateRGBSurface(SDL_SWSURFACE, kProbeW, kProbeH, 16, kLayout565.red.mask,
+                                               kLayout565.green.mask, kLayout565.blue.mask, 0);
+    TerrainRounding found = TerrainRounding::kUnknown;
+    if (image != nullptr && screen != nullptr && SDL_LockSurface(image) == 0) {
+        for (int y = 0; y < kProbeH; y++)
+            for (int x = 0; x < kProbeW; x++) {
+                const Uint32 v = static_cast<Uint32>(x);
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(image->pixels) + y * image->pitch)[x] =
+                    v << 24 | (255 - v) << 16 | ((v * 7) & 0xFF) << 8 | kOpaque;
+                reinterpret_cast<Uint16*>(static_cast<Uint8*>(screen->pixels) + y * screen->pitch)[x] = kProbeScreens[y];
+            }
+        SDL_UnlockSurface(image);
+        SDL_UpperBlit(image, nullptr, screen, nullptr);
+        bool roundsUp = true, copies = true;
+        for (int y = 0; y < kProbeH; y++)
+            for (int x = 0; x < kProbeW; x++) {
+                const Uint32 s = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) + y * image->pitch)[x];
+                const Uint32 got = reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(screen->pixels) + y * screen->pitch)[x];
+                roundsUp = roundsUp && got == BlendPixel(s, kProbeScreens[y], kLayout565, 1);
+                copies = copies && got == BlendPixel(s, kProbeScreens[y], kLayout565, 0);
+            }
+        if (roundsUp) found = TerrainRounding::kRoundsUp;
+        else if (copies) found = TerrainRounding::kCopies;
+    }
+    SDL_FreeSurface(image);
+    SDL_FreeSurface(screen);
+    return found;
+}
+}
+
+TerrainRounding SdlTerrainRounding()
+{
+    // What this run's SDL does: asked once, as it cannot change while the process lives.
+    static const TerrainRounding rounding = Probe();
+    return rounding;
+}
+
+int DrawTerrainRows(SDL_Surface* image, SDL_Surface* screen)
+{
+    if (image == nullptr || screen == nullptr) return 0;
+    const SDL_PixelFormat* f = screen->format;
+    const SDL_PixelFormat* i = image->format;
+    const SDL_Rect& clip = screen->clip_rect;
+    if (i->BytesPerPixel != 4 || i->Rmask != kRedMask || i->Gmask != kGreenMask || i->Bmask != kBlueMask ||
+        i->Amask != kAlphaMask)
+        return 0;
+    if (f->BytesPerPixel != 2 || f->Amask != 0 || (screen->flags & SDL_HWSURFACE) != 0) return 0;
+    if (clip.x != 0 || clip.y != 0 || clip.w < image->w || clip.h < image->h) return 0;
+    const TerrainRounding rounding = SdlTerrainRounding();
+    if (rounding == TerrainRounding::kUnknown) return 0;
+    const Uint32 roundUp = rounding == TerrainRounding::kRoundsUp ? 1 : 0;
+    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) < 0) return 0;
+    // Held apart from the format, which the stores could otherwise alias.
+    const Layout layout = {{f->Rmask, f->Rshift, f->Rloss}, {f->Gmask, f->Gshift, f->Gloss}, {f->Bmask, f->Bshift, f->Bloss}};
+    const bool is565 = f->Rmask == kLayout565.red.mask && f->Gmask == kLayout565.green.mask && f->Bmask == kLayout565.blue.mask;
+    const RowLoops loops = LoopsFor(ActiveSimdLevel());
+    int y = 0;
+    for (; y < image->h; y++) {
+        const Uint32* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) + y * image->pitch);
+        Uint16* to = reinterpret_cast<Uint16*>(static_cast<Uint8*>(screen->pixels) + y * screen->pitch);
+        if (loops.mixed(from, image->w)) break;
+        if (is565)
+            loops.draw(from, to, image->w, roundUp);
+        else
+            DrawPixels(from, to, 0, image->w, layout, roundUp);
+    }
+    if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+    return y;
+}
