@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool imagemagick libx11-dev   # real-window tests and screenshots
   clang libclang-rt-14-dev # sanitizers and the fuzz target
   libsdl2-2.0-0            # the runtime sdl12-compat sits on (tested beside classic SDL 1.2)
+  dpkg-dev lintian appstream desktop-file-utils man-db   # make deb and its checks
 )
 
 missing=()

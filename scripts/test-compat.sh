@@ -19,6 +19,8 @@ echo "== sdl12-compat: the game now loads $(ldd "$build/farrun" | awk '/libSDL-1
 # classic SDL 1.2 rounds about one in four a step off, which the game's own DrawMap reproduces on
 # both runtimes. They hold the game to its rules on the classic runtime; here they would only
 # measure SDL 2.
+# The Debian package tests are not run again either: the package is built its own way and the
+# installed game loads the system's SDL 1.2; its dependency check covers sdl12-compat's stand-in.
 echo "== sdl12-compat: not run here (classic SDL 1.2 is their reference):"
 ctest --test-dir "$build" -N -L classic-sdl | sed -n 's/^ *Test *#[0-9]*: /   /p'
-ctest --test-dir "$build" --output-on-failure -j 2 -LE 'classic-sdl|fresh-build'
+ctest --test-dir "$build" --output-on-failure -j 2 -LE 'classic-sdl|fresh-build|package'
