@@ -14,7 +14,8 @@ pkg=$build/deb
 cd "$root"
 
 # Debian's compiler and linker flags (stack protector, fortified functions, read-only
-# relocations), the way its own packages are built.
+# relocations bound at start), the way its own packages are built.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
 cmake -S "$root" -B "$pkg" -DCMAKE_BUILD_TYPE=None -DFARRUN_DEBIAN_LAYOUT=ON -DBUILD_TESTING=OFF \
