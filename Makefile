@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: run play check test bench deps configure
+.PHONY: run play check test bench deb deps configure
 
 deps:
 	@bash scripts/setup-deps.sh
@@ -37,3 +37,7 @@ test: configure
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target farrun_bench gamedata
 	$(BUILD)/bench/farrun_bench
+
+# The Debian package build/farrun_VERSION_ARCH.deb, built in build/deb (scripts/make-deb.sh).
+deb: deps
+	bash scripts/make-deb.sh $(BUILD)

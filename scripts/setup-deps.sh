@@ -12,6 +12,7 @@ packages=(
   man-db                   # the install test finds the manual page with man
   clang libclang-rt-14-dev # sanitizers and the fuzz targets
   libsdl2-2.0-0            # the runtime sdl12-compat sits on (tested beside classic SDL 1.2)
+  dpkg-dev lintian appstream desktop-file-utils man-db   # make deb and its checks
 )
 
 missing=()

@@ -18,6 +18,8 @@ echo "== sdl12-compat: the game now loads $(ldd "$build/farrun" | awk '/libSDL-1
 # hold the game to its rules on the classic runtime; here they would only measure SDL 2. (The
 # exactness tests of the terrain draw and the present do run here: they compare with the running
 # SDL's own blit, whose rounding differs between the runtimes, and the game follows each.)
+# The Debian package tests are not run again either: the package is built its own way and the
+# installed game loads the system's SDL 1.2; its dependency check covers sdl12-compat's stand-in.
 echo "== sdl12-compat: not run here (classic SDL 1.2 is their reference):"
 ctest --test-dir "$build" -N -L classic-sdl | sed -n 's/^ *Test *#[0-9]*: /   /p'
-ctest --test-dir "$build" --output-on-failure -j 2 -LE 'classic-sdl|fresh-build'
+ctest --test-dir "$build" --output-on-failure -j 2 -LE 'classic-sdl|fresh-build|package'

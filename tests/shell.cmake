@@ -1,3 +1,8 @@
 # Tests of the commands around the game (the Makefile), run as shell scripts.
 add_test(NAME Makefile.PlayStatus COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/shell/make-play-status.sh ${PROJECT_SOURCE_DIR})
 set_tests_properties(Makefile.PlayStatus PROPERTIES TIMEOUT 60 LABELS fast)
+
+# The menu icons drawn by the art build.
+add_test(NAME Artwork.MenuIconsAreTheWindowIconUnblurred
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/shell/icons.sh ${FARRUN_ICON_DIR} ${FARRUN_DATA_DIR})
+set_tests_properties(Artwork.MenuIconsAreTheWindowIconUnblurred PROPERTIES TIMEOUT 60 LABELS fast)

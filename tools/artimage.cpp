@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -21,6 +22,63 @@ void PutLe32(std::vector<uint8_t>& out, uint32_t v)
 {
     PutLe16(out, v & 0xFFFF);
     PutLe16(out, v >> 16);
+}
+
+void PutBe32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back((v >> shift) & 0xFF);
+}
+
+// The CRC-32 of PNG chunks (polynomial 0xEDB88320, reflected), bit by bit: icons are small.
+uint32_t Crc32(const uint8_t* data, size_t size)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; i++) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; bit++) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+// The Adler-32 checksum that ends a zlib stream.
+uint32_t Adler32(const std::vector<uint8_t>& data)
+{
+    constexpr uint32_t kModulus = 65521;
+    uint32_t a = 1, b = 0;
+    for (uint8_t byte : data) {
+        a = (a + byte) % kModulus;
+        b = (b + a) % kModulus;
+    }
+    return (b << 16) | a;
+}
+
+// A chunk: length, type, data, and the CRC of type and data.
+void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data)
+{
+    PutBe32(out, static_cast<uint32_t>(data.size()));
+    const size_t typeAt = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    PutBe32(out, Crc32(&out[typeAt], out.size() - typeAt));
+}
+
+// A zlib stream of stored deflate blocks (each at most 65535 bytes) holding raw as it is.
+std::vector<uint8_t> StoredZlib(const std::vector<uint8_t>& raw)
+{
+    constexpr size_t kStoredBlockMax = 65535;
+    std::vector<uint8_t> out = {0x78, 0x01};  // deflate, 32 KiB window, no dictionary
+    size_t at = 0;
+    do {
+        const size_t size = std::min(kStoredBlockMax, raw.size() - at);
+        const bool last = at + size == raw.size();
+        out.push_back(last ? 1 : 0);  // BFINAL, BTYPE 00 (stored)
+        PutLe16(out, static_cast<uint32_t>(size));
+        PutLe16(out, static_cast<uint32_t>(~size & 0xFFFF));
+        out.insert(out.end(), raw.begin() + static_cast<long>(at), raw.begin() + static_cast<long>(at + size));
+        at += size;
+    } while (at < raw.size());
+    PutBe32(out, Adler32(raw));
+    return out;
 }
 
 constexpr uint32_t kFileHeaderSize = 14;
@@ -145,6 +203,41 @@ std::vector<uint8_t> EncodeBmp(const Image& image, int bitsPerPixel)
         out[paletteAt + 4 * i + 1] = palette[i].g;
         out[paletteAt + 4 * i + 2] = palette[i].r;
     }
+    return out;
+}
+
+Image ScaleUp(const Image& image, int factor)
+{
+    Image out(image.Width() * factor, image.Height() * factor);
+    for (int y = 0; y < out.Height(); y++)
+        for (int x = 0; x < out.Width(); x++) out.Set(x, y, image.Get(x / factor, y / factor));
+    return out;
+}
+
+std::vector<uint8_t> EncodePng(const Image& image)
+{
+    constexpr uint8_t kBitDepth = 8;
+    constexpr uint8_t kColourTypeRgb = 2;
+    constexpr uint8_t kFilterNone = 0;
+    static const uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+    std::vector<uint8_t> out(std::begin(kSignature), std::end(kSignature));
+    std::vector<uint8_t> header;
+    PutBe32(header, static_cast<uint32_t>(image.Width()));
+    PutBe32(header, static_cast<uint32_t>(image.Height()));
+    header.insert(header.end(), {kBitDepth, kColourTypeRgb, 0, 0, 0});  // deflate, filter set 0, no interlace
+    PutChunk(out, "IHDR", header);
+
+    std::vector<uint8_t> rows;
+    for (int y = 0; y < image.Height(); y++) {
+        rows.push_back(kFilterNone);
+        for (int x = 0; x < image.Width(); x++) {
+            const Rgb c = image.Get(x, y);
+            rows.insert(rows.end(), {c.r, c.g, c.b});
+        }
+    }
+    PutChunk(out, "IDAT", StoredZlib(rows));
+    PutChunk(out, "IEND", {});
     return out;
 }
 

@@ -52,6 +52,14 @@ private:
 // BGR and a zero byte. Empty for another depth, or when the palette cannot hold the colours.
 std::vector<uint8_t> EncodeBmp(const Image& image, int bitsPerPixel = 24);
 
+// Enlarges a picture by a whole factor, each pixel becoming a factor x factor block, so edges
+// stay as sharp as in the original.
+Image ScaleUp(const Image& image, int factor);
+
+// The bytes of a PNG: 8-bit RGB, no interlace, the rows in stored (uncompressed) deflate blocks,
+// so every reader takes it and the same picture always gives the same file.
+std::vector<uint8_t> EncodePng(const Image& image);
+
 // Writes bytes to path, making missing directories first. False when the file cannot be written.
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 

@@ -1,9 +1,12 @@
 // makeart: draws the game's pictures and terrain from the text sources under assets/.
 //
 //   makeart ASSET_DIR DATA_DIR
+//   makeart --icons ASSET_DIR ICON_DIR
 //
 // Writes map.ini, p.bmp, Maps/<panel>.bmp for every assets/terrain/panels/<panel>.txt, and the
-// pictures under Images/. The same sources always give the same bytes.
+// pictures under Images/. With --icons, writes the menu icon, the window icon enlarged by whole
+// factors, as ICON_DIR/hicolor/<size>x<size>/apps/farrun.png. The same sources always give the
+// same bytes.
 
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +30,10 @@ constexpr int kPanelWidth = 420;   // the window, and so every terrain panel
 constexpr int kPanelHeight = 250;
 constexpr size_t kMapTokenMax = 29;  // the game keeps each map-list entry in 30 bytes
 
+constexpr const char* kIconSource = "sprites/icon.txt";
+// The icon theme sizes a desktop asks for most; each a whole multiple of the drawn icon.
+constexpr int kIconSizes[] = {32, 64, 128};
+
 enum class Kind { Sheet, Layout };
 
 struct Picture {
@@ -40,7 +47,7 @@ const Picture kPictures[] = {
     {Kind::Sheet, "sprites/runner.txt", "Images/RAZAVID.bmp"},
     {Kind::Sheet, "sprites/beam.txt", "Images/BEAM1.bmp"},
     {Kind::Sheet, "sprites/shot.txt", "Images/Beam.bmp"},
-    {Kind::Sheet, "sprites/icon.txt", "p.bmp"},
+    {Kind::Sheet, kIconSource, "p.bmp"},
     {Kind::Layout, "pictures/font.txt", "Images/font.bmp"},
     {Kind::Layout, "pictures/num.txt", "Images/num.bmp"},
     {Kind::Layout, "pictures/title.txt", "Images/StartImage.bmp"},
@@ -89,12 +96,31 @@ void CopyMapList(const std::string& source, const std::string& target, const std
         StopBuild(target, "cannot be written");
 }
 
+// The menu icons: the window icon's pixels, each grown to a square block, never resampled.
+void MakeIcons(const std::string& assetDir, const std::string& iconDir)
+{
+    const std::string source = assetDir + "/" + kIconSource;
+    const Image icon = DrawSheet(source).image;
+    for (int size : kIconSizes) {
+        if (icon.Width() != icon.Height() || size % icon.Width() != 0)
+            StopBuild(source, "the icon must be square and divide " + std::to_string(size) + " evenly");
+        const std::string side = std::to_string(size);
+        const std::string target = iconDir + "/hicolor/" + side + "x" + side + "/apps/farrun.png";
+        if (!WriteBytes(target, EncodePng(ScaleUp(icon, size / icon.Width()))))
+            StopBuild(target, "cannot be written");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--icons") {
+        MakeIcons(argv[2], argv[3]);
+        return 0;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: makeart ASSET_DIR DATA_DIR\n");
+        std::fprintf(stderr, "usage: makeart ASSET_DIR DATA_DIR\n       makeart --icons ASSET_DIR ICON_DIR\n");
         return 2;
     }
     const std::string assetDir = argv[1];

@@ -26,8 +26,11 @@ desktop=$prefix/share/applications/farrun.desktop
 [ -f "$desktop" ] || e2e_fail "no desktop entry"
 grep -qx 'Exec=farrun' "$desktop" || e2e_fail "the desktop entry does not start the launcher"
 grep -qx 'Icon=farrun' "$desktop" || e2e_fail "the desktop entry names no icon farrun"
-icon=$prefix/share/icons/hicolor/32x32/apps/farrun.png
-[ "$(identify -format '%m %wx%h' "$icon" 2>/dev/null)" = "PNG 32x32" ] || e2e_fail "no 32x32 PNG icon"
+for size in 32 64 128; do
+    icon=$prefix/share/icons/hicolor/${size}x${size}/apps/farrun.png
+    [ "$(identify -format '%m %wx%h' "$icon" 2>/dev/null)" = "PNG ${size}x${size}" ] || e2e_fail "no ${size}x${size} PNG icon"
+done
+ls "$prefix"/share/metainfo/*.metainfo.xml >/dev/null 2>&1 || e2e_fail "no AppStream metadata"
 # The manual page where man looks for section 6 under the prefix.
 manpage=$prefix/share/man/man6/farrun.6
 [ "$(MANPATH=$prefix/share/man man -w 6 farrun 2>/dev/null)" = "$manpage" ] || e2e_fail "man does not find farrun(6)"
