@@ -14,14 +14,6 @@
 #include "TestSupport.h"
 
 namespace {
-std::string Contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
 std::string BestFile() { return TestDataHome() + "/farrun/best-score"; }
@@ -99,12 +91,12 @@ TEST(BestScore, FileTable)
         EXPECT_FALSE(best.Offer(c.shown));
         EXPECT_EQ(Exists(BestFile()), c.present);
         if (c.present) {
-            EXPECT_EQ(Contents(BestFile()), c.text);
+            EXPECT_EQ(FileContents(BestFile()), c.text);
         }
         // Beaten: the new best replaces whatever was there.
         if (c.shown < 999999) {
             EXPECT_TRUE(best.Offer(c.shown + 1));
-            EXPECT_EQ(Contents(BestFile()), FormatBestScore(c.shown + 1));
+            EXPECT_EQ(FileContents(BestFile()), FormatBestScore(c.shown + 1));
             BestScore again;
             EXPECT_EQ(LoadBest(again, BestScorePath()), "");
             EXPECT_EQ(again.Best(), c.shown + 1);
@@ -185,7 +177,7 @@ TEST(BestScore, TwoGamesTheSecondBeatingTheFirst)
             if (game == 1 && !played[1] && count == kTitleReadPass && !Exists(BestFile()))
                 titleClean1 = !ShowsText(screen, font, kTitleBestX, kTitleBestY, "BEST");
             if (game == 1 && played[1] && count == kResultReadPass && Exists(BestFile())) {
-                fileAfterGame1 = Contents(BestFile());
+                fileAfterGame1 = FileContents(BestFile());
                 resultClean1 = !ShowsText(screen, font, kResultBestX, kResultBestY, "BEST");
                 score1 = std::stoi(fileAfterGame1.substr(fileAfterGame1.rfind("score ") + 6));
             }
@@ -195,7 +187,7 @@ TEST(BestScore, TwoGamesTheSecondBeatingTheFirst)
                 titleShows2 = ShowsText(screen, font, kTitleBestX, kTitleBestY, line);
             }
             if (game == 2 && played[2] && count == kResultReadPass) {
-                const std::string file = Contents(BestFile());
+                const std::string file = FileContents(BestFile());
                 const int score2 = std::stoi(file.substr(file.rfind("score ") + 6));
                 EXPECT_GT(score2, score1);
                 snprintf(line, sizeof line, "BEST %06d NEW", score2);

@@ -88,15 +88,6 @@ TEST(ComposeExact, ScrolledPanelsAreCopiedNotBlended)
 }
 
 namespace {
-// Each SIMD level this processor has, the scalar loop first; the test forces each in turn.
-std::vector<SimdLevel> Levels()
-{
-    std::vector<SimdLevel> levels;
-    for (SimdLevel l : {SimdLevel::kScalar, SimdLevel::kSse2, SimdLevel::kAvx2})
-        if (l <= CpuSimdLevel()) levels.push_back(l);
-    return levels;
-}
-
 Uint16* Row16(SDL_Surface* s, int y) { return reinterpret_cast<Uint16*>(static_cast<Uint8*>(s->pixels) + y * s->pitch); }
 
 // Draws the image onto a copy of the screen with the game's DrawMap at every SIMD level and with
@@ -107,7 +98,7 @@ void ExpectSameAsSdl(MapClass& map, SDL_Surface* screen)
     SDL_Surface* sdl = SDL_ConvertSurface(screen, screen->format, SDL_SWSURFACE);
     SDL_SetClipRect(sdl, &screen->clip_rect);
     SDL_UpperBlit(image, nullptr, sdl, nullptr);
-    for (SimdLevel level : Levels()) {
+    for (SimdLevel level : SimdLevels()) {
         SCOPED_TRACE(SimdLevelName(level));
         ForceSimdLevel(level);
         SDL_Surface* mine = SDL_ConvertSurface(screen, screen->format, SDL_SWSURFACE);

@@ -22,14 +22,6 @@
 namespace {
 const std::string kStoredDemo = std::string(FARRUN_SOURCE_DIR) + "/tests/data/stage.demo";
 
-std::string Contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void Put(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -91,7 +83,7 @@ TEST(Demo, RecordedRunTimesToTheSameEnd)
     EXPECT_NE(demo.games[1].listPosition, demo.games[0].listPosition);
     EXPECT_GT(demo.games[0].endScore, 1000);
     ASSERT_FALSE(demo.listNames.empty());
-    EXPECT_EQ(Contents("map.ini").rfind(demo.listNames[0], 0), 0u) << "the list's first name comes first";
+    EXPECT_EQ(FileContents("map.ini").rfind(demo.listNames[0], 0), 0u) << "the list's first name comes first";
     // The keys are what the player held: right, with up now and then.
     EXPECT_EQ(demo.games[0].keys[1], KEY_RIGHT);
     EXPECT_EQ(demo.games[0].keys[120], KEY_RIGHT | KEY_UP);
@@ -174,7 +166,7 @@ TEST(Demo, OtherTerrainIsRefusedBeforeAnyWindow)
 
     std::filesystem::remove_all(TestDataHome() + "/farrun");
     const std::set<std::string> before = Files(dir.Path());
-    const std::string demoBytes = Contents(demoPath);
+    const std::string demoBytes = FileContents(demoPath);
     for (const char* option : {"--timedemo", "--playdemo"}) {
         SCOPED_TRACE(option);
         testFlip.Reset();
@@ -185,7 +177,7 @@ TEST(Demo, OtherTerrainIsRefusedBeforeAnyWindow)
         EXPECT_EQ(testFlip.flips, 0);
         EXPECT_EQ(SDL_GetVideoSurface(), nullptr) << "a window was opened";
         EXPECT_EQ(Files(dir.Path()), before);
-        EXPECT_EQ(Contents(demoPath), demoBytes);
+        EXPECT_EQ(FileContents(demoPath), demoBytes);
         EXPECT_TRUE(Files(TestDataHome()).empty());
     }
 }

@@ -25,14 +25,6 @@ struct GameRun {
     std::string out, err;
 };
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 // Runs the built game with args in the working directory, which holds the game's data. SDL is
@@ -61,8 +53,8 @@ GameRun RunGame(const TempDir& dir, const std::vector<std::string>& args)
         return run;
     }
     run.status = WEXITSTATUS(status);
-    run.out = ReadAll(outPath);
-    run.err = ReadAll(errPath);
+    run.out = FileContents(outPath);
+    run.err = FileContents(errPath);
     return run;
 }
 
@@ -214,7 +206,7 @@ TEST(Options, ManualPageAgreesWithHelp)
     dir.CopyGameData();
     const GameRun help = RunGame(dir, {"--help"});
     ASSERT_EQ(help.status, 0);
-    const std::string page = ReadAll(std::string(FARRUN_SOURCE_DIR) + "/dist/farrun.6");
+    const std::string page = FileContents(std::string(FARRUN_SOURCE_DIR) + "/dist/farrun.6");
     ASSERT_FALSE(page.empty());
 
     const std::set<std::string> helpOptions = OptionNames(HelpPart(help.out, "Options:"));

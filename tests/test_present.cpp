@@ -34,14 +34,6 @@ extern "C" SDL_Surface* SDL_SetVideoMode(int w, int h, int bpp, Uint32 flags)
 }
 
 namespace {
-std::vector<SimdLevel> Levels()
-{
-    std::vector<SimdLevel> levels;
-    for (SimdLevel l : {SimdLevel::kScalar, SimdLevel::kSse2, SimdLevel::kAvx2})
-        if (l <= CpuSimdLevel()) levels.push_back(l);
-    return levels;
-}
-
 const Uint8* At(SDL_Surface* s, int x, int y)
 {
     return static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
@@ -107,7 +99,7 @@ TEST(Present, WindowIsTheFrameRepeatedNByN)
         EXPECT_EQ(game.screen->w, kScreenWidth);
         EXPECT_EQ(game.screen->format->BitsPerPixel, 16);
         EXPECT_EQ(game.screen == window, c.scale == 1 && c.depth == 16);
-        for (SimdLevel level : Levels()) {
+        for (SimdLevel level : SimdLevels()) {
             SCOPED_TRACE(SimdLevelName(level));
             ForceSimdLevel(level);
             SDL_FillRect(window, nullptr, 0x12345678);   // nothing left from the previous level
@@ -131,7 +123,7 @@ TEST(Present, ConversionMatchesSdlForEveryColour)
     for (int i = 0; i < kScreenWidth * kScreenHeight; i++)
         reinterpret_cast<Uint16*>(static_cast<Uint8*>(present.frame->pixels) + (i / kScreenWidth) * present.frame->pitch)[i % kScreenWidth] =
             static_cast<Uint16>(i * 40503);   // odd: every colour within the first 65,536 pixels
-    for (SimdLevel level : Levels()) {
+    for (SimdLevel level : SimdLevels()) {
         SCOPED_TRACE(SimdLevelName(level));
         ForceSimdLevel(level);
         present.Show();
@@ -150,7 +142,7 @@ TEST(Present, ConversionMatchesSdlForEveryColour)
         const bool formula = LearnConversion(layout->format, &table, &conversion);
         RecordProperty(redMask == 0xFF ? "bgr_formula" : "xrgb_formula", formula ? 1 : 0);
         std::vector<Uint32> got(65536);
-        for (SimdLevel level : Levels()) {
+        for (SimdLevel level : SimdLevels()) {
             SCOPED_TRACE(SimdLevelName(level));
             ForceSimdLevel(level);
             ConvertRow565(static_cast<const Uint16*>(all->pixels), got.data(), 65536, conversion, table.data(), formula);

@@ -72,14 +72,6 @@ SaveCalls StandIns()
     return c;
 }
 
-std::string Contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The directory's entries other than the file itself.
 int OtherEntries(const std::string& dir, const std::string& keep)
 {
@@ -122,7 +114,7 @@ TEST_F(SaveFile, ReplacesTheFileAndLeavesNothingElse)
 {
     std::string error;
     ASSERT_TRUE(SaveFileAtomically(path_, kNew, false, &error)) << error;
-    EXPECT_EQ(Contents(path_), kNew);
+    EXPECT_EQ(FileContents(path_), kNew);
     EXPECT_EQ(OtherEntries(dir_, "best"), 0);
     // What the umask allows, as any new file.
     const mode_t mask = umask(0);
@@ -137,7 +129,7 @@ TEST_F(SaveFile, ShortWritesAreCarriedOn)
     plan.writeChunk = 7;
     std::string error;
     ASSERT_TRUE(SaveFileAtomically(path_, kNew, false, &error)) << error;
-    EXPECT_EQ(Contents(path_), kNew);
+    EXPECT_EQ(FileContents(path_), kNew);
 }
 
 TEST_F(SaveFile, MakesMissingDirectoriesOnlyWhenAsked)
@@ -147,7 +139,7 @@ TEST_F(SaveFile, MakesMissingDirectoriesOnlyWhenAsked)
     EXPECT_FALSE(SaveFileAtomically(deep, kNew, false, &error));
     EXPECT_NE(error.find("No such file"), std::string::npos) << error;
     ASSERT_TRUE(SaveFileAtomically(deep, kNew, true, &error)) << error;
-    EXPECT_EQ(Contents(deep), kNew);
+    EXPECT_EQ(FileContents(deep), kNew);
     struct stat st {};
     ASSERT_EQ(stat((tmp_.Path() + "/a").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -168,7 +160,7 @@ TEST_F(SaveFile, AFailureAtEveryCallKeepsAWholeFile)
             std::string error;
             EXPECT_FALSE(SaveFileAtomically(path_, kNew, true, &error));
             EXPECT_NE(error.find(std::strerror(err)), std::string::npos) << error;
-            const std::string now = Contents(path_);
+            const std::string now = FileContents(path_);
             EXPECT_TRUE(now == kOld || now == kNew) << "torn: " << now.size() << " bytes";
             EXPECT_EQ(OtherEntries(dir_, "best"), 0);
             std::ofstream(path_, std::ios::binary | std::ios::trunc) << kOld;
@@ -197,7 +189,7 @@ TEST_F(SaveFile, AStopAfterEveryCallKeepsAWholeFile)
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        const std::string now = Contents(path_);
+        const std::string now = FileContents(path_);
         ASSERT_TRUE(now == kOld || now == kNew) << "torn: " << now.size() << " bytes";
         // Once the new file has appeared, no later stop brings the old one back.
         if (renamed) {

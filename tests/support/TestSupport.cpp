@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -262,6 +263,22 @@ int CodedGlyphAt(SDL_Surface* screen, int x, int y, Rgb background)
     return 32 + 16 * row + column;
 }
 
+std::string FileContents(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<SimdLevel> SimdLevels()
+{
+    std::vector<SimdLevel> levels;
+    for (SimdLevel l : {SimdLevel::kScalar, SimdLevel::kSse2, SimdLevel::kAvx2})
+        if (l <= CpuSimdLevel()) levels.push_back(l);
+    return levels;
+}
+
 std::string CaptureStdout(const std::function<void()>& f)
 {
     fflush(stdout);
@@ -472,12 +489,11 @@ KeyedRun PlayKeyedGames(int games, const std::vector<std::string>& arguments,
     constexpr int kGiveUpFlips = 20000;   // a plan out of step closes the window rather than hang
     KeyedRun run;
     testClock.Reset();
-    testFlip.Reset();
-    int game = 1, passes = 0, frames = 0, readsBefore = 0;
+    int game = 1, passes = 0, frames = 0;
     bool inPlay = false, pastPlay = false;
-    testFlip.onFlip = [&](SDL_Surface* screen, int) {
-        const bool play = testClock.reads != readsBefore;
-        readsBefore = testClock.reads;
+    const auto script = [&](const ProgramFlip& f) {
+        const bool play = f.play;
+        SDL_Surface* screen = f.screen;
         if (play && !inPlay) frames = 0;
         if (!play && inPlay) {
             run.frames.push_back(frames);
@@ -499,15 +515,10 @@ KeyedRun PlayKeyedGames(int games, const std::vector<std::string>& arguments,
             pastPlay = false;
             passes = 0;
         }
-        if (testFlip.flips > games * kGiveUpFlips) PushQuit();
     };
-    std::vector<std::string> words = {"farrun"};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    run.output = CaptureStdout([&] {
-        std::vector<char*> argv = Argv(words);
-        run.exitCode = FarrunMain(static_cast<int>(words.size()), argv.data());
-    });
-    testFlip.Reset();
+    const ProgramRun program = RunProgram(script, games * kGiveUpFlips + 1, arguments);
+    run.exitCode = program.status;
+    run.output = program.out;
     return run;
 }
 

@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include "Events.h"
+#include "Simd.h"
 #include "artimage.h"
 
 #include <functional>
@@ -119,6 +120,12 @@ bool WriteCodedGlyphSheet(const std::string& path);
 constexpr int kGlyphBackground = 0;
 constexpr int kGlyphNone = -1;
 int CodedGlyphAt(SDL_Surface* screen, int x, int y, Rgb background);
+
+// Everything a file holds (nothing when it cannot be read).
+std::string FileContents(const std::string& path);
+
+// Each vector level this processor has, the scalar loop first, for tests that force each.
+std::vector<SimdLevel> SimdLevels();
 
 // Runs f with standard output captured and returns what it printed.
 std::string CaptureStdout(const std::function<void()>& f);
