@@ -13,101 +13,66 @@
 # thread calls the mixer at the pace of a real device:
 #   SDL_AUDIODRIVER=dummy bench/cpu.sh; SDL_AUDIODRIVER=dummy FARRUN_ARGS=--mute bench/cpu.sh
 #
-# Needs Xvfb, xdotool and a C compiler. Starts its own X server on a free display and stops it.
-set -eu
+# Needs Xvfb and xdotool, and from the build: the game, its data, BUILD_DIR/bench/firstflip.so
+# (built with the game) and the real-window tests' helpers under BUILD_DIR/tests/e2e (built with
+# the tests). The X server and the game are started and ended as the real-window tests do
+# (tests/e2e/lib.sh): a display number the X server picks itself, every process ended by its id.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
 
 build=${1:-build}
 data=${2:-$build/game}
-binary=$(realpath "$build/farrun")
 play_seconds=${PLAY_SECONDS:-20}
 scales=${SCALES:-1 3}
 pause_seconds=${PAUSE_SECONDS:-5}
+export FARRUN_E2E_TOOLS=${FARRUN_E2E_TOOLS:-$build/tests/e2e}
+binary=$(realpath -e "$build/farrun" 2>/dev/null) || { echo "cpu.sh: no game at $build/farrun" >&2; exit 2; }
 [ -x "$binary" ] || { echo "cpu.sh: no game at $binary" >&2; exit 2; }
 [ -f "$data/map.ini" ] || { echo "cpu.sh: no game data in $data" >&2; exit 2; }
-
-display=
-for n in $(seq 140 199); do
-  if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=:$n; break; fi
-done
-[ -n "$display" ] || { echo "cpu.sh: no free X display" >&2; exit 2; }
-
-game_pid=
-xvfb_pid=
-work=$(mktemp -d)
-cleanup() {
-  # The game first (a terminate signal reaches it as a window close), then its X server.
-  if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null || true; wait "$game_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# The end of the first title pass is the first SDL_Flip: a small preloaded library notes its time,
+# The end of the first title pass is the first SDL_Flip: the preloaded library notes its time,
 # keeps the number of flips in a file every 16 flips, and passes every call on.
-cat >"$work/firstflip.c" <<'C'
-#define _GNU_SOURCE
-#include <dlfcn.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <time.h>
-int SDL_Flip(void* screen)
-{
-    static int flips = 0;
-    static int (*real)(void*) = 0;
-    if (!real) real = (int (*)(void*))dlsym(RTLD_NEXT, "SDL_Flip");
-    int result = real(screen);
-    if (flips++ == 0) {
-        struct timespec t;
-        clock_gettime(CLOCK_REALTIME, &t);
-        FILE* f = fopen(getenv("FIRST_FLIP_FILE"), "w");
-        if (f) { fprintf(f, "%lld\n", (long long)t.tv_sec * 1000000LL + t.tv_nsec / 1000); fclose(f); }
-    }
-    if (flips % 16 == 0 && getenv("FLIP_COUNT_FILE")) {
-        FILE* f = fopen(getenv("FLIP_COUNT_FILE"), "w");
-        if (f) { fprintf(f, "%d\n", flips); fclose(f); }
-    }
-    return result;
-}
-C
-cc -O2 -shared -fPIC -o "$work/firstflip.so" "$work/firstflip.c" -ldl
+shim=$(realpath -e "$build/bench/firstflip.so" 2>/dev/null) \
+  || { echo "cpu.sh: no $build/bench/firstflip.so (cmake --build $build --target firstflip)" >&2; exit 2; }
+[ -x "$FARRUN_E2E_TOOLS/catchwindow" ] \
+  || { echo "cpu.sh: no $FARRUN_E2E_TOOLS/catchwindow (cmake --build $build --target catchwindow)" >&2; exit 2; }
+data=$(realpath "$data")
+FARRUN_E2E_TOOLS=$(realpath "$FARRUN_E2E_TOOLS")
 
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 100); do
-  [ -n "$(xdotool getdisplaygeometry 2>/dev/null || true)" ] && break
-  sleep 0.05
-done
+# shellcheck source-path=SCRIPTDIR source=../tests/e2e/lib.sh
+. "$here/../tests/e2e/lib.sh"
+# The figures are this script's output: the library's progress lines are left out (its failures
+# still show).
+e2e_log() { :; }
+
+# A bound on the whole run: the launches, then per scale the title, play and pause.
+scale_count=$(echo "$scales" | wc -w)
+e2e_begin $((60 + scale_count * (play_seconds + pause_seconds + 40)))
+e2e_start_xvfb 1920x1080
 
 now_us() { echo $(($(date +%s%N) / 1000)); }
 
 # Launches at scale $1 until the first title pass; the launches are ended at once, the play runs
 # below go on.
 launch() {
-  rm -f "$work/first" "$work/flips"
+  rm -f "$e2e_work/first" "$e2e_work/flips"
   start=$(now_us)
-  FIRST_FLIP_FILE="$work/first" FLIP_COUNT_FILE="$work/flips" LD_PRELOAD="$work/firstflip.so" "$binary" --scale "$1" ${FARRUN_ARGS:-} >"$work/out" 2>&1 &
-  game_pid=$!
+  # shellcheck disable=SC2086  # FARRUN_ARGS is a list of options
+  FIRST_FLIP_FILE="$e2e_work/first" FLIP_COUNT_FILE="$e2e_work/flips" LD_PRELOAD="$shim" \
+    e2e_start_game "$data" "$binary" --scale "$1" ${FARRUN_ARGS:-}
   for _ in $(seq 200); do
-    [ -s "$work/first" ] && break
-    kill -0 "$game_pid" 2>/dev/null || { echo "cpu.sh: the game ended before its first title pass:" >&2; cat "$work/out" >&2; exit 1; }
+    [ -s "$e2e_work/first" ] && break
+    kill -0 "$e2e_game_pid" 2>/dev/null || e2e_fail "the game ended before its first title pass"
     sleep 0.01
   done
-  [ -s "$work/first" ] || { echo "cpu.sh: no title pass after 2 s" >&2; exit 1; }
-  launch_us=$(($(cat "$work/first") - start))
-}
-stop() {
-  kill "$game_pid" 2>/dev/null || true
-  wait "$game_pid" 2>/dev/null || true
-  game_pid=
+  [ -s "$e2e_work/first" ] || e2e_fail "no title pass after 2 s"
+  launch_us=$(($(cat "$e2e_work/first") - start))
 }
 
-cd "$data"
 launches=()
 for _ in 1 2 3 4 5 6 7; do
   launch 1
   launches+=("$launch_us")
-  stop
+  e2e_stop_game
 done
 first_launch=${launches[0]}
 median_launch=$(printf '%s\n' "${launches[@]:1}" | sort -n | sed -n 3p)
@@ -116,14 +81,13 @@ awk -v cold="$first_launch" -v launch="$median_launch" 'BEGIN {
 }'
 
 ticks=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$e2e_game_pid/stat"; }
 # The count file is rewritten as the game runs: a read that finds it empty counts as 0.
-flips() { local n; n=$(cat "$work/flips" 2>/dev/null); echo "${n:-0}"; }
+flips() { local n; n=$(cat "$e2e_work/flips" 2>/dev/null); echo "${n:-0}"; }
 
 for scale in $scales; do
   launch "$scale"
-  window=$(xdotool search --name '^Farrun$' | head -1)
-  xdotool mousemove --window "$window" 200 120
+  e2e_catch_window
 
   # The title: CPU and passes over one second inside the 500-pass lockout (or as much of it as
   # there is), then a key once the lockout is surely over.
@@ -132,9 +96,9 @@ for scale in $scales; do
   sleep 1
   f1=$(flips); c1=$(cpu_ticks); t1=$(now_us)
   for _ in $(seq 300); do [ "$(flips)" -ge 520 ] && break; sleep 0.05; done
-  xdotool key space
+  e2e_key space
   sleep 0.5
-  xdotool keydown Right
+  e2e_keydown Right
 
   # Play, the right arrow held for the whole run.
   before=$(cpu_ticks)
@@ -142,17 +106,17 @@ for scale in $scales; do
   sleep "$play_seconds"
   after=$(cpu_ticks)
   p1=$(now_us)
-  xdotool keyup Right
+  e2e_keyup Right
   # A paused game sleeps between looks at its events.
-  xdotool key p
+  e2e_key p
   sleep 0.5
   q0=$(cpu_ticks)
   r0=$(now_us)
   sleep "$pause_seconds"
   q1=$(cpu_ticks)
   r1=$(now_us)
-  hwm_kb=$(awk '/^VmHWM/ {print $2}' "/proc/$game_pid/status")
-  stop
+  hwm_kb=$(awk '/^VmHWM/ {print $2}' "/proc/$e2e_game_pid/status")
+  e2e_stop_game
 
   awk -v s="$scale" -v tf=$((f1 - f0)) -v tc=$((c1 - c0)) -v tus=$((t1 - t0)) -v used=$((after - before)) -v hz="$ticks" \
       -v us=$((p1 - p0)) -v hwm="$hwm_kb" -v pused=$((q1 - q0)) -v pus=$((r1 - r0)) 'BEGIN {

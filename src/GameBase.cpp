@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "Audio.h"
 #include "BestScore.h"
@@ -335,41 +336,67 @@ void GameBase::DrawBest(int x, int y, int best, bool beaten)
     DrawText(x, y, line);
 }
 
-// The title: the picture drops in, keys are ignored for 500 passes, then any key or pad button
-// starts play.
-// Not paced: each pass is one step of the drop and one flip.
-void GameBase::Start()
+// What the title or the result screen gives the screen loop; the loop does the rest alike for
+// both: the drop-in, the display keys, the mute key, a window close, the flip and the lockout.
+struct GameBase::Screen {
+    int keyWait;                                             // passes before a key or pad button counts
+    std::function<void(SDLKey key, PadPress press)> press;   // a key-down or pad button after the lockout
+    std::function<void(int row)> draw;                       // the picture, top edge at row, and what is on it
+    std::function<bool()> over;                              // asked after each pass: the screen has ended
+};
+
+// One pass after another until the screen is over: every pending event read, one step of the
+// drop, the picture drawn and flipped. Not paced: each pass is one step of the drop and one flip.
+// A window close asks to quit; the pass it came in still runs to its end.
+void GameBase::RunScreen(const Screen& screenParts)
 {
     DropIn drop;
-    SDL_Event titleEvent;
-    int keyWait = kTitleKeyWait;
-    int running = 1;
-    while (running != 0) {
-        while (SDL_PollEvent(&titleEvent) != 0) {
-            if (TakeDisplayKey(titleEvent)) continue;
-            if (titleEvent.type == SDL_KEYDOWN || pad.Press(titleEvent) != PadPress::kNone) {
-                if (titleEvent.type == SDL_KEYDOWN) AudioKey(titleEvent.key.keysym.sym);
-                if (keyWait <= 0 && running != 0) {
-                    running = 0;
-                    AudioPlay(Sound::Start);
-                    AudioStartMusic();
-                }
-            } else if (titleEvent.type == SDL_QUIT) {
-                running = 0;
+    SDL_Event screenEvent;
+    int keyWait = screenParts.keyWait;
+    do {
+        while (SDL_PollEvent(&screenEvent) != 0) {
+            if (TakeDisplayKey(screenEvent)) continue;
+            const bool keyDown = screenEvent.type == SDL_KEYDOWN;
+            const SDLKey key = keyDown ? screenEvent.key.keysym.sym : SDLK_UNKNOWN;
+            const PadPress press = pad.Press(screenEvent);
+            if (keyDown || press != PadPress::kNone) {
+                if (keyDown) AudioKey(key);
+                if (keyWait <= 0) screenParts.press(key, press);
+            } else if (screenEvent.type == SDL_QUIT) {
                 gameState = kQuit;
             }
         }
-        const int row = drop.Step();
+        screenParts.draw(drop.Step());
+        present.Show();
+        if (keyWait > 0) keyWait--;
+    } while (!screenParts.over());
+}
+
+// The title: the picture drops in, keys are ignored for 500 passes, then any key or pad button
+// starts play. A new game enters it playing, so a quit can only be its window's close.
+void GameBase::Start()
+{
+    bool started = false;   // a key or button was taken after the lockout
+    Screen title;
+    title.keyWait = kTitleKeyWait;
+    // Only the first key counts, and none after a close.
+    title.press = [&](SDLKey, PadPress) {
+        if (started || gameState == kQuit) return;
+        started = true;
+        AudioPlay(Sound::Start);
+        AudioStartMusic();
+    };
+    title.draw = [&](int row) {
         startImage.Draw(0, row, 0, 0, kScreenWidth, kScreenHeight, screen);
         // A best from an earlier game; with none the title is the picture alone.
         if (RunBestScore().Best() > 0) DrawBest(kTitleBestX, row + kTitleBestRowOffset, RunBestScore().Best(), false);
-        present.Show();
-        if (keyWait > 0) keyWait--;
-    }
+    };
+    title.over = [&] { return started || gameState == kQuit; };
+    RunScreen(title);
 }
 
 // The result: the picture drops in with the score; after 600 passes E (or the pad's button 1)
-// exits and R (or button 0) retries.
+// exits and R (or button 0) retries. Every key of a pass counts: the last one decides.
 void GameBase::End()
 {
     CSprite endImage;
@@ -381,24 +408,13 @@ void GameBase::End()
     AudioStopMusic();
     AudioPlay(Sound::Result);
 
-    DropIn drop;
-    SDL_Event resultEvent;
-    int keyWait = kResultKeyWait;
-    for (;;) {
-        while (SDL_PollEvent(&resultEvent) != 0) {
-            if (TakeDisplayKey(resultEvent)) continue;
-            const SDLKey key = resultEvent.type == SDL_KEYDOWN ? resultEvent.key.keysym.sym : SDLK_UNKNOWN;
-            const PadPress press = pad.Press(resultEvent);
-            if (key != SDLK_UNKNOWN || press != PadPress::kNone) {
-                if (key != SDLK_UNKNOWN) AudioKey(key);
-                if (keyWait > 0) continue;
-                if (key == SDLK_e || press == PadPress::kSecond) gameState = kQuit;
-                if (key == SDLK_r || press == PadPress::kFirst) gameState = kPlaying;
-            } else if (resultEvent.type == SDL_QUIT) {
-                gameState = kQuit;
-            }
-        }
-        const int row = drop.Step();
+    Screen result;
+    result.keyWait = kResultKeyWait;
+    result.press = [&](SDLKey key, PadPress press) {
+        if (key == SDLK_e || press == PadPress::kSecond) gameState = kQuit;
+        if (key == SDLK_r || press == PadPress::kFirst) gameState = kPlaying;
+    };
+    result.draw = [&](int row) {
         endImage.Draw(0, row, 0, 0, kScreenWidth, kScreenHeight, screen);
         numImage.Draw(kResultLabelX, row + kResultRowOffset, kNumLabelX, 0, kNumLabelW, kNumDigitH, screen);
         EachDigit(score, kResultTopPlace, [&](int i, int q) {
@@ -408,10 +424,9 @@ void GameBase::End()
         // Shown when a best was kept before this game; the mark says this game beat it.
         const BestScore& best = RunBestScore();
         if (best.Before() > 0) DrawBest(kResultBestX, row + kResultBestRowOffset, best.Best(), best.Beaten());
-        present.Show();
-        if (keyWait > 0) keyWait--;
-        if (gameState == kPlaying || gameState == kQuit) break;
-    }
+    };
+    result.over = [&] { return gameState == kPlaying || gameState == kQuit; };
+    RunScreen(result);
 }
 
 namespace {

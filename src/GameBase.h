@@ -70,6 +70,10 @@ public:
     // "BEST" and six digits, and a mark when the game just beat it.
     void DrawBest(int x, int y, int best, bool beaten);
     bool TakeDisplayKey(const SDL_Event& e);
+
+private:
+    struct Screen;
+    void RunScreen(const Screen& screenParts);
 };
 
 // Paces frames to at least kFramePeriodMs apart; with RestartPacing the only reader of the clock.

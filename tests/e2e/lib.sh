@@ -106,6 +106,16 @@ e2e_start_game()
     e2e_log "game started (pid $e2e_game_pid) in $dir"
 }
 
+# Ends the running game as a window close would (SDL takes SIGTERM as one) and waits for it.
+e2e_stop_game()
+{
+    [ -n "$e2e_game_pid" ] || return 0
+    kill -CONT "$e2e_game_pid" 2>/dev/null
+    kill -TERM "$e2e_game_pid" 2>/dev/null
+    wait "$e2e_game_pid" 2>/dev/null
+    e2e_game_pid=""
+}
+
 # The SDL library the running game has loaded, from its memory map.
 e2e_game_sdl()
 {
