@@ -27,6 +27,14 @@ void Backdrop::Load(const char* path)
     picture.LoadImage(path);
 }
 
+void Backdrop::Clear()
+{
+    SDL_FreeSurface(converted);
+    converted = nullptr;
+    SDL_FreeSurface(picture.surface);
+    picture.surface = nullptr;
+}
+
 int Backdrop::OffsetFor(int score) const
 {
     if (!Loaded()) return 0;

@@ -26,6 +26,8 @@ public:
     // Reads the picture; a missing or broken one prints "Not Found PATH" and leaves the sky black.
     void Load(const char* path);
     bool Loaded() const { return picture.surface != nullptr; }
+    // Forgets the picture: the terrain's empty places are black again.
+    void Clear();
 
     // The picture's column shown at the screen's left edge for this score.
     int OffsetFor(int score) const;
