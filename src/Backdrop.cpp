@@ -4,6 +4,10 @@
 
 namespace {
 constexpr int kScreenBytesPerPixel = 2;
+// The game's own screen layout, 5-6-5, into which the picture is converted as it is read.
+constexpr Uint32 kRed565 = 0xF800;
+constexpr Uint32 kGreen565 = 0x07E0;
+constexpr Uint32 kBlue565 = 0x001F;
 
 bool SameFormat(const SDL_PixelFormat* a, const SDL_PixelFormat* b)
 {
@@ -24,7 +28,12 @@ void Backdrop::Load(const char* path)
 {
     SDL_FreeSurface(converted);
     converted = nullptr;
-    picture.LoadImage(path);
+    if (picture.LoadImage(path) == 0) return;
+    // Converted now, so that no frame of play allocates: a screen in another format converts
+    // again at its first draw.
+    SDL_Surface* layout = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, kScreenDepth, kRed565, kGreen565, kBlue565, 0);
+    if (layout != nullptr) converted = SDL_ConvertSurface(picture.surface, layout->format, SDL_SWSURFACE);
+    SDL_FreeSurface(layout);
 }
 
 void Backdrop::Clear()
@@ -43,7 +52,7 @@ int Backdrop::OffsetFor(int score) const
     return column < 0 ? column + w : column;
 }
 
-// The conversion is made once, as the screen's format cannot be known before the window opens.
+// The picture in the screen's format: the one made at load unless the screen has another.
 bool Backdrop::ConvertFor(SDL_Surface* screen)
 {
     if (converted != nullptr && SameFormat(converted->format, screen->format)) return true;

@@ -15,7 +15,7 @@ constexpr int kBackdropSlowdown = 4;
 class Backdrop {
 public:
     CSprite picture;          // the picture as read from the file; empty when it is missing or broken
-    SDL_Surface* converted;   // the picture in the screen's own format, made at the first draw; owned
+    SDL_Surface* converted;   // the picture in the screen's format (5-6-5 from the load on); owned
 
     Backdrop();
     explicit Backdrop(const char* path);
