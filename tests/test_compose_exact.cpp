@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -176,11 +177,10 @@ TEST(ComposeExact, DrawnScreenMatchesSdlBlit)
 TEST(ComposeExact, ShippedTerrainOverEveryScreenValue)
 {
     std::vector<Uint32> colours;
-    for (int stage = 1; stage <= 99; stage++) {
-        char name[64];
-        std::snprintf(name, sizeof name, "%s/Maps/stage%02d.bmp", FARRUN_DATA_DIR, stage);
-        SDL_Surface* panel = SDL_LoadBMP(name);
-        if (panel == nullptr) break;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(FARRUN_DATA_DIR) + "/Maps")) {
+        if (entry.path().extension() != ".bmp") continue;
+        SDL_Surface* panel = SDL_LoadBMP(entry.path().c_str());
+        if (panel == nullptr) continue;
         for (int y = 0; y < panel->h; y++)
             for (int x = 0; x < panel->w; x++) {
                 const Rgb c = ReadRgb(panel, x, y);
