@@ -145,10 +145,13 @@ class Session {
 public:
     // scale and depth choose the window: 1 and 16 is the designed 420x250 window the game draws
     // into directly; a 32-bit window (a desktop's usual format) or a larger scale adds a present pass.
-    explicit Session(int warmup = kWarmupFrames, int scale = 1, int depth = 16)
+    // withSky keeps the sky of the built data; without it the game is the designed one, black behind
+    // the terrain.
+    explicit Session(int warmup = kWarmupFrames, int scale = 1, int depth = 16, bool withSky = false)
     {
         RunOptions().scale = scale;
         game_ = new GameBase();
+        if (!withSky) game_->sky.Clear();
         game_->present.requestDepth = depth;
         if (!game_->InitGame()) {
             std::fprintf(stderr, "farrun_bench: SDL could not start\n");
@@ -212,6 +215,19 @@ void BM_Frame(benchmark::State& state)
     Report(state, samples, "whole frame, steady play (events, update, draw)", "median < 1.5 ms");
 }
 
+// The same steady frame with the sky behind the terrain.
+void BM_FrameWithSky(benchmark::State& state)
+{
+    Session s(kWarmupFrames, 1, 16, true);
+    Samples samples(state.max_iterations);
+    for (auto _ : state) {
+        s.Prepare();
+        samples.Time(state, [&] { PlayFrame(s.Game()); });
+        s.Played();
+    }
+    Report(state, samples, "whole frame with the sky, steady play", "within 1.2x of the frame without");
+}
+
 // The steady frame with the present into a window of the given scale and depth (a 32-bit window
 // is what a desktop gives; the game converts into it itself).
 void BM_FramePresented(benchmark::State& state)
@@ -256,6 +272,14 @@ void BM_DrawMap(benchmark::State& state)
     Samples samples(state.max_iterations);
     for (auto _ : state) samples.Time(state, [&] { s->map.DrawMap(s->screen); });
     Report(state, samples, "  map-to-screen blit (DrawMap)");
+}
+
+void BM_DrawMapWithSky(benchmark::State& state)
+{
+    Session s(kWarmupFrames, 1, 16, true);
+    Samples samples(state.max_iterations);
+    for (auto _ : state) samples.Time(state, [&] { s->map.DrawMap(s->screen, &s->sky); });
+    Report(state, samples, "  the sky, then the terrain over it (DrawMap)");
 }
 
 // The character's update against the composed image of a played frame; the image is kept, so the
@@ -521,10 +545,12 @@ void BM_MixerSecond(benchmark::State& state)
 
 BENCHMARK(BM_Memcpy)->UseManualTime()->Iterations(5000);
 BENCHMARK(BM_Frame)->UseManualTime()->Iterations(3000);
+BENCHMARK(BM_FrameWithSky)->UseManualTime()->Iterations(3000);
 BENCHMARK(BM_FramePresented)->Args({1, 32})->Args({3, 32})->Args({3, 16})->UseManualTime()->Iterations(2000);
 BENCHMARK(BM_Present)->Args({1, 32})->Args({2, 32})->Args({3, 32})->Args({4, 32})->Args({2, 16})->Args({3, 16})->Args({4, 16})->UseManualTime()->Iterations(2000);
 BENCHMARK(BM_UpdateMap)->UseManualTime()->Iterations(3000);
 BENCHMARK(BM_DrawMap)->UseManualTime()->Iterations(3000);
+BENCHMARK(BM_DrawMapWithSky)->UseManualTime()->Iterations(3000);
 BENCHMARK(BM_CharaUpdate)->UseManualTime()->Iterations(20000);
 BENCHMARK(BM_CharaDraw)->Arg(0)->Arg(1)->UseManualTime()->Iterations(5000);
 BENCHMARK(BM_Shots)->UseManualTime()->Iterations(5000);

@@ -255,7 +255,7 @@ void GameBase::UpdateTask()
 
 void GameBase::Draw()
 {
-    map.DrawMap(screen);
+    map.DrawMap(screen, &sky);
     chara.Draw(screen);
     enemy.DrawAllShot(screen);
     DrawNum(kStatusX, kStatusY, static_cast<int>(time), kStatusTopPlace, chara.Get_Life());

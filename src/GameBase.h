@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "CharaClass.h"
+#include "Backdrop.h"
 #include "Enemy.h"
 #include "Gamepad.h"
 #include "HitClass.h"
@@ -36,6 +37,7 @@ public:
     float time;              // time left: 100 at the start, 0.025 less every frame
     CChara chara;            // the player character
     EnemyClass enemy;        // enemy fire
+    Backdrop sky{kBackdropFile};  // the sky under the terrain, when its file is there; read before the terrain
     MapClass map;            // scrolling terrain and the composed map image
     HitClass hit;            // the hit test
     int gameState;           // kPlaying, kGameOver or kQuit

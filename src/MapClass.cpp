@@ -166,10 +166,13 @@ void MapClass::ReloadPanel(int k, int& mapname)
 }
 
 // Our own exact loop draws what it can; SDL's blit draws the rest (from the first row holding a
-// half-transparent pixel on, or everything on a screen the loop does not handle).
-void MapClass::DrawMap(SDL_Surface* screen)
+// half-transparent pixel on, or everything on a screen the loop does not handle). With a backdrop
+// the sky is laid first, scrolled for the score the terrain was composed at, and the terrain's
+// empty places leave it showing; where SDL's blit has to draw, they are black as without it.
+void MapClass::DrawMap(SDL_Surface* screen, Backdrop* sky)
 {
-    const int drawn = DrawTerrainRows(mapImage, screen);
+    const bool over = sky != nullptr && mapImage != nullptr && sky->Draw(screen, mapImage->w, mapImage->h, lastScore);
+    const int drawn = over ? DrawTerrainOverBackdrop(mapImage, screen) : DrawTerrainRows(mapImage, screen);
     if (mapImage == nullptr || drawn == mapImage->h) return;
     SDL_Rect from = {0, static_cast<Sint16>(drawn), static_cast<Uint16>(mapImage->w), static_cast<Uint16>(mapImage->h - drawn)};
     SDL_Rect to = {0, static_cast<Sint16>(drawn), 0, 0};

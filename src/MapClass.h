@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "Backdrop.h"
+
 constexpr int kPanelCount = 2;      // panels on stage at a time
 constexpr int kMapSlots = 100;      // entries read from the map list at most
 constexpr int kMapNameSize = 30;    // a slot: 29 characters and the terminating NUL
@@ -31,7 +33,8 @@ public:
     MapClass& operator=(const MapClass&) = delete;
 
     void UpdateMap(int score);
-    void DrawMap(SDL_Surface* screen);
+    // Draws the terrain; over the sky where one is given and loaded.
+    void DrawMap(SDL_Surface* screen, Backdrop* sky = nullptr);
     SDL_Surface* MapImage() { return mapImage; }
 
     // The position in the list, which outlives the game: a retry continues the ring where it

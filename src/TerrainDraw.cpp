@@ -16,6 +16,8 @@ constexpr Uint32 kGreenMask = 0x00FF0000;
 constexpr Uint32 kBlueMask = 0x0000FF00;
 constexpr Uint32 kAlphaMask = 0x000000FF;
 constexpr Uint32 kOpaque = 0xFF;
+// An empty place of the composed image: opaque black. Over a backdrop it is left unpainted.
+constexpr Uint32 kEmpty = kAlphaMask;
 
 // One screen channel: where it sits and how many low bits of eight it loses.
 struct Channel {
@@ -40,12 +42,15 @@ Uint32 BlendPixel(Uint32 s, Uint32 d, const Layout& layout, Uint32 roundUp)
            layout.blue.Blended((s & kBlueMask) >> 8, d, roundUp);
 }
 
-// Pixels [x, w) of a row, one at a time: clear pixels leave the screen alone.
+// Pixels [x, w) of a row, one at a time: clear pixels leave the screen alone, and so do empty
+// ones where SkipEmpty (a backdrop is under them).
+template <bool SkipEmpty>
 void DrawPixels(const Uint32* from, Uint16* to, int x, int w, const Layout& layout, Uint32 roundUp)
 {
     for (; x < w; x++) {
         const Uint32 s = from[x];
-        if ((s & kAlphaMask) != 0) to[x] = static_cast<Uint16>(BlendPixel(s, to[x], layout, roundUp));
+        if ((s & kAlphaMask) != 0 && !(SkipEmpty && s == kEmpty))
+            to[x] = static_cast<Uint16>(BlendPixel(s, to[x], layout, roundUp));
     }
 }
 
@@ -64,7 +69,11 @@ using RowMixedFn = bool (*)(const Uint32* from, int w);
 using DrawRowFn = void (*)(const Uint32* from, Uint16* to, int w, Uint32 roundUp);
 
 bool RowMixedScalar(const Uint32* from, int w) { return MixedFrom(from, 0, w); }
-void DrawRowScalar(const Uint32* from, Uint16* to, int w, Uint32 roundUp) { DrawPixels(from, to, 0, w, kLayout565, roundUp); }
+template <bool SkipEmpty>
+void DrawRowScalar(const Uint32* from, Uint16* to, int w, Uint32 roundUp)
+{
+    DrawPixels<SkipEmpty>(from, to, 0, w, kLayout565, roundUp);
+}
 
 #ifdef FARRUN_X86
 __attribute__((target("sse2"))) bool RowMixedSse2(const Uint32* from, int w)
@@ -98,6 +107,15 @@ __attribute__((target("sse2"))) inline __m128i Blend8Sse2(__m128i r, __m128i g, 
     return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
 }
 
+// The alpha of four pixels, zero where SkipEmpty and the pixel is empty: drawn as clear.
+template <bool SkipEmpty>
+__attribute__((target("sse2"))) inline __m128i AlphaSse2(__m128i s, __m128i byte)
+{
+    const __m128i a = _mm_and_si128(s, byte);
+    return SkipEmpty ? _mm_andnot_si128(_mm_cmpeq_epi32(s, byte), a) : a;
+}
+
+template <bool SkipEmpty>
 __attribute__((target("sse2"))) void DrawRowSse2(const Uint32* from, Uint16* to, int w, Uint32 roundUp)
 {
     const __m128i byte = _mm_set1_epi32(0xFF);
@@ -109,11 +127,11 @@ __attribute__((target("sse2"))) void DrawRowSse2(const Uint32* from, Uint16* to,
         const __m128i r = _mm_packs_epi32(_mm_srli_epi32(s0, 24), _mm_srli_epi32(s1, 24));
         const __m128i g = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(s0, 16), byte), _mm_and_si128(_mm_srli_epi32(s1, 16), byte));
         const __m128i b = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(s0, 8), byte), _mm_and_si128(_mm_srli_epi32(s1, 8), byte));
-        const __m128i a = _mm_packs_epi32(_mm_and_si128(s0, byte), _mm_and_si128(s1, byte));
+        const __m128i a = _mm_packs_epi32(AlphaSse2<SkipEmpty>(s0, byte), AlphaSse2<SkipEmpty>(s1, byte));
         __m128i* at = reinterpret_cast<__m128i*>(to + x);
         _mm_storeu_si128(at, Blend8Sse2(r, g, b, a, _mm_loadu_si128(at), round));
     }
-    DrawPixels(from, to, x, w, kLayout565, roundUp);
+    DrawPixels<SkipEmpty>(from, to, x, w, kLayout565, roundUp);
 }
 
 __attribute__((target("avx2"))) bool RowMixedAvx2(const Uint32* from, int w)
@@ -135,6 +153,15 @@ __attribute__((target("avx2"))) inline __m256i Pack16(__m256i lo, __m256i hi)
     return _mm256_permute4x64_epi64(_mm256_packs_epi32(lo, hi), 0xD8);
 }
 
+// The alpha of eight pixels, zero where SkipEmpty and the pixel is empty: drawn as clear.
+template <bool SkipEmpty>
+__attribute__((target("avx2"))) inline __m256i AlphaAvx2(__m256i s, __m256i byte)
+{
+    const __m256i a = _mm256_and_si256(s, byte);
+    return SkipEmpty ? _mm256_andnot_si256(_mm256_cmpeq_epi32(s, byte), a) : a;
+}
+
+template <bool SkipEmpty>
 __attribute__((target("avx2"))) void DrawRowAvx2(const Uint32* from, Uint16* to, int w, Uint32 roundUp)
 {
     const __m256i byte = _mm256_set1_epi32(0xFF);
@@ -150,7 +177,7 @@ __attribute__((target("avx2"))) void DrawRowAvx2(const Uint32* from, Uint16* to,
         __m256i r = Pack16(_mm256_srli_epi32(s0, 24), _mm256_srli_epi32(s1, 24));
         __m256i g = Pack16(_mm256_and_si256(_mm256_srli_epi32(s0, 16), byte), _mm256_and_si256(_mm256_srli_epi32(s1, 16), byte));
         __m256i b = Pack16(_mm256_and_si256(_mm256_srli_epi32(s0, 8), byte), _mm256_and_si256(_mm256_srli_epi32(s1, 8), byte));
-        const __m256i a = Pack16(_mm256_and_si256(s0, byte), _mm256_and_si256(s1, byte));
+        const __m256i a = Pack16(AlphaAvx2<SkipEmpty>(s0, byte), AlphaAvx2<SkipEmpty>(s1, byte));
         __m256i* at = reinterpret_cast<__m256i*>(to + x);
         const __m256i d = _mm256_loadu_si256(at);
         const __m256i underR = _mm256_slli_epi16(_mm256_srli_epi16(d, 11), 3);
@@ -165,7 +192,7 @@ __attribute__((target("avx2"))) void DrawRowAvx2(const Uint32* from, Uint16* to,
         const __m256i clear = _mm256_cmpeq_epi16(a, _mm256_setzero_si256());
         _mm256_storeu_si256(at, _mm256_blendv_epi8(out, d, clear));
     }
-    DrawPixels(from, to, x, w, kLayout565, roundUp);
+    DrawPixels<SkipEmpty>(from, to, x, w, kLayout565, roundUp);
 }
 #endif
 
@@ -174,14 +201,15 @@ struct RowLoops {
     DrawRowFn draw;
 };
 
+template <bool SkipEmpty>
 RowLoops LoopsFor(SimdLevel level)
 {
 #ifdef FARRUN_X86
-    if (level == SimdLevel::kAvx2) return {RowMixedAvx2, DrawRowAvx2};
-    if (level == SimdLevel::kSse2) return {RowMixedSse2, DrawRowSse2};
+    if (level == SimdLevel::kAvx2) return {RowMixedAvx2, DrawRowAvx2<SkipEmpty>};
+    if (level == SimdLevel::kSse2) return {RowMixedSse2, DrawRowSse2<SkipEmpty>};
 #endif
     (void)level;
-    return {RowMixedScalar, DrawRowScalar};
+    return {RowMixedScalar, DrawRowScalar<SkipEmpty>};
 }
 
 // The probe: every 8-bit value in every channel over a bright, a dark and a mid screen.
@@ -229,7 +257,10 @@ TerrainRounding SdlTerrainRounding()
     return rounding;
 }
 
-int DrawTerrainRows(SDL_Surface* image, SDL_Surface* screen)
+namespace {
+// The terrain draw, with the empty places painted black or left to a backdrop.
+template <bool SkipEmpty>
+int DrawRows(SDL_Surface* image, SDL_Surface* screen)
 {
     if (image == nullptr || screen == nullptr) return 0;
     const SDL_PixelFormat* f = screen->format;
@@ -247,7 +278,7 @@ int DrawTerrainRows(SDL_Surface* image, SDL_Surface* screen)
     // Held apart from the format, which the stores could otherwise alias.
     const Layout layout = {{f->Rmask, f->Rshift, f->Rloss}, {f->Gmask, f->Gshift, f->Gloss}, {f->Bmask, f->Bshift, f->Bloss}};
     const bool is565 = f->Rmask == kLayout565.red.mask && f->Gmask == kLayout565.green.mask && f->Bmask == kLayout565.blue.mask;
-    const RowLoops loops = LoopsFor(ActiveSimdLevel());
+    const RowLoops loops = LoopsFor<SkipEmpty>(ActiveSimdLevel());
     int y = 0;
     for (; y < image->h; y++) {
         const Uint32* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) + y * image->pitch);
@@ -256,8 +287,13 @@ int DrawTerrainRows(SDL_Surface* image, SDL_Surface* screen)
         if (is565)
             loops.draw(from, to, image->w, roundUp);
         else
-            DrawPixels(from, to, 0, image->w, layout, roundUp);
+            DrawPixels<SkipEmpty>(from, to, 0, image->w, layout, roundUp);
     }
     if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
     return y;
 }
+}
+
+int DrawTerrainRows(SDL_Surface* image, SDL_Surface* screen) { return DrawRows<false>(image, screen); }
+
+int DrawTerrainOverBackdrop(SDL_Surface* image, SDL_Surface* screen) { return DrawRows<true>(image, screen); }

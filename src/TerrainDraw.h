@@ -19,4 +19,9 @@ TerrainRounding SdlTerrainRounding();
 // equivalence is not certain: another depth, a clipped or hardware screen, an unknown rounding.
 int DrawTerrainRows(SDL_Surface* image, SDL_Surface* screen);
 
+// The same draw over a backdrop already on the screen: the image's empty pixels (opaque black)
+// are left as they are, so the backdrop shows through them; every other pixel is drawn exactly as
+// DrawTerrainRows draws it.
+int DrawTerrainOverBackdrop(SDL_Surface* image, SDL_Surface* screen);
+
 #endif

@@ -141,6 +141,7 @@ TEST(Artwork, EveryPictureLoadsAtItsSize)
     };
     const Case cases[] = {
         {"Images/StartImage.bmp", 420, 250, false}, {"Images/End.bmp", 420, 250, false},
+        {"Images/Sky.bmp", 420, 250, false},
         {"Images/RAZAVID.bmp", 17 * kCell, 8 * kCell, true}, {"Images/BEAM1.bmp", 3 * kCell, kCell, true},
         {"Images/Beam.bmp", kCell, kCell, true},     {"Images/font.bmp", 16 * kGlyph, 4 * kGlyph, true},
         {"Images/num.bmp", 335, 32, true},           {"p.bmp", 32, 32, false},
@@ -266,6 +267,16 @@ TEST(Artwork, ResultLeavesRoomForTheScore)
     // picture must be plain there, or the score would be drawn over clutter.
     const std::vector<Rgb> plate = Pixels(end.get(), 60, 101, 316 - 60, 32);
     for (Rgb c : plate) ASSERT_EQ(c, plate[0]);
+}
+
+// The sky is drawn wrapped: its last column meets its first on screen, so the two edge columns
+// must match, and it must have no black, which would read as a hole in the night.
+TEST(Artwork, SkyWrapsWithoutASeamAndHasNoBlack)
+{
+    Surface sky = Load("Images/Sky.bmp");
+    ASSERT_NE(sky, nullptr);
+    EXPECT_TRUE(SamePixels(Pixels(sky.get(), 0, 0, 1, sky->h), Pixels(sky.get(), sky->w - 1, 0, 1, sky->h)));
+    for (Rgb c : Pixels(sky.get(), 0, 0, sky->w, sky->h)) ASSERT_FALSE(IsBlack(c));
 }
 
 TEST(DefaultTerrain, ListNamesEnoughDistinctPanels)

@@ -109,9 +109,11 @@ std::string TooLarge(const std::string& file, int w, int h, int most)
                              " on a side");
 }
 
-const std::string kGood = Lit("open\nOFF\n");
+// The fall-through game has no sky: the game says so before it reads the terrain, and plays on black.
+const std::string kNoSky = Lit("Not Found ./Images/Sky.bmp\n");
+const std::string kGood = kNoSky + Lit("open\nOFF\n");
 // The panel lines come between "open" and the end.
-std::string PanelLines(const std::string& lines) { return Lit("open\n") + lines + Lit("OFF\n"); }
+std::string PanelLines(const std::string& lines) { return kNoSky + Lit("open\n") + lines + Lit("OFF\n"); }
 std::string MapLine(const std::string& line) { return PanelLines(Lit("map.ini: ") + line + "\n"); }
 std::string NoEof(int n)
 {
@@ -130,7 +132,7 @@ std::string SheetMissing(const std::string& file, const std::string& why = "")
     if (file == "p.bmp") return kGood;   // the window icon fails without a word
     const std::string line = Lit((why.empty() ? "" : why + "\n") + "Not Found ./" + file + "\n");
     const bool beforeTerrain = file == "Images/BEAM1.bmp" || file == "Images/RAZAVID.bmp" || file == "Images/Beam.bmp";
-    return beforeTerrain ? line + kGood : Lit("open\n") + line + Lit("OFF\n");
+    return beforeTerrain ? line + kGood : kNoSky + Lit("open\n") + line + Lit("OFF\n");
 }
 
 // ---- Hostile headers and special files ----
@@ -185,7 +187,7 @@ std::vector<BadFile> Corpus()
         {"GoodDataSet", [](const TempDir&) {}, kGood, Strip::Shown},
 
         // The map list.
-        {"MapListMissing", [](const TempDir& d) { std::filesystem::remove(At(d, "map.ini")); }, Lit("not open\nOFF\n"),
+        {"MapListMissing", [](const TempDir& d) { std::filesystem::remove(At(d, "map.ini")); }, kNoSky + Lit("not open\nOFF\n"),
          Strip::Missing},
         {"MapListEmpty", [](const TempDir& d) { d.WriteText("map.ini", ""); }, NoEof(0), Strip::Missing},
         {"MapListBinaryGarbage", [](const TempDir& d) { WriteBytes(At(d, "map.ini"), Garbage(4096, 7)); },
@@ -292,9 +294,9 @@ std::vector<BadFile> Corpus()
          },
          kGood, Strip::Shown},
         {"IconTall", [](const TempDir& d) { WriteBytes(At(d, "p.bmp"), BmpBytes(1, 32768, 1, StripPanel())); },
-         Lit("open\n" + TooLarge("p.bmp", 1, 32768, 256) + "\nOFF\n"), Strip::Shown},
+         kNoSky + Lit("open\n" + TooLarge("p.bmp", 1, 32768, 256) + "\nOFF\n"), Strip::Shown},
         {"MapListFifo", [](const TempDir& d) { MakeFifo(d, "map.ini"); },
-         Lit(NotRegular("./map.ini") + "\nnot open\nOFF\n"), Strip::Missing},
+         kNoSky + Lit(NotRegular("./map.ini") + "\nnot open\nOFF\n"), Strip::Missing},
         {"PanelFifo", [](const TempDir& d) { MakeFifo(d, "Maps/a.bmp"); },
          PanelLines(EveryLoad(NotRegular("Maps/a.bmp"))), Strip::Missing},
         {"SheetFifo", [](const TempDir& d) { MakeFifo(d, "Images/font.bmp"); },

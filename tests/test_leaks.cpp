@@ -49,7 +49,8 @@ TEST(Leaks, FiftyGamesThroughRetryKeepTheHeapFlat)
     EXPECT_EQ(run.exitCode, 1);
     ASSERT_EQ(run.flips, kGames * kGameFlips) << "a stage did not run its full 4000 frames";
     std::string expected;
-    for (int g = 0; g < kGames; g++) expected += "open\n";
+    // The fall-through game has no sky, which each game says before it reads the terrain.
+    for (int g = 0; g < kGames; g++) expected += "Not Found ./Images/Sky.bmp\nopen\n";
     EXPECT_EQ(run.output, expected + "OFF\n");
     EXPECT_EQ(stripFrames, kGames);
 

@@ -20,6 +20,9 @@ int Count(const std::string& text, const std::string& part)
     return count;
 }
 
+// What each game of the fall-through data set, which has no sky, says before it reads the terrain.
+const std::string kNoSky = "Not Found ./Images/Sky.bmp\n";
+
 }  // namespace
 
 // An audio driver that does not exist: one line, and two whole games play through the retry.
@@ -36,10 +39,12 @@ TEST(Sound, NoDeviceSaysSoOnceAndTheGamesPlayOn)
     EXPECT_EQ(run.flips, 2 * kGameFlips) << "a stage was cut short";
     EXPECT_FALSE(opened);
     EXPECT_EQ(Count(run.output, "no sound: "), 1) << run.output;
-    // The line stands after the first game's map list was opened, and is the only addition.
-    EXPECT_EQ(run.output.rfind("open\nno sound: ", 0), 0u) << run.output;
-    std::string rest = run.output.substr(run.output.find('\n', 5) + 1);
-    EXPECT_EQ(rest, "open\nOFF\n");
+    // The line stands after the first game's map list was opened, and is the only addition (the
+    // fall-through game has no sky, which each game says first).
+    const std::string first = kNoSky + "open\nno sound: ";
+    EXPECT_EQ(run.output.rfind(first, 0), 0u) << run.output;
+    std::string rest = run.output.substr(run.output.find('\n', first.size()) + 1);
+    EXPECT_EQ(rest, kNoSky + "open\nOFF\n");
 }
 
 // A missing, an empty and a garbled sound file: each named once in a run of two games, the
@@ -67,7 +72,7 @@ TEST(Sound, BadSoundFilesAreNamedOnceAndOnlyThoseAreSilent)
             << SoundFile(bad) << " in:\n" << run.output;
     }
     EXPECT_EQ(Count(run.output, "no sound"), 3) << run.output;
-    EXPECT_EQ(Count(run.output, "\n"), 3 + 3) << run.output;   // open, open, OFF and the three
+    EXPECT_EQ(Count(run.output, "\n"), 5 + 3) << run.output;   // no sky, open, no sky, open, OFF and the three
 }
 
 // --mute starts muted; M mutes and unmutes on the title, in play and on the result screen, and
@@ -106,7 +111,7 @@ TEST(Sound, MuteOptionAndTheMKey)
     const int flips = testFlip.flips;
     testFlip.Reset();
     EXPECT_EQ(exitCode, 1);
-    EXPECT_EQ(out, "open\nopen\nOFF\n");
+    EXPECT_EQ(out, kNoSky + "open\n" + kNoSky + "open\nOFF\n");
     EXPECT_EQ(flips, 2 * kGameFlips) << "a key changed the course of a game";
     // Each look sees the keys read before that flip: muted by --mute, unmuted by the title's M,
     // muted and unmuted again in play, muted on the result screen and still in the next game.

@@ -52,6 +52,7 @@ const Picture kPictures[] = {
     {Kind::Layout, "pictures/num.txt", "Images/num.bmp"},
     {Kind::Layout, "pictures/title.txt", "Images/StartImage.bmp"},
     {Kind::Layout, "pictures/result.txt", "Images/End.bmp"},
+    {Kind::Layout, "pictures/sky.txt", "Images/Sky.bmp"},
 };
 
 void Save(const std::string& path, const Image& image)
