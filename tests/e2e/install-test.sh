@@ -40,13 +40,5 @@ manpage=$prefix/share/man/man6/farrun.6
 
 e2e_start_xvfb
 mkdir -p "$e2e_work/elsewhere"
-e2e_start_game "$e2e_work/elsewhere" "$prefix/bin/farrun"
-e2e_catch_window
-e2e_check_runtime
-e2e_wait_line open 10
-if grep -q '^Not Found' "$e2e_work/out.txt"; then e2e_fail "the installed game misses files"; fi
-e2e_close_window
-e2e_wait_exit 10
-[ "$GAME_STATUS" = 1 ] || e2e_fail "exit status $GAME_STATUS, not 1"
-[ "$(tail -n1 "$e2e_work/out.txt")" = OFF ] || e2e_fail "the last line is not OFF"
+e2e_run_installed "$e2e_work/elsewhere" "$prefix/bin/farrun"
 e2e_log "installed game ran from $prefix"

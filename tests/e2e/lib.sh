@@ -251,3 +251,18 @@ e2e_start_play()
     done
     e2e_fail "no status line within 4 s of a key on the title screen"
 }
+
+# An installed game started in DIR through GAME (its launcher) on the running X server: it finds
+# all its files, opens its window and ends on a close with "OFF" and status 1.
+e2e_run_installed()
+{
+    e2e_start_game "$1" "$2"
+    e2e_catch_window
+    e2e_check_runtime
+    e2e_wait_line open 10
+    if grep -q '^Not Found' "$e2e_work/out.txt"; then e2e_fail "the installed game misses files"; fi
+    e2e_close_window
+    e2e_wait_exit 10
+    [ "$GAME_STATUS" = 1 ] || e2e_fail "exit status $GAME_STATUS, not 1"
+    [ "$(tail -n1 "$e2e_work/out.txt")" = OFF ] || e2e_fail "the last line is not OFF"
+}

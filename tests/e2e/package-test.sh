@@ -141,15 +141,7 @@ package_install()
     [ "$page" = /usr/share/man/man6/farrun.6.gz ] || e2e_fail "man -w farrun finds $page"
 
     e2e_start_xvfb
-    e2e_start_game / /usr/games/farrun
-    e2e_catch_window
-    e2e_check_runtime
-    e2e_wait_line open 10
-    if grep -q '^Not Found' "$e2e_work/out.txt"; then e2e_fail "the installed game misses files"; fi
-    e2e_close_window
-    e2e_wait_exit 10
-    [ "$GAME_STATUS" = 1 ] || e2e_fail "exit status $GAME_STATUS, not 1"
-    [ "$(tail -n1 "$e2e_work/out.txt")" = OFF ] || e2e_fail "the last line is not OFF"
+    e2e_run_installed / /usr/games/farrun
 
     dpkg_retry -r farrun || e2e_fail "dpkg -r farrun failed"
     installed=0
