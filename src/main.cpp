@@ -42,6 +42,7 @@ int PlayGames(DemoRecording* recording)
         GameBase* game = new GameBase();
         if (!game->InitGame()) {
             printf("Can Not Init");
+            delete game;
             return kExitCanNotInit;
         }
         AudioOpen();
@@ -79,6 +80,7 @@ int PlayBack(const DemoFile& demo, const std::string& path, bool timed)
         }
         if (!game->InitGame()) {
             printf("Can Not Init");
+            delete game;
             return kExitCanNotInit;
         }
         // A timed playback is for figures: no sound to open.
