@@ -143,9 +143,9 @@ void PlayFrame(GameBase* game)
 // of things. The stage clock is wound back now and then so that a long run never times out.
 class Session {
 public:
-    // scale and depth choose the window: 1 and 16 is the designed 420x250 window the game draws
+    // scale and depth choose the window: 1 and 16 is the original 420x250 window the game draws
     // into directly; a 32-bit window (a desktop's usual format) or a larger scale adds a present pass.
-    // withSky keeps the sky of the built data; without it the game is the designed one, black behind
+    // withSky keeps the sky of the built data; without it the game is the original one, black behind
     // the terrain.
     explicit Session(int warmup = kWarmupFrames, int scale = 1, int depth = 16, bool withSky = false)
     {
@@ -509,11 +509,11 @@ void BM_MixerSecond(benchmark::State& state)
     constexpr int kRate = 22050;
     constexpr int kChunk = 512;
     auto load = [](const char* path) {
-        SDL_AudioSpec spec;
+        SDL_AudioSpec wave;
         Uint8* data = nullptr;
         Uint32 length = 0;
         std::vector<Sint16> samples;
-        if (SDL_LoadWAV(path, &spec, &data, &length) != nullptr) {
+        if (SDL_LoadWAV(path, &wave, &data, &length) != nullptr) {
             samples.assign(reinterpret_cast<Sint16*>(data), reinterpret_cast<Sint16*>(data) + length / 2);
             SDL_FreeWAV(data);
         }

@@ -17,7 +17,7 @@ save() { convert "$e2e_work/$1.bmp" -strip "PNG24:$out/$2.png" || e2e_fail "cann
 e2e_begin 200
 mkdir -p "$out"
 e2e_start_xvfb
-e2e_start_game "$build/game" "$build/farrun" --scale 1   # the designed 420x250 picture
+e2e_start_game "$build/game" "$build/farrun" --scale 1   # the original 420x250 picture
 e2e_catch_window
 e2e_start_play "$font"
 save title title

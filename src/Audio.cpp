@@ -98,12 +98,12 @@ void Send(const Request& r)
 // Reads one file into the mixer's format; false with SDL's reason when it cannot.
 bool LoadSound(const char* path, std::vector<Sint16>* samples)
 {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wave;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(path, &spec, &data, &length) == nullptr) return false;
+    if (SDL_LoadWAV(path, &wave, &data, &length) == nullptr) return false;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, kRate) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wave.format, wave.channels, wave.freq, AUDIO_S16SYS, 1, kRate) < 0) {
         SDL_FreeWAV(data);
         return false;
     }
@@ -161,7 +161,7 @@ void AudioOpen()
     desired.channels = 1;
     desired.samples = kDeviceSamples;
     desired.callback = Callback;
-    // No obtained spec: SDL converts our format to the device's itself.
+    // Nothing obtained back: SDL converts our format to the device's itself.
     if (SDL_OpenAudio(&desired, nullptr) < 0) {
         SayNoSound(s);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

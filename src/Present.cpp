@@ -170,7 +170,7 @@ void WidenAny(const Pixel* from, Pixel* to, int w, int n)
 
 // SDL's dummy driver has no display: no desktop to fit (sdl12-compat reports one anyway) and no
 // display format to match (sdl12-compat would pick 32 bits). There both runtimes keep the
-// designed 16-bit 420x250 surface unless asked otherwise, so the headless game is the same on both.
+// original 16-bit 420x250 surface unless asked otherwise, so the headless game is the same on both.
 bool HasDisplay()
 {
     char name[32] = "";

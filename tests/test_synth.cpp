@@ -124,13 +124,13 @@ TEST(Synth, EverySourceRendersToItsLengthAndRate)
 
             const fs::path file = fs::path(FARRUN_DATA_DIR) / "Sounds" / (source.stem().string() + ".wav");
             EXPECT_EQ(Bytes(file), wav) << "the built file is stale";
-            SDL_AudioSpec spec;
+            SDL_AudioSpec wave;
             Uint8* data = nullptr;
             Uint32 length = 0;
-            ASSERT_NE(SDL_LoadWAV(file.c_str(), &spec, &data, &length), nullptr) << SDL_GetError();
-            EXPECT_EQ(spec.freq, kSynthRate);
-            EXPECT_EQ(spec.format, AUDIO_S16LSB);
-            EXPECT_EQ(spec.channels, 1);
+            ASSERT_NE(SDL_LoadWAV(file.c_str(), &wave, &data, &length), nullptr) << SDL_GetError();
+            EXPECT_EQ(wave.freq, kSynthRate);
+            EXPECT_EQ(wave.format, AUDIO_S16LSB);
+            EXPECT_EQ(wave.channels, 1);
             EXPECT_EQ(length, 2 * samples.size());
             SDL_FreeWAV(data);
             built.insert("./Sounds/" + file.filename().string());
