@@ -12,7 +12,7 @@
 
 namespace {
 enum LongOnly { kOptScale = 256, kOptFullscreen, kOptWindowed, kOptMute, kOptRecord, kOptPlaydemo, kOptTimedemo,
-                kOptVersion };
+                kOptVersion, kOptClassic, kOptNoGhost };
 
 const option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -24,6 +24,8 @@ const option kLongOptions[] = {
     {"record", required_argument, nullptr, kOptRecord},
     {"playdemo", required_argument, nullptr, kOptPlaydemo},
     {"timedemo", required_argument, nullptr, kOptTimedemo},
+    {"classic", no_argument, nullptr, kOptClassic},
+    {"no-ghost", no_argument, nullptr, kOptNoGhost},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -41,6 +43,8 @@ constexpr const char* kUsage =
     "  --record FILE    record every game of this run into FILE\n"
     "  --playdemo FILE  show a recorded run\n"
     "  --timedemo FILE  play a recorded run as fast as possible and time it\n"
+    "  --classic        play the game exactly as designed, without the comforts\n"
+    "  --no-ghost       do not show the ghost of the best run\n"
     "  -h, --help       show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
@@ -113,6 +117,8 @@ ParseOutcome ParseOptions(int argc, char** argv, Options* options)
         case kOptRecord: options->recordFile = optarg; break;
         case kOptPlaydemo: options->playdemoFile = optarg; break;
         case kOptTimedemo: options->timedemoFile = optarg; break;
+        case kOptClassic: options->comfort = false; break;
+        case kOptNoGhost: options->ghost = false; break;
         case ':':
             snprintf(line, sizeof line, "option '%s' needs a value", argv[optind - 1]);
             PrintBad(line);
@@ -146,6 +152,14 @@ ParseOutcome ParseOptions(int argc, char** argv, Options* options)
         return ParseOutcome::kExitUsage;
     }
     return ParseOutcome::kPlay;
+}
+
+Options ProgramDefaults()
+{
+    Options options;
+    options.comfort = true;
+    options.ghost = true;
+    return options;
 }
 
 Options& RunOptions()

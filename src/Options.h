@@ -11,13 +11,22 @@ struct Options {
     std::string recordFile;        // --record: each game of the run is written here
     std::string playdemoFile;      // --playdemo: a recorded run shown at normal speed
     std::string timedemoFile;      // --timedemo: a recorded run played unpaced and timed
+    bool comfort = false;          // the comforts around play; off: the designed game (--classic)
+    bool ghost = false;            // the best run's ghost beside the runner (--no-ghost turns it off)
 
     // Frames run without waiting for the clock (--timedemo).
     bool Unpaced() const { return !timedemoFile.empty(); }
+    // The ghost is a comfort: never drawn in the designed game.
+    bool ShowGhost() const { return comfort && ghost; }
 };
 
 constexpr int kMinScale = 1;
 constexpr int kMaxScale = 8;
+
+// What the program plays with before its command line is read: the comforts on. A
+// default-constructed Options, which every other caller of the game's classes gets, is the
+// designed game.
+Options ProgramDefaults();
 
 // What main does after parsing: play, end at once with status 0 (--help, --version), or end
 // with status 2 after a line on standard error (an unknown option or a bad value).

@@ -116,8 +116,8 @@ int main(int argc, char** argv)
     // Lines reach a pipe as they are printed, not when the game ends.
     setvbuf(stdout, nullptr, _IOLBF, 0);
     // A bad command line ends the run before any window opens or any file is read. Each run
-    // starts from the defaults (tests run the program more than once in a process).
-    RunOptions() = Options();
+    // starts from the program's defaults (tests run the program more than once in a process).
+    RunOptions() = ProgramDefaults();
     switch (ParseOptions(argc, argv, &RunOptions())) {
     case ParseOutcome::kPlay: break;
     case ParseOutcome::kExitOk: return 0;

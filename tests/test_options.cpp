@@ -166,12 +166,38 @@ TEST(Options, ParsedValues)
     }
 }
 
+// The program starts with the comforts and the ghost on; --classic is the designed game, which is
+// also what every other caller of the game's classes gets from a default Options.
+TEST(Options, ClassicAndGhostSwitches)
+{
+    struct Case { std::vector<std::string> args; bool comfort; bool showGhost; };
+    const Case cases[] = {
+        {{}, true, true},
+        {{"--classic"}, false, false},
+        {{"--no-ghost"}, true, false},
+        {{"--classic", "--no-ghost"}, false, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words = {"farrun"};
+        words.insert(words.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        Options options = ProgramDefaults();
+        EXPECT_EQ(ParseOptions(static_cast<int>(words.size()), argv.data(), &options), ParseOutcome::kPlay);
+        EXPECT_EQ(options.comfort, c.comfort);
+        EXPECT_EQ(options.ShowGhost(), c.showGhost);
+    }
+    EXPECT_FALSE(Options().comfort);
+    EXPECT_FALSE(Options().ShowGhost());
+}
+
 namespace {
 // The long option names written in text: every "--name".
 std::set<std::string> OptionNames(const std::string& text)
 {
     std::set<std::string> names;
-    const std::regex option(R"(--([a-z]+))");
+    const std::regex option(R"(--([a-z][a-z-]*))");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it)
         names.insert((*it)[1]);
     return names;
