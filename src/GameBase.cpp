@@ -8,6 +8,7 @@
 
 #include "Audio.h"
 #include "BestScore.h"
+#include "Clock.h"
 #include "Options.h"
 
 namespace {
@@ -139,7 +140,9 @@ GameBase::~GameBase()
 bool GameBase::InitGame()
 {
     setenv(kVideoDriverVar, kWindowDriver, 0);
-    if (SDL_Init(SDL_INIT_VIDEO) < 0) return false;
+    const bool started = SDL_Init(SDL_INIT_VIDEO) >= 0;
+    ClockSdlStarted();   // SDL's tick count starts again with SDL, whether or not the video did
+    if (!started) return false;
     icon = SDL_LoadBMP_RW(OpenBmp(kIconFile, kIconMostSide), 1);
     SDL_WM_SetIcon(icon, nullptr);
     SDL_WM_SetCaption(kCaption, nullptr);
@@ -220,7 +223,7 @@ void GameBase::Pause()
     bool paused = true;
     while (paused) {
         if (SDL_PollEvent(&event) == 0) {
-            SDL_Delay(kPauseNapMs);
+            ClockDelay(kPauseNapMs);
             continue;
         }
         if (TakeDisplayKey(event)) {
@@ -478,16 +481,16 @@ void fps_no()
 {
     Sint32& before_time = PacingPoint();
     // Subtracted as unsigned so that a tick count past 2^31 wraps instead of overflowing.
-    const Sint32 elapsed = static_cast<Sint32>(SDL_GetTicks() - static_cast<Uint32>(before_time));
+    const Sint32 elapsed = static_cast<Sint32>(ClockTicks() - static_cast<Uint32>(before_time));
     // SDL's tick counter restarts with SDL on a retry (and wraps after 49 days): a negative
     // difference starts a new pacing point rather than waiting out the lost time.
     // A timed demo runs as fast as the machine can.
     if (elapsed >= 0 && static_cast<float>(kFramePeriodMs) > static_cast<float>(elapsed) && !RunOptions().Unpaced())
-        SDL_Delay(static_cast<Uint32>(kFramePeriodMs - static_cast<float>(elapsed)));
-    before_time = static_cast<Sint32>(SDL_GetTicks());
+        ClockDelay(static_cast<Uint32>(kFramePeriodMs - static_cast<float>(elapsed)));
+    before_time = static_cast<Sint32>(ClockTicks());
 }
 
 void RestartPacing()
 {
-    PacingPoint() = static_cast<Sint32>(SDL_GetTicks());
+    PacingPoint() = static_cast<Sint32>(ClockTicks());
 }

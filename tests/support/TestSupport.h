@@ -1,8 +1,8 @@
 #ifndef FARRUN_TESTSUPPORT_H
 #define FARRUN_TESTSUPPORT_H
 
-// Shared helpers for the tests: a virtual clock and a flip hook that replace SDL's own for every
-// call made from the game's code in a test executable (SDL's own threads keep the real clock),
+// Shared helpers for the tests: a virtual clock and a flip hook, set as the game's clock and flip
+// (Clock.h, Present.h) in every test executable before any test runs (SDL itself keeps its own),
 // SDL's dummy audio driver unless SDL_AUDIODRIVER names another, key-event scripting, and
 // fixtures that build BMP files, map lists and composed map images.
 
@@ -17,17 +17,17 @@
 #include <string>
 #include <vector>
 
-// SDL_GetTicks and SDL_Delay read and advance this clock instead of the real one, so thousands
-// of paced frames run in milliseconds. Set useReal to pass through to SDL's own clock.
+// The game's clock reads and advances this one instead of SDL's, so thousands of paced frames run
+// in milliseconds. Set useReal to pass through to SDL's own clock.
 struct VirtualClock {
     Uint32 now = 0;                  // milliseconds since the (virtual) start
-    std::vector<Uint32> delays;      // every SDL_Delay asked for, in order
-    Uint32 advancePerTick = 0;       // added on every SDL_GetTicks, to model work taking time
+    std::vector<Uint32> delays;      // every wait the game asked for, in order
+    Uint32 advancePerTick = 0;       // added on every read, to model work taking time
     bool useReal = false;            // pass through to SDL's clock
-    Uint32 lastRead = 0;             // what the latest SDL_GetTicks returned, real or virtual
-    int reads = 0;                   // SDL_GetTicks calls so far: only play's pacing reads the clock
+    Uint32 lastRead = 0;             // what the latest read returned, real or virtual
+    int reads = 0;                   // reads so far: only play's pacing reads the clock
     bool restartsWithSdl = false;    // SDL_Init sets now back to 0, as SDL's own tick counter does
-    std::function<void(Uint32 ms)> onDelay;   // called after each virtual SDL_Delay, when set
+    std::function<void(Uint32 ms)> onDelay;   // called after each virtual wait, when set
     void Reset() { *this = VirtualClock(); }
 };
 extern VirtualClock testClock;
@@ -46,7 +46,7 @@ struct BlitLog {
 };
 extern BlitLog testBlits;
 
-// SDL_Flip calls this hook (when set) before flipping, with the number of the flip, from 1.
+// The game's flip calls this hook (when set) before flipping, with the number of the flip, from 1.
 // The title and result screens flip once per pass, play once per frame.
 struct FlipHook {
     int flips = 0;
