@@ -463,7 +463,7 @@ ScriptedRun PlayGames(int games, const std::function<void(int game, int flip, SD
             if (inGame == kGameFlips - 1) PushKeyDown(game < games ? SDLK_r : SDLK_e);
         },
         // A stage cut short puts the plan out of step: close the window rather than hang.
-        games * kGameFlips + 1);
+        games * kGameFlips + 1, {"--classic"});
     ScriptedRun run;
     run.exitCode = program.status;
     run.output = program.out;
@@ -518,7 +518,9 @@ KeyedRun PlayKeyedGames(int games, const std::vector<std::string>& arguments,
             passes = 0;
         }
     };
-    const ProgramRun program = RunProgram(script, games * kGiveUpFlips + 1, arguments);
+    std::vector<std::string> classic = {"--classic"};
+    classic.insert(classic.end(), arguments.begin(), arguments.end());
+    const ProgramRun program = RunProgram(script, games * kGiveUpFlips + 1, classic);
     run.exitCode = program.status;
     run.output = program.out;
     return run;

@@ -201,7 +201,8 @@ struct ProgramRun {
 ProgramRun RunProgram(const std::function<void(const ProgramFlip&)>& script, int closeAfter = 30000,
                       const std::vector<std::string>& args = {});
 
-// Plays games through the program on a fixed plan, for stages that always run the full 4000
+// Plays games through the program on --classic (the designed title and result screens, whose
+// passes the plan counts) on a fixed plan, for stages that always run the full 4000
 // frames: the title key after pass kTitleKeyPass, the right arrow pressed at the first frame and
 // held, R on result pass 601 to retry and E there after the last game. watch (when set) sees
 // every flip with the game's number (from 1) and the flip's number within that game (from 1).
@@ -221,7 +222,7 @@ struct ScriptedRun {
 ScriptedRun PlayGames(int games, const std::function<void(int game, int flip, SDL_Surface* screen)>& watch = nullptr,
                       int shownFlip = 0);
 
-// Plays games through FarrunMain with the given arguments, whatever their stages' lengths: a key
+// Plays games through FarrunMain on --classic with the given arguments, whatever their stages' lengths: a key
 // on title pass 501; keys(game, frame) pushes the key events of play frame `frame` (from 2: the
 // title swallows whatever comes with its key) at the flip before it; R on result pass 601 to retry, E there after the last game. A frame is told
 // from a screen pass by its reading the clock. Every frame is drawn. watch (when set) sees every
