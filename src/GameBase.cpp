@@ -9,12 +9,12 @@
 #include "Audio.h"
 #include "BestScore.h"
 #include "Clock.h"
+#include "DataFiles.h"
 #include "HeldKeys.h"
 #include "Options.h"
 
 namespace {
 constexpr const char* kCaption = "Farrun";
-constexpr const char* kIconFile = "p.bmp";
 // With no X display, SDL would fall back to a driver without a window: classic SDL 1.2 draws
 // into the terminal with libcaca (or ends the process when there is no terminal), sdl12-compat
 // picks SDL 2's offscreen driver and plays unseen. Asking for X11 makes that "Can Not Init".
@@ -123,8 +123,8 @@ GameBase::GameBase()
     quitAsked = false;
     playAtOnce = false;
     time = kStartTime;
-    startImage.LoadImage("./Images/StartImage.bmp");
-    font.LoadImage("./Images/font.bmp");
+    startImage.LoadImage(kTitleImageFile);
+    font.LoadImage(kFontFile);
 }
 
 GameBase::~GameBase()
@@ -545,8 +545,8 @@ void GameBase::End()
 {
     CSprite endImage;
     CSprite numImage;
-    endImage.LoadImage("./Images/End.bmp");
-    numImage.LoadImage("./Images/num.bmp");
+    endImage.LoadImage(kResultImageFile);
+    numImage.LoadImage(kDigitImageFile);
     numImage.SetColorKey(0);
 
     AudioStopMusic();

@@ -6,9 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#ifndef FARRUN_VERSION
-#define FARRUN_VERSION "0"
-#endif
+#include "Version.h"
 
 namespace {
 enum LongOnly { kOptScale = 256, kOptFullscreen, kOptWindowed, kOptMute, kOptRecord, kOptPlaydemo, kOptTimedemo,

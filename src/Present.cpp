@@ -4,18 +4,11 @@
 #include <cstring>
 
 #include "Options.h"
+#include "PixelFormat.h"
 #include "Simd.h"
 #include "SpriteClass.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define FARRUN_X86 1
-#endif
-
 namespace {
-constexpr Uint32 kRed565 = 0xF800;
-constexpr Uint32 kGreen565 = 0x07E0;
-constexpr Uint32 kBlue565 = 0x001F;
 constexpr Uint32 kWindowFlags = SDL_HWSURFACE;
 constexpr const char* kNoDisplayDriver = "dummy";
 constexpr int kDesktopShareTenths = 9;   // the default window fills at most 9/10 of the desktop

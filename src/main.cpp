@@ -90,9 +90,11 @@ int PlayBack(const DemoFile& demo, const std::string& path, bool timed)
             delete game;
             return kExitCanNotInit;
         }
-        // A timed playback is for figures: no sound to open.
+        // A timed playback is for figures: no sound to open. A shown one plays the tune of play
+        // from its game's start, as the title's key would have started it.
         if (!timed) AudioOpen();
         playback.BeginGame();
+        if (!timed) AudioStartMusic();
         const auto start = std::chrono::steady_clock::now();
         PlayStage(game, &playback, nullptr);
         played += std::chrono::steady_clock::now() - start;

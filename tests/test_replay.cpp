@@ -281,31 +281,6 @@ Uint64 Fingerprint(const std::vector<Uint8>& bytes)
     return hash;
 }
 
-long FileSize(const std::string& path)
-{
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : 0;
-}
-
-std::vector<Sint16> ReadSamples(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<Sint16> samples(bytes.size() / sizeof(Sint16));
-    std::copy(bytes.begin(), bytes.begin() + static_cast<long>(samples.size() * sizeof(Sint16)),
-              reinterpret_cast<char*>(samples.data()));
-    return samples;
-}
-
-// The loudest sample of [from, to) of samples, clamped to what there is.
-int Loudest(const std::vector<Sint16>& samples, long from, long to)
-{
-    int loudest = 0;
-    for (long i = std::max(0L, from); i < std::min(static_cast<long>(samples.size()), to); i++)
-        loudest = std::max(loudest, std::abs(static_cast<int>(samples[static_cast<size_t>(i)])));
-    return loudest;
-}
-
 // The stage played in a process of its own, as a reference: rand() and the map-list position
 // carry over from one game to the next within a process. Gives the frames played and the last
 // frame's pixels.
@@ -486,7 +461,7 @@ TEST(Replay, DiskDriverHearsTheJumpAndTheHitAndSilenceWhenMuted)
     ASSERT_GT(jumpFrame, 1);
     ASSERT_GT(hitFrame, jumpFrame);
 
-    constexpr long kBytesPerSecond = 22050 * 2;
+    constexpr long kBytesPerSecond = kDiskAudioBytesPerSecond;
     constexpr long kSettle = kBytesPerSecond;          // every earlier sound is over in 1 s
     constexpr long kListen = kBytesPerSecond * 6 / 10; // the event is heard within 0.6 s
     constexpr long kQuiet = kBytesPerSecond * 4 / 10;  // silence checked before each event
@@ -495,17 +470,9 @@ TEST(Replay, DiskDriverHearsTheJumpAndTheHitAndSilenceWhenMuted)
         TempDir dir;
         const std::string file = dir.Path() + "/disk-audio.raw";
         std::istringstream marks(InChild([&] {
-            setenv("SDL_AUDIODRIVER", "disk", 1);
-            setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-            setenv("SDL_DISKAUDIODELAY", "1", 1);   // classic SDL 1.2 waits this long between writes
+            UseDiskAudio(file);
             RunOptions().mute = muted;
-            // Waits until the driver has written `bytes` more; returns the file's size then.
-            auto wait = [&](long bytes) {
-                const long until = FileSize(file) + bytes;
-                for (int waited = 0; FileSize(file) < until && waited < 20000; waited += 5)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                return FileSize(file);
-            };
+            auto wait = [&](long bytes) { return WaitForAudio(file, bytes); };
             bool opened = false;
             std::string text;
             PlayStage(script, Watching(true, [&](const GameBase&, int frame) {

@@ -2,9 +2,11 @@
 
 #include "Clock.h"
 #include "GameBase.h"
+#include "PixelFormat.h"
 #include "Present.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <chrono>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -160,7 +165,8 @@ bool WriteSolidBmp(const std::string& path, int w, int h, Rgb colour)
 
 SDL_Surface* MakeMapImage()
 {
-    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 420, 250, 32, 0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF);
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 420, 250, kImageDepth, kImageRedMask, kImageGreenMask,
+                                          kImageBlueMask, kImageAlphaMask);
     SDL_FillRect(s, nullptr, 0x000000FF);
     return s;
 }
@@ -263,6 +269,45 @@ int CodedGlyphAt(SDL_Surface* screen, int x, int y, Rgb background)
     if (!Same565(c, {Uint8(16 * column), Uint8(64 * row), 200}) || !Same565(ReadRgb(screen, x + 4, y + 4), {0, 0, 0}))
         return kGlyphNone;
     return 32 + 16 * row + column;
+}
+
+void UseDiskAudio(const std::string& path)
+{
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);   // classic SDL 1.2 waits this long between writes
+}
+
+long WaitForAudio(const std::string& path, long bytes)
+{
+    const long until = FileSize(path) + bytes;
+    for (int waited = 0; FileSize(path) < until && waited < 20000; waited += 5)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return FileSize(path);
+}
+
+long FileSize(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : 0;
+}
+
+std::vector<Sint16> ReadSamples(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<Sint16> samples(bytes.size() / sizeof(Sint16));
+    std::copy(bytes.begin(), bytes.begin() + static_cast<long>(samples.size() * sizeof(Sint16)),
+              reinterpret_cast<char*>(samples.data()));
+    return samples;
+}
+
+int Loudest(const std::vector<Sint16>& samples, long from, long to)
+{
+    int loudest = 0;
+    for (long i = std::max(0L, from); i < std::min(static_cast<long>(samples.size()), to); i++)
+        loudest = std::max(loudest, std::abs(static_cast<int>(samples[static_cast<size_t>(i)])));
+    return loudest;
 }
 
 std::string FileContents(const std::string& path)
