@@ -7,7 +7,9 @@
 
 #include "Audio.h"
 #include "BestScore.h"
+#include "KeyBindings.h"
 #include "Options.h"
+#include "Settings.h"
 
 namespace {
 constexpr const char* kCaption = "Farrun";
@@ -93,16 +95,20 @@ struct DropIn {
     }
 };
 
+// The key bits a key holds: the run and jump keys, as bound (Right and Up unless the player chose
+// others), hold the right and up arrows' bits, which play reads; the other arrows, Z and X keep
+// their bits, which it does not.
 int KeyBit(SDLKey key)
 {
+    int bits = 0;
+    if (KeyMeans(KeyAction::kRun, key)) bits |= KEY_RIGHT;
+    if (KeyMeans(KeyAction::kJump, key)) bits |= KEY_UP;
     switch (key) {
-    case SDLK_UP: return KEY_UP;
-    case SDLK_DOWN: return KEY_DOWN;
-    case SDLK_LEFT: return KEY_LEFT;
-    case SDLK_RIGHT: return KEY_RIGHT;
-    case SDLK_z: return KEY_Z;
-    case SDLK_x: return KEY_X;
-    default: return 0;
+    case SDLK_DOWN: return bits | KEY_DOWN;
+    case SDLK_LEFT: return bits | KEY_LEFT;
+    case SDLK_z: return bits | KEY_Z;
+    case SDLK_x: return bits | KEY_X;
+    default: return bits;
     }
 }
 }
@@ -175,7 +181,7 @@ PlayEvent GameBase::ReadPlayEvent(const SDL_Event& e)
     case SDL_KEYDOWN:
         AudioKey(e.key.keysym.sym);
         if (IsPauseKey(e.key.keysym.sym)) return PlayEvent::kPause;
-        if (e.key.keysym.sym == kPauseQuitKey) return PlayEvent::kQuitKey;
+        if (IsPauseQuitKey(e.key.keysym.sym)) return PlayEvent::kQuitKey;
         SetKeyStateDown(e.key.keysym.sym);
         return PlayEvent::kNone;
     case SDL_KEYUP: SetKeyStateUp(e.key.keysym.sym); return PlayEvent::kNone;
@@ -262,7 +268,7 @@ void GameBase::Draw()
     present.Show();
 }
 
-// F11 or Alt+Enter switches between window and fullscreen, in any of the three loops; the game
+// F11 or Alt+Enter (or the keys bound instead) switches between window and fullscreen, in any of the three loops; the game
 // itself never sees the key, nor Alt pressed alone, which would otherwise count as the title's
 // "any key" before its Enter came. The picture survives the switch: no frame is lost or shown twice.
 bool GameBase::TakeDisplayKey(const SDL_Event& e)
@@ -271,6 +277,7 @@ bool GameBase::TakeDisplayKey(const SDL_Event& e)
     if (!IsFullscreenToggle(e)) return false;
     present.ToggleFullscreen();
     screen = present.frame;
+    RunSettings().NoteFullscreen(present.fullscreen);   // the next start opens the same way
     return true;
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 enum LongOnly { kOptScale = 256, kOptFullscreen, kOptWindowed, kOptMute, kOptRecord, kOptPlaydemo, kOptTimedemo,
-                kOptVersion, kOptClassic, kOptNoGhost };
+                kOptVersion, kOptClassic, kOptNoGhost, kOptKeys, kOptResetSettings };
 
 const option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -26,6 +26,8 @@ const option kLongOptions[] = {
     {"timedemo", required_argument, nullptr, kOptTimedemo},
     {"classic", no_argument, nullptr, kOptClassic},
     {"no-ghost", no_argument, nullptr, kOptNoGhost},
+    {"keys", no_argument, nullptr, kOptKeys},
+    {"reset-settings", no_argument, nullptr, kOptResetSettings},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -45,8 +47,15 @@ constexpr const char* kUsage =
     "  --timedemo FILE  play a recorded run as fast as possible and time it\n"
     "  --classic        play the game exactly as designed, without the comforts\n"
     "  --no-ghost       do not show the ghost of the best run\n"
+    "  --keys           show the keys in use and exit\n"
+    "  --reset-settings write the default settings (the old file is kept as farrun.conf.old)\n"
+    "                   and exit\n"
     "  -h, --help       show this help and exit\n"
     "  --version        show the version and exit\n"
+    "\n"
+    "Settings: $XDG_CONFIG_HOME/farrun/farrun.conf (~/.config/farrun/farrun.conf when unset)\n"
+    "keeps the window, the sound, the comforts and the keys; F11 and M in the game update it.\n"
+    "Options given here win over it for one run and never change it.\n"
     "\n"
     "Keys in play:\n"
     "  Right            walk; let go and press again quickly to dash\n"
@@ -55,6 +64,7 @@ constexpr const char* kUsage =
     "  Q                quit while paused\n"
     "  F11, Alt+Enter   switch between window and fullscreen\n"
     "Title: any key starts.  Result: R plays again, E exits.  Closing the window quits.\n"
+    "These are the default keys: the settings file can bind others; --keys shows those in use.\n"
     "\n"
     "Gamepad (the first one found):\n"
     "  d-pad, left stick  Right and Up, as the arrow keys\n"
@@ -119,6 +129,8 @@ ParseOutcome ParseOptions(int argc, char** argv, Options* options)
         case kOptTimedemo: options->timedemoFile = optarg; break;
         case kOptClassic: options->comfort = false; break;
         case kOptNoGhost: options->ghost = false; break;
+        case kOptKeys: options->showKeys = true; break;
+        case kOptResetSettings: options->resetSettings = true; break;
         case ':':
             snprintf(line, sizeof line, "option '%s' needs a value", argv[optind - 1]);
             PrintBad(line);
