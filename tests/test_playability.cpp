@@ -72,7 +72,7 @@ TEST(Playability, OpeningRunsTwoSecondsBeforeTheFirstObstacle)
 }
 
 // A whole stage with the shots on, over a few seeds of the shots, for each bot. Prints how far
-// each gets (the README quotes these lines) and where the lives went.
+// each gets (docs/terrain.md quotes these lines) and where the lives went.
 TEST(Playability, StagesWithShotsOn)
 {
     TempDir dir;
