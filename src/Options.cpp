@@ -72,8 +72,8 @@ constexpr const char* kUsage =
     "  Start              pause, and resume\n"
     "Title: any button starts.  Result: button 0 plays again, button 1 exits.\n"
     "\n"
-    "Exit status: 1 when the game ends, 0 after --help or --version, 2 for a bad option,\n"
-    "255 when no window can be opened.\n";
+    "Exit status: 1 when the game ends (or --reset-settings cannot write), 0 after --help,\n"
+    "--version, --keys or --reset-settings, 2 for a bad option, 255 when no window can be opened.\n";
 
 // A bad command line: one line on standard error, naming what was wrong.
 void PrintBad(const char* what)
