@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "KeyBindings.h"
 #include "Options.h"
 #include "PixelFormat.h"
 #include "Simd.h"
@@ -211,8 +212,7 @@ int ScreenFitScale(int w, int h)
 bool IsFullscreenToggle(const SDL_Event& event)
 {
     if (event.type != SDL_KEYDOWN) return false;
-    const SDLKey key = event.key.keysym.sym;
-    return key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT) != 0);
+    return KeyMeans(KeyAction::kFullscreen, event.key.keysym.sym, event.key.keysym.mod);
 }
 
 Present::Present()

@@ -391,6 +391,45 @@ TEST(Replay, WholeProgramPlaysTheSameStage)
     EXPECT_TRUE(lastFrame == reference.lastFrame) << "the last frame of play differs from the reference run";
 }
 
+// Run and jump bound to D and Space in the settings file: the same script with its arrows changed
+// to those keys plays the very same stage through the program, to the last pixel. The bindings
+// only choose which physical keys mean Right and Up.
+TEST(Replay, BoundKeysPlayTheSameStage)
+{
+    std::vector<ScriptEvent> script = ReadScript(kScriptFile);
+    ASSERT_FALSE(script.empty());
+    const StageResult reference = PlayStageInChild(script);
+    const int frames = reference.frames;
+    ASSERT_GT(frames, 0);
+    int changed = 0;
+    for (ScriptEvent& e : script) {
+        if (e.key != SDLK_RIGHT && e.key != SDLK_UP) continue;
+        e.key = e.key == SDLK_RIGHT ? SDLK_d : SDLK_SPACE;
+        changed++;
+    }
+    ASSERT_GT(changed, 10);
+    std::filesystem::create_directories(TestConfigHome() + "/farrun");
+    std::ofstream(TestConfigHome() + "/farrun/farrun.conf") << "key.run = d\nkey.jump = space\n";
+
+    TempDir dir;
+    dir.CopyGameData();
+    testClock.Reset();
+    const int titleEnd = kTitlePasses;
+    std::vector<Uint8> lastFrame;
+    const ProgramRun run = RunProgram([&](const ProgramFlip& f) {
+        const int flip = f.number;
+        if (flip == kTitleKeyPass) PushKeyDown(SDLK_RETURN);
+        if (flip >= titleEnd && flip < titleEnd + frames) PushFrameEvents(script, flip - titleEnd + 1);
+        if (flip == titleEnd + frames) lastFrame = ScreenBytes(f.screen);
+        if (flip == titleEnd + frames + 1) PushQuit();
+    }, titleEnd + kMaxFrames + 1000);
+    std::filesystem::remove_all(TestConfigHome() + "/farrun");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.flips, titleEnd + frames + 2);
+    ASSERT_EQ(lastFrame.size(), reference.lastFrame.size());
+    EXPECT_TRUE(lastFrame == reference.lastFrame) << "the last frame of play differs from the arrows' run";
+}
+
 // Pauses put in anywhere, by every pause key and the pad's Start, short and long, while keys are
 // held, mid-charge, before and after a frame's own events: the stage ends exactly as recorded, to
 // the last pixel of its last frame.

@@ -21,18 +21,20 @@
 #include <gtest/gtest.h>
 
 namespace {
-// A data directory of this process's own, named by XDG_DATA_HOME before any test runs.
-class ProcessDataHome {
+// A directory of this process's own, named by an XDG variable before any test runs.
+class ProcessXdgHome {
 public:
-    ProcessDataHome()
+    ProcessXdgHome(const char* variable, const char* kind)
     {
-        char templ[] = "/tmp/farrun-data-XXXXXX";
-        const char* made = mkdtemp(templ);
-        path_ = made != nullptr ? made : "/nonexistent/farrun-test-data";
-        setenv("XDG_DATA_HOME", path_.c_str(), 1);
+        std::string pattern = std::string("/tmp/farrun-") + kind + "-XXXXXX";
+        std::vector<char> templ(pattern.begin(), pattern.end());
+        templ.push_back('\0');
+        const char* made = mkdtemp(templ.data());
+        path_ = made != nullptr ? made : std::string("/nonexistent/farrun-test-") + kind;
+        setenv(variable, path_.c_str(), 1);
         owner_ = getpid();
     }
-    ~ProcessDataHome()
+    ~ProcessXdgHome()
     {
         // A forked child leaves the directory to its parent.
         if (getpid() != owner_) return;
@@ -45,10 +47,12 @@ private:
     std::string path_;   // the directory
     pid_t owner_;        // the process that made it
 };
-const ProcessDataHome processDataHome;
+const ProcessXdgHome processDataHome("XDG_DATA_HOME", "data");
+const ProcessXdgHome processConfigHome("XDG_CONFIG_HOME", "config");
 }
 
 const std::string& TestDataHome() { return processDataHome.Path(); }
+const std::string& TestConfigHome() { return processConfigHome.Path(); }
 
 VirtualClock testClock;
 FlipHook testFlip;

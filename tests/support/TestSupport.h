@@ -263,6 +263,8 @@ int Loudest(const std::vector<Sint16>& samples, long from, long to);
 // when it ends, and XDG_DATA_HOME names it: the game keeps its best score there, never in the
 // user's home. This is its path.
 const std::string& TestDataHome();
+// The same for XDG_CONFIG_HOME, where the game keeps its settings file: never the user's own.
+const std::string& TestConfigHome();
 
 // The game's entry point, compiled into the tests under this name.
 int FarrunMain(int argc, char** argv);
