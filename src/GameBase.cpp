@@ -133,7 +133,7 @@ bool GameBase::InitGame()
 {
     setenv(kVideoDriverVar, kWindowDriver, 0);
     if (SDL_Init(SDL_INIT_VIDEO) < 0) return false;
-    icon = SDL_LoadBMP_RW(OpenBmp(kIconFile, kIconMostSide), 1);
+    icon = CheckLoaded(SDL_LoadBMP_RW(OpenBmp(kIconFile, kIconMostSide), 1));
     SDL_WM_SetIcon(icon, nullptr);
     SDL_WM_SetCaption(kCaption, nullptr);
     if (!present.Open(RunOptions().scale, RunOptions().fullscreen)) return false;
