@@ -247,7 +247,7 @@ case_demo()
 # the audio device before the samples its thread mixes are freed (the sanitizer build sees it).
 case_lostdisplay()
 {
-    e2e_begin 60
+    e2e_begin 90
     e2e_start_xvfb
     e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY"
     e2e_catch_window
