@@ -310,7 +310,11 @@ std::vector<BadFile> Corpus()
         {"Rle8At24Bits", [](const TempDir& d) { WriteBytes(At(d, "Maps/a.bmp"), Header(40, 4, 4, 24, 1, 223)); },
          kGood, Strip::Missing},
         {"Os2Header1025Bits",
-         [](const TempDir& d) { WriteBytes(At(d, "Images/font.bmp"), Header(12, 1, 1, 1025, 0, 223)); },
+         [](const TempDir& d) {
+             std::vector<Uint8> bytes = Header(12, 1, 1, 1025, 0, 223);
+             bytes[25] = static_cast<Uint8>(1025 >> 8);   // the core header's depth is 16 bits wide
+             WriteBytes(At(d, "Images/font.bmp"), bytes);
+         },
          SheetMissing("Images/font.bmp"), Strip::Shown},
         {"AlphaChannelPanels",
          [](const TempDir& d) {
