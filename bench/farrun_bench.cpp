@@ -31,6 +31,7 @@
 #include "GameBase.h"
 #include "Mixer.h"
 #include "Options.h"
+#include "RunState.h"
 #include "Simd.h"
 
 namespace {
@@ -150,7 +151,7 @@ public:
     // the terrain.
     explicit Session(int warmup = kWarmupFrames, int scale = 1, int depth = 16, bool withSky = false)
     {
-        RunOptions().scale = scale;
+        CurrentRun().options.scale = scale;
         game_ = new GameBase();
         if (!withSky) game_->sky.Clear();
         game_->present.requestDepth = depth;
@@ -163,7 +164,7 @@ public:
     ~Session()
     {
         delete game_;
-        RunOptions() = Options();
+        CurrentRun().options = Options();
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -222,20 +223,20 @@ void BM_Frame(benchmark::State& state)
 // differ, so the two runs part: the ghost is drawn beside the runner, or as its marker).
 void BM_FrameWithGhost(benchmark::State& state)
 {
-    RunOptions() = ProgramDefaults();
+    CurrentRun().options = ProgramDefaults();
     GhostRun best;
     {
         Session first(kWarmupFrames + static_cast<int>(kMaxGhostFrames));
         best = first->ghost.Noted();
     }
-    RunOptions() = ProgramDefaults();
+    CurrentRun().options = ProgramDefaults();
     Session s(0);
     s->ghost.Race(&best, best.terrainChecksum);
     for (int i = 0; i < kWarmupFrames; i++) s.Next();
     Samples shown(state.max_iterations), hidden(state.max_iterations);
     bool show = true;
     for (auto _ : state) {
-        RunOptions().ghost = show;
+        CurrentRun().options.ghost = show;
         s.Prepare();
         (show ? shown : hidden).Time(state, [&] { PlayFrame(s.Game()); });
         s.Played();

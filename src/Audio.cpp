@@ -10,8 +10,7 @@
 
 #include "KeyBindings.h"
 #include "Mixer.h"
-#include "Options.h"
-#include "Settings.h"
+#include "RunState.h"
 #include "WavCheck.h"
 
 namespace {
@@ -38,16 +37,12 @@ struct Request {
     int pitch;       // Play: 16.16 step
 };
 
-// The run's sound, in one place. The game thread writes the queue's head and reads its tail, the
-// callback the other way round; the callback reads muted; everything else is set while the
-// callback is not running.
+// The device's side of the sound (the run's choices are in the run state): here, as the exit
+// handler may close the device after main has returned. The game thread writes the queue's head and
+// reads its tail, the callback the other way round; everything else is set while it is not running.
 struct AudioState {
     bool open = false;                           // the device is open and the callback running
-    bool deviceFailed = false;                   // the device could not be opened: silent for the run
-    std::atomic<bool> muted{false};              // the player's choice, kept from game to game
-    bool mutedFromOptions = false;               // --mute has been read into muted
     bool closeAtExit = false;                    // AudioClose is registered with atexit
-    bool fileReported[kSoundCount] = {};         // a bad file has been named this run
     std::vector<Sint16> samples[kSoundCount];    // each sound at kRate, mono; empty when unreadable
     Mixer mixer;                                 // touched only by the callback while open
     Request queue[kQueueSize];                   // requests, a ring
@@ -88,7 +83,7 @@ void Callback(void*, Uint8* stream, int len)
     unsigned tail = s.tail.load(std::memory_order_relaxed);
     for (; tail != head; tail++) Apply(s, s.queue[tail % kQueueSize]);
     s.tail.store(tail, std::memory_order_release);
-    s.mixer.SetMuted(s.muted.load(std::memory_order_relaxed));
+    s.mixer.SetMuted(CurrentRun().audio.muted.load(std::memory_order_relaxed));
     s.mixer.Mix(reinterpret_cast<Sint16*>(stream), len / static_cast<int>(sizeof(Sint16)));
 }
 
@@ -149,15 +144,15 @@ void LoadSounds(AudioState& s)
     for (int i = 0; i < kSoundCount; i++) {
         if (LoadSound(kSoundFiles[i], &s.samples[i])) continue;
         s.samples[i].clear();
-        if (!s.fileReported[i]) std::printf("no sound from %s: %s\n", kSoundFiles[i], SDL_GetError());
-        s.fileReported[i] = true;
+        if (!CurrentRun().audio.fileReported[i]) std::printf("no sound from %s: %s\n", kSoundFiles[i], SDL_GetError());
+        CurrentRun().audio.fileReported[i] = true;
     }
 }
 
-void SayNoSound(AudioState& s)
+void SayNoSound(AudioState&)
 {
     std::printf("no sound: %s\n", SDL_GetError());
-    s.deviceFailed = true;
+    CurrentRun().audio.deviceFailed = true;
 }
 
 }  // namespace
@@ -167,11 +162,11 @@ const char* SoundFile(Sound sound) { return kSoundFiles[static_cast<int>(sound)]
 void AudioOpen()
 {
     AudioState& s = State();
-    if (!s.mutedFromOptions) {
-        s.muted = RunOptions().mute;
-        s.mutedFromOptions = true;
+    if (!CurrentRun().audio.mutedFromOptions) {
+        CurrentRun().audio.muted = CurrentRun().options.mute;
+        CurrentRun().audio.mutedFromOptions = true;
     }
-    if (s.open || s.deviceFailed) return;
+    if (s.open || CurrentRun().audio.deviceFailed) return;
     // Whatever ends the program (SDL's X11 handler calls exit when the display is lost), the
     // callback is stopped before the samples it reads are freed: a handler registered after
     // the state was built runs before the state's destructor.
@@ -222,22 +217,20 @@ void AudioPauseMusic(bool paused) { Send({paused ? Request::PauseMusic : Request
 
 void AudioSetMuted(bool muted)
 {
-    AudioState& s = State();
-    s.muted = muted;
-    s.mutedFromOptions = true;
+    CurrentRun().audio.muted = muted;
+    CurrentRun().audio.mutedFromOptions = true;
 }
 
 bool AudioMuted()
 {
-    AudioState& s = State();
-    return s.mutedFromOptions ? s.muted.load() : RunOptions().mute;
+    return CurrentRun().audio.mutedFromOptions ? CurrentRun().audio.muted.load() : CurrentRun().options.mute;
 }
 
 void AudioKey(SDLKey key)
 {
     if (!KeyMeans(KeyAction::kSound, key)) return;
     AudioSetMuted(!AudioMuted());
-    RunSettings().NoteSound(!AudioMuted());   // the next start sounds the same way
+    CurrentRun().settings.NoteSound(!AudioMuted());   // the next start sounds the same way
 }
 
 bool AudioOpened() { return State().open; }

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <atomic>
+
 // The game's sound: SDL's audio device, the sound files under Sounds/ and a queue of requests
 // that the audio callback takes to the mixer. Every call here returns at once; none waits on
 // the device, and with no device (or before AudioOpen) each is a no-op but for the mute state.
@@ -19,6 +21,15 @@ enum class Sound {
     Result,      // the result screen drops in
     PlayTune,    // the tune of play, looped
     Count
+};
+
+// The run's choices about sound and what failed, kept from game to game in the run state; the
+// device itself, its sounds and its queue live only while it is open.
+struct AudioChoices {
+    std::atomic<bool> muted{false};                          // the player's choice; the callback reads it
+    bool mutedFromOptions = false;                           // --mute has been read into muted
+    bool deviceFailed = false;                               // the device could not be opened: silent for the run
+    bool fileReported[static_cast<int>(Sound::Count)] = {};  // a bad file has been named this run
 };
 
 // The file a sound is read from, relative to the data directory ("./Sounds/jump.wav").

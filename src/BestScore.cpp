@@ -128,10 +128,3 @@ std::string BestScorePath()
 {
     return DataFilePath(kFileName);
 }
-
-BestScore& RunBestScore()
-{
-    // The run's one best score.
-    static BestScore best;
-    return best;
-}

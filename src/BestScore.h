@@ -44,7 +44,4 @@ std::string BestScorePath();
 // A file of the game's in that directory: fileName starts with a slash.
 std::string DataFilePath(const char* fileName);
 
-// The run's one best score: loaded by main, shown by the title and result screens.
-BestScore& RunBestScore();
-
 #endif

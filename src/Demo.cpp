@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "GameBase.h"
+#include "CharaClass.h"
+#include "Enemy.h"
 #include "GameRandom.h"
+#include "MapClass.h"
 #include "SaveFile.h"
 #include "Version.h"
 
@@ -164,7 +166,7 @@ std::string Ending(int score, int time, int lives)
 }
 
 // The whole part of the time left, as the status line shows it.
-int ShownTime(const GameBase& game) { return game.time < 0.0f ? 0 : static_cast<int>(game.time); }
+int ShownTime(const DemoGameView& game) { return game.time < 0.0f ? 0 : static_cast<int>(game.time); }
 
 // CRC-32 of a value's bytes, continued.
 template <typename T>
@@ -293,7 +295,7 @@ Uint32 TerrainChecksum(const std::vector<std::string>& names)
     return crc;
 }
 
-Uint8 FrameCheck(const GameBase& game)
+Uint8 FrameCheck(const DemoGameView& game)
 {
     Uint32 crc = CrcOf(game.score, 0);
     crc = CrcOf(game.time, crc);
@@ -360,9 +362,9 @@ void DemoRecording::NoteFrame(Uint8 keys, Uint8 check)
     game_.checks.push_back(check);
 }
 
-void DemoRecording::EndGame(const GameBase& game)
+void DemoRecording::EndGame(const DemoGameView& game)
 {
-    if (stopped_ || game.gameState == kQuit || game_.keys.empty()) return;
+    if (stopped_ || game.quit || game_.keys.empty()) return;
     game_.endScore = game.score;
     game_.endTime = ShownTime(game);
     game_.endLives = game.chara.Get_Life();
@@ -408,13 +410,13 @@ void DemoPlayback::CheckFrame(Uint8 check)
     framesPlayed_++;
 }
 
-bool DemoPlayback::EndGame(const GameBase& game)
+bool DemoPlayback::EndGame(const DemoGameView& game)
 {
     const DemoGame& record = demo_.games[game_];
     const std::string ended = Ending(game.score, ShownTime(game), game.chara.Get_Life());
     const std::string recorded = Ending(record.endScore, record.endTime, record.endLives);
     // A game that ended sooner or later than its record departed at the first frame that differs.
-    const bool stillPlaying = game.gameState == kPlaying;
+    const bool stillPlaying = game.playing;
     if (departedAt_ == 0 && (frame_ != record.keys.size() || stillPlaying))
         departedAt_ = (stillPlaying ? frame_ : frame_ - 1) + 1;
     const bool same = departedAt_ == 0 && ended == recorded;

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-class GameBase;
+class CChara;
+class EnemyClass;
 class MapClass;
 
 // A recorded run: what each game needs to start the same way and the key-state byte of each of
@@ -20,6 +21,17 @@ constexpr size_t kMaxDemoBytes = 64u << 20;   // a larger file is not a demo
 // this process (a test's earlier runs) and is held to what one longest game could draw.
 constexpr Uint32 kMaxRandCallsPerFrame = 2;
 constexpr Uint32 kMaxDemoFirstRandPosition = kMaxRandCallsPerFrame * kMaxDemoFrames;
+
+// What a demo reads of a game: the figures, the runner and the shots it checks after each frame,
+// and how the game stands when it ends.
+struct DemoGameView {
+    int score;                 // distance scrolled in pixels
+    float time;                // time left
+    const CChara& chara;       // the runner: its place and lives
+    const EnemyClass& enemy;   // the shots
+    bool playing;              // the game has not ended (a record can run out before it does)
+    bool quit;                 // the player left before the game ended
+};
 
 // How one game went.
 struct DemoGame {
@@ -54,7 +66,7 @@ Uint32 TerrainChecksum(const std::vector<std::string>& names);
 
 // A byte summing up the game's state after a frame: score, time, lives, the runner and every
 // shot. Where a playback's byte first differs from the record's is where it departed.
-Uint8 FrameCheck(const GameBase& game);
+Uint8 FrameCheck(const DemoGameView& game);
 
 // --record: notes each game as it is played and rewrites the file, atomically, as each ends, so
 // that the file always holds every game finished so far.
@@ -70,7 +82,7 @@ public:
     void NoteFrame(Uint8 keys, Uint8 check);
     // The game reached its end: it is added and the file saved. A game left by closing the
     // window is not added.
-    void EndGame(const GameBase& game);
+    void EndGame(const DemoGameView& game);
 
 private:
     std::string path_;       // the file
@@ -94,7 +106,7 @@ public:
     void CheckFrame(Uint8 check);
     // The game ended, or its record ran out: prints how it ended beside the record and where it
     // first departed, then moves to the next game. Returns whether it ended as recorded.
-    bool EndGame(const GameBase& game);
+    bool EndGame(const DemoGameView& game);
     Uint32 FramesPlayed() const { return framesPlayed_; }
     size_t GamesPlayed() const { return game_; }
 

@@ -13,6 +13,7 @@
 #include "HeldKeys.h"
 #include "KeyBindings.h"
 #include "Options.h"
+#include "RunState.h"
 #include "Settings.h"
 
 namespace {
@@ -110,7 +111,9 @@ struct DropIn {
 };
 }
 
-GameBase::GameBase()
+GameBase::GameBase() : GameBase(&CurrentRun()) {}
+
+GameBase::GameBase(RunState* runState) : run(runState)
 {
     gameState = kPlaying;
     keyState = 0;
@@ -144,7 +147,7 @@ bool GameBase::InitGame()
     icon = CheckLoaded(SDL_LoadBMP_RW(OpenBmp(kIconFile, kIconMostSide), 1));
     SDL_WM_SetIcon(icon, nullptr);
     SDL_WM_SetCaption(kCaption, nullptr);
-    if (!present.Open(RunOptions().scale, RunOptions().fullscreen)) return false;
+    if (!present.Open(run->options.scale, run->options.fullscreen)) return false;
     screen = present.frame;
     // The screens draw only their pictures, so the window must start black. sdl12-compat can
     // hand a retry the previous game's screen memory, last frame and all.
@@ -188,7 +191,7 @@ PlayEvent GameBase::ReadPlayEvent(const SDL_Event& e)
         AudioKey(e.key.keysym.sym);
         if (IsPauseKey(e.key.keysym.sym)) return PlayEvent::kPause;
         if (IsPauseQuitKey(e.key.keysym.sym)) return PlayEvent::kQuitKey;
-        if (KeyMeans(KeyAction::kGhost, e.key.keysym.sym)) RunOptions().ghost = !RunOptions().ghost;
+        if (KeyMeans(KeyAction::kGhost, e.key.keysym.sym)) run->options.ghost = !run->options.ghost;
         SetKeyStateDown(e.key.keysym.sym);
         return PlayEvent::kNone;
     case SDL_KEYUP: SetKeyStateUp(e.key.keysym.sym); return PlayEvent::kNone;
@@ -315,7 +318,7 @@ bool GameBase::TakeDisplayKey(const SDL_Event& e)
     // Classic SDL queued a release of every key it held down: those keys are still down (the
     // loop asks X what is down instead, where it can).
     HeldKeys::DropQueuedReleases();
-    RunSettings().NoteFullscreen(present.fullscreen);   // the next start opens the same way
+    run->settings.NoteFullscreen(present.fullscreen);   // the next start opens the same way
     return true;
 }
 
@@ -398,7 +401,7 @@ void GameBase::DrawGhostResult(int y)
 // opaque, as the status line's are.
 void GameBase::DrawGhost()
 {
-    if (!RunOptions().ShowGhost()) return;
+    if (!run->options.ShowGhost()) return;
     const GhostView view = ghost.View(score);
     if (view.place == GhostPlace::kInView)
         chara.DrawSeeThrough(view.x, view.y, view.animX, view.animY, kGhostAlpha, screen);
@@ -449,7 +452,7 @@ bool GameBase::ReadScreenEvents(const Screen& screenParts, int keyWait)
 // A window close asks to quit; the pass it came in still runs to its end.
 void GameBase::RunScreen(const Screen& screenParts)
 {
-    if (RunOptions().comfort) {
+    if (run->options.comfort) {
         RunPacedScreen(screenParts);
         return;
     }
@@ -504,7 +507,7 @@ void GameBase::RunPacedScreen(const Screen& screenParts)
 // once, and play begins with the keys that are down then as held.
 void GameBase::Start()
 {
-    const bool comfort = RunOptions().comfort;
+    const bool comfort = run->options.comfort;
     bool started = false;   // a key or button was taken after the lockout
     const auto begin = [&] {
         started = true;
@@ -525,7 +528,7 @@ void GameBase::Start()
         title.draw = [&](int row) {
             startImage.Draw(0, row, 0, 0, kScreenWidth, kScreenHeight, screen);
             // A best from an earlier game; with none the title is the picture alone.
-            if (RunBestScore().Best() > 0) DrawBest(kTitleBestX, row + kTitleBestRowOffset, RunBestScore().Best(), false);
+            if (run->bestScore.Best() > 0) DrawBest(kTitleBestX, row + kTitleBestRowOffset, run->bestScore.Best(), false);
         };
         title.over = [&] { return started || gameState == kQuit; };
         RunScreen(title);
@@ -553,7 +556,7 @@ void GameBase::End()
 
     Screen result;
     result.keyWait = kResultKeyWait;
-    const bool escExits = RunOptions().comfort;
+    const bool escExits = run->options.comfort;
     result.press = [&](SDLKey key, PadPress press) {
         if (key == SDLK_e || (escExits && key == SDLK_ESCAPE) || press == PadPress::kSecond) gameState = kQuit;
         if (key == SDLK_r || press == PadPress::kFirst) gameState = kPlaying;
@@ -566,9 +569,9 @@ void GameBase::End()
                           kNumDigitH, screen);
         });
         // Shown when a best was kept before this game; the mark says this game beat it.
-        const BestScore& best = RunBestScore();
+        const BestScore& best = run->bestScore;
         if (best.Before() > 0) DrawBest(kResultBestX, row + kResultBestRowOffset, best.Best(), best.Beaten());
-        if (RunOptions().ShowGhost() && ghost.Racing()) DrawGhostResult(row + kResultGhostRowOffset);
+        if (run->options.ShowGhost() && ghost.Racing()) DrawGhostResult(row + kResultGhostRowOffset);
     };
     result.over = [&] { return gameState == kPlaying || gameState == kQuit; };
     RunScreen(result);
@@ -591,7 +594,7 @@ void fps_no()
     // SDL's tick counter restarts with SDL on a retry (and wraps after 49 days): a negative
     // difference starts a new pacing point rather than waiting out the lost time.
     // A timed demo runs as fast as the machine can.
-    if (elapsed >= 0 && static_cast<float>(kFramePeriodMs) > static_cast<float>(elapsed) && !RunOptions().Unpaced())
+    if (elapsed >= 0 && static_cast<float>(kFramePeriodMs) > static_cast<float>(elapsed) && !CurrentRun().options.Unpaced())
         ClockDelay(static_cast<Uint32>(kFramePeriodMs - static_cast<float>(elapsed)));
     before_time = static_cast<Sint32>(ClockTicks());
 }

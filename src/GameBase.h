@@ -14,6 +14,8 @@
 #include "Present.h"
 #include "SpriteClass.h"
 
+struct RunState;
+
 // Game-state codes.
 constexpr int kPlaying = 0;      // also: retry, after the result screen
 constexpr int kGameOver = 1;
@@ -53,8 +55,11 @@ public:
     Present present;         // shows the picture in the window: scaled, converted, flipped
     Ghost ghost;             // the best run raced beside the runner, and this game's run noted
     bool playAtOnce;         // the player asked for this game from the result screen: the title starts play at once
+    RunState* run;           // the run the game belongs to: its options, best score and settings
 
+    // A game of the run in use (a default run unless main handed its own in).
     GameBase();
+    explicit GameBase(RunState* runState);
     ~GameBase();
     GameBase(const GameBase&) = delete;
     GameBase& operator=(const GameBase&) = delete;

@@ -2,15 +2,12 @@
 
 #include <cstdlib>
 
+#include "RunState.h"
+
 namespace {
 constexpr unsigned kUnseeded = 1;   // the seed rand() has when srand was never called
 
-unsigned long& Calls()
-{
-    // rand() calls made in this run: the generator's position.
-    static unsigned long calls = 0;
-    return calls;
-}
+unsigned long& Calls() { return CurrentRun().randCalls; }
 }
 
 int GameRand()

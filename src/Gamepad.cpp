@@ -1,6 +1,6 @@
 #include "Gamepad.h"
 
-#include "KeyBindings.h"
+#include "RunState.h"
 #include "SpriteClass.h"
 
 namespace {

@@ -146,13 +146,6 @@ std::string BestRunPath()
     return DataFilePath(kFileName);
 }
 
-BestRun& RunBestRun()
-{
-    // The run's one best run.
-    static BestRun best;
-    return best;
-}
-
 Ghost::Ghost()
 {
     noted_.frames.reserve(kMaxGhostFrames);

@@ -62,8 +62,6 @@ private:
 // $XDG_DATA_HOME/farrun/best-run, beside the best score; empty when there is no data directory.
 std::string BestRunPath();
 
-// The run's one best run, loaded by main for the games it plays (never for a playback).
-BestRun& RunBestRun();
 
 // Where the ghost shows in a frame.
 enum class GhostPlace { kNone, kInView, kAhead, kBehind };
@@ -91,7 +89,7 @@ public:
     const GhostRun& Noted() const { return noted_; }
 
 private:
-    const GhostRun* raced_ = nullptr;   // the best run, kept by RunBestRun or a test; null: none
+    const GhostRun* raced_ = nullptr;   // the best run, kept by the run state or a test; null: none
     int racedScore_ = 0;                // its final score: the best run may be replaced as the game ends
     int frames_ = 0;                    // frames noted so far, also past the room kept for them
     GhostRun noted_;                    // this game's run so far

@@ -2,7 +2,7 @@
 
 #include <SDL_syswm.h>
 
-#include "KeyBindings.h"
+#include "RunState.h"
 #include "SpriteClass.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)

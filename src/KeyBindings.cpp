@@ -224,14 +224,3 @@ std::string FormatButtonList(const int (&buttons)[kMaxBoundButtons])
     }
     return text;
 }
-
-KeyBindings& RunKeyBindings()
-{
-    // The run's one set of bindings.
-    static KeyBindings bindings = DefaultKeyBindings();
-    return bindings;
-}
-
-bool KeyMeans(KeyAction action, SDLKey key, SDLMod mod) { return RunKeyBindings().Means(action, key, mod); }
-
-bool ButtonMeans(PadAction action, int button) { return RunKeyBindings().Means(action, button); }

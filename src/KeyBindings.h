@@ -60,10 +60,4 @@ std::string FormatKeyList(const BoundKey (&keys)[kMaxBoundKeys]);
 bool ParseButtonList(const std::string& text, int (&buttons)[kMaxBoundButtons], std::string* error);
 std::string FormatButtonList(const int (&buttons)[kMaxBoundButtons]);
 
-// The run's bindings: the defaults until main has read the settings file.
-KeyBindings& RunKeyBindings();
-// What the game asks: whether a key press or a pad button means an action in this run.
-bool KeyMeans(KeyAction action, SDLKey key, SDLMod mod = KMOD_NONE);
-bool ButtonMeans(PadAction action, int button);
-
 #endif

@@ -191,10 +191,3 @@ Options ProgramDefaults()
     options.ghost = true;
     return options;
 }
-
-Options& RunOptions()
-{
-    // The run's one copy of the command line's choices.
-    static Options options;
-    return options;
-}

@@ -3,7 +3,7 @@
 
 #include <string>
 
-// What the command line asked for. Read once at start; the one run-wide copy is RunOptions().
+// What the command line asked for. Read once at start; the run's copy is in its run state.
 struct Options {
     int scale = 0;                 // window enlargement, 1 to 8; 0: the largest that fits the desktop
     bool fullscreen = false;       // start fullscreen (--fullscreen; --windowed undoes it)
@@ -46,8 +46,5 @@ constexpr const char* kStartDirVariable = "FARRUN_START_DIR";
 // Relative file names of the options made absolute against startDir (when it is an absolute
 // path): a name means the file the player typed it for, wherever the game then runs.
 void ResolveOptionPaths(Options* options, const char* startDir);
-
-// The options of this run; defaults until main has parsed the command line.
-Options& RunOptions();
 
 #endif

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "KeyBindings.h"
+#include "RunState.h"
 
 namespace {
 // The glyph sheet: 8x8 cells in character-code order from the space, 16 to a row.

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "KeyBindings.h"
+#include "RunState.h"
 #include "Options.h"
 #include "PixelFormat.h"
 #include "Simd.h"

@@ -347,10 +347,3 @@ bool SettingsFile::Reset(const std::string& path, bool* keptOld, std::string* er
     leftAlone_ = false;
     return SaveFileAtomically(path_, FormatSettings(settings_), true, error);
 }
-
-SettingsFile& RunSettings()
-{
-    // The run's one settings file.
-    static SettingsFile file;
-    return file;
-}

@@ -59,7 +59,4 @@ private:
     bool saveFailed_ = false;     // a save failed and was reported: later failures stay quiet
 };
 
-// The run's one settings file: loaded by main, changed by the window and sound keys.
-SettingsFile& RunSettings();
-
 #endif

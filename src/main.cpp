@@ -8,7 +8,9 @@
 #include "Demo.h"
 #include "GameBase.h"
 #include "Ghost.h"
+#include "GameRandom.h"
 #include "Options.h"
+#include "RunState.h"
 #include "Settings.h"
 
 namespace {
@@ -18,11 +20,36 @@ constexpr int kExitBadDemo = 2;       // a demo that cannot be played here, as f
 constexpr int kExitCanNotInit = -1;
 constexpr int kExitNotReset = 1;      // --reset-settings could not write the file
 
+// Hands main's run state to the game for as long as main runs. The generator is put where the
+// run's count says it stands (a fresh run: at the start, as an unseeded rand() is), and put back
+// for the default run afterwards (tests run the program more than once in a process).
+class RunHandedIn {
+public:
+    explicit RunHandedIn(RunState* run)
+    {
+        UseRun(run);
+        SeekGameRand(run->randCalls);
+    }
+    ~RunHandedIn()
+    {
+        UseRun(nullptr);
+        SeekGameRand(CurrentRun().randCalls);
+    }
+    RunHandedIn(const RunHandedIn&) = delete;
+    RunHandedIn& operator=(const RunHandedIn&) = delete;
+};
+
 // Ends a game: its sound first, as the sound was opened after its window.
 void EndGame(GameBase* game)
 {
     AudioClose();
     delete game;
+}
+
+// What a demo reads of the game.
+DemoGameView ViewOf(const GameBase& game)
+{
+    return {game.score, game.time, game.chara, game.enemy, game.gameState == kPlaying, game.gameState == kQuit};
 }
 
 // The frames of one stage. A playback's keys replace the keyboard's once the events are drained
@@ -34,17 +61,17 @@ void PlayStage(GameBase* game, DemoPlayback* playback, DemoRecording* recording)
         if (playback != nullptr && !playback->FeedKeys(&game->keyState)) return;
         game->UpdateTask();
         game->Draw();
-        if (recording != nullptr) recording->NoteFrame(game->keyState, FrameCheck(*game));
-        if (playback != nullptr) playback->CheckFrame(FrameCheck(*game));
+        if (recording != nullptr) recording->NoteFrame(game->keyState, FrameCheck(ViewOf(*game)));
+        if (playback != nullptr) playback->CheckFrame(FrameCheck(ViewOf(*game)));
     }
 }
 
 // One game per GameBase: title, play, result; a retry throws the game away and builds a new one.
-int PlayGames(DemoRecording* recording)
+int PlayGames(RunState& run, DemoRecording* recording)
 {
     bool retried = false;   // the player asked for this game on the result screen
     for (;;) {
-        GameBase* game = new GameBase();
+        GameBase* game = new GameBase(&run);
         game->playAtOnce = retried;
         if (!game->InitGame()) {
             printf("Can Not Init");
@@ -54,13 +81,13 @@ int PlayGames(DemoRecording* recording)
         AudioOpen();
         // The best run is raced on the terrain it was run on, and this game's run may replace it.
         const Uint32 terrain = TerrainChecksum(MapListNames(game->map));
-        game->ghost.Race(RunBestRun().For(terrain), terrain);
+        game->ghost.Race(run.bestRun.For(terrain), terrain);
         game->Start();
         if (recording != nullptr && game->gameState == kPlaying) recording->BeginGame(game->map);
         PlayStage(game, nullptr, recording);
         if (game->gameState != kQuit) {
-            if (recording != nullptr) recording->EndGame(*game);
-            if (RunBestScore().Offer(game->score)) RunBestRun().Keep(game->ghost.Noted());
+            if (recording != nullptr) recording->EndGame(ViewOf(*game));
+            if (run.bestScore.Offer(game->score)) run.bestRun.Keep(game->ghost.Noted());
             game->End();
         }
         const int state = game->gameState;
@@ -83,7 +110,7 @@ void PrintTimedemo(const DemoPlayback& playback, std::chrono::steady_clock::dura
 
 // Every game of a recorded run, without its title screens. --timedemo ends with its figures;
 // --playdemo shows the last game's result screen, where E, R or a close ends the program.
-int PlayBack(const DemoFile& demo, const std::string& path, bool timed)
+int PlayBack(RunState& run, const DemoFile& demo, const std::string& path, bool timed)
 {
     DemoPlayback playback(demo);
     bool asRecorded = true;
@@ -91,7 +118,7 @@ int PlayBack(const DemoFile& demo, const std::string& path, bool timed)
     GameBase* game = nullptr;
     while (!playback.Done()) {
         if (game != nullptr) EndGame(game);
-        game = new GameBase();
+        game = new GameBase(&run);
         if (!playback.TerrainMatches(game->map, path)) {
             delete game;
             if (playback.GamesPlayed() == 0) return kExitBadDemo;
@@ -118,7 +145,7 @@ int PlayBack(const DemoFile& demo, const std::string& path, bool timed)
             printf("OFF\n");
             return kExitOff;
         }
-        asRecorded = playback.EndGame(*game) && asRecorded;
+        asRecorded = playback.EndGame(ViewOf(*game)) && asRecorded;
     }
     if (timed) {
         PrintTimedemo(playback, played);
@@ -133,12 +160,12 @@ int PlayBack(const DemoFile& demo, const std::string& path, bool timed)
 }
 
 // --reset-settings: the old file kept beside, the defaults written.
-int ResetSettings()
+int ResetSettings(RunState& run)
 {
     const std::string path = SettingsPath();
     bool keptOld = false;
     std::string error;
-    if (!RunSettings().Reset(path, &keptOld, &error)) {
+    if (!run.settings.Reset(path, &keptOld, &error)) {
         fprintf(stderr, "farrun: the settings were not reset: %s\n", error.c_str());
         return kExitNotReset;
     }
@@ -160,18 +187,21 @@ int main(int argc, char** argv)
     case ParseOutcome::kExitOk: return 0;
     case ParseOutcome::kExitUsage: return kExitUsageStatus;
     }
-    if (commandLine.resetSettings) return ResetSettings();
+    // The run's state lives here, and every game of the run is handed it.
+    RunState run;
+    const RunHandedIn handedIn(&run);
+    if (commandLine.resetSettings) return ResetSettings(run);
     // The defaults, then the settings file, then the command line again, which wins for this run
     // (--classic turns off every comfort the file chose; its keys still count).
-    RunSettings().Load(SettingsPath());
-    RunOptions() = ProgramDefaults();
-    ApplySettings(RunSettings().Held(), &RunOptions());
-    RunKeyBindings() = RunSettings().Held().bindings;
-    ParseOptions(argc, argv, &RunOptions());
-    ResolveOptionPaths(&RunOptions(), getenv(kStartDirVariable));
-    const Options& options = RunOptions();
+    run.settings.Load(SettingsPath());
+    run.options = ProgramDefaults();
+    ApplySettings(run.settings.Held(), &run.options);
+    run.keyBindings = run.settings.Held().bindings;
+    ParseOptions(argc, argv, &run.options);
+    ResolveOptionPaths(&run.options, getenv(kStartDirVariable));
+    const Options& options = run.options;
     if (options.showKeys) {
-        fputs(DescribeBindings(RunKeyBindings(), SettingsPath()).c_str(), stdout);
+        fputs(DescribeBindings(run.keyBindings, SettingsPath()).c_str(), stdout);
         return 0;
     }
     const std::string& demoPath = options.playdemoFile.empty() ? options.timedemoFile : options.playdemoFile;
@@ -183,11 +213,11 @@ int main(int argc, char** argv)
             fprintf(stderr, "farrun: %s: %s\n", demoPath.c_str(), error.c_str());
             return kExitBadDemo;
         }
-        return PlayBack(demo, demoPath, options.Unpaced());
+        return PlayBack(run, demo, demoPath, options.Unpaced());
     }
-    RunBestScore().Load(BestScorePath());
-    RunBestRun().Load(BestRunPath());
-    if (options.recordFile.empty()) return PlayGames(nullptr);
+    run.bestScore.Load(BestScorePath());
+    run.bestRun.Load(BestRunPath());
+    if (options.recordFile.empty()) return PlayGames(run, nullptr);
     // An output that cannot be written is refused now, not after the stage.
     std::string error;
     if (!DemoRecording::CanWrite(options.recordFile, &error)) {
@@ -195,5 +225,5 @@ int main(int argc, char** argv)
         return kExitBadDemo;
     }
     DemoRecording recording(options.recordFile);
-    return PlayGames(&recording);
+    return PlayGames(run, &recording);
 }

@@ -1,5 +1,5 @@
 // The comforts the program turns on without --classic, each beside the designed behaviour it
-// replaces (RunOptions().comfort off, as a default Options has it). Driven through GameBase's own
+// replaces (CurrentRun().options.comfort off, as a default Options has it). Driven through GameBase's own
 // screens and drain with pushed events on the virtual clock; a key "held" on the keyboard is one
 // SDL's key state holds down, as SDL reports a key pressed before the game looked.
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "GameBase.h"
 #include "Options.h"
+#include "RunState.h"
 #include "TestSupport.h"
 
 namespace {
@@ -18,8 +19,8 @@ constexpr Uint32 kScreenCapMs = 60000;  // or after this long on the virtual clo
 
 // The comforts on or off for one row; off again when the row is done.
 struct ComfortSwitch {
-    explicit ComfortSwitch(bool on) { RunOptions().comfort = on; }
-    ~ComfortSwitch() { RunOptions() = Options(); }
+    explicit ComfortSwitch(bool on) { CurrentRun().options.comfort = on; }
+    ~ComfortSwitch() { CurrentRun().options = Options(); }
 };
 
 // Holds Right down in SDL's key state, as a key pressed on the title and never let go.

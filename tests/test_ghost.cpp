@@ -13,6 +13,7 @@
 #include "GameBase.h"
 #include "Ghost.h"
 #include "Options.h"
+#include "RunState.h"
 #include "TestSupport.h"
 
 namespace {
@@ -253,7 +254,7 @@ TEST(BestRunFile, BadFileNamedOnceIgnoredAndReplaced)
 // it. G hides and shows it without touching the keys of play.
 TEST(GhostInPlay, RunWrittenReadBackAndDrawnInASecondGame)
 {
-    RunOptions() = ProgramDefaults();
+    CurrentRun().options = ProgramDefaults();
     TempDir dir;
     WriteSampleGameData(dir);
     ASSERT_TRUE(WriteCodedGlyphSheet(dir.Path() + "/Images/font.bmp"));
@@ -304,12 +305,12 @@ TEST(GhostInPlay, RunWrittenReadBackAndDrawnInASecondGame)
         }
         // The same frame drawn without and with the ghost; no shot in flight covers either.
         for (EnemyShot& shot : second.enemy.shot) shot.active = 0;
-        RunOptions().ghost = false;
+        CurrentRun().options.ghost = false;
         second.Draw();
         std::vector<Rgb> without;
         for (int y = 0; y < kScreenHeight; y++)
             for (int x = 0; x < kScreenWidth; x++) without.push_back(ReadRgb(second.screen, x, y));
-        RunOptions().ghost = true;
+        CurrentRun().options.ghost = true;
         second.Draw();
         int changed = 0, outside = 0, halfBody = 0;
         for (int y = 0; y < kScreenHeight; y++) {
@@ -347,11 +348,11 @@ TEST(GhostInPlay, RunWrittenReadBackAndDrawnInASecondGame)
     const Uint8 keys = second.keyState;
     PushKeyDown(SDLK_g);
     second.DrainEvents();
-    EXPECT_FALSE(RunOptions().ghost);
+    EXPECT_FALSE(CurrentRun().options.ghost);
     EXPECT_EQ(second.keyState, keys);
     PushKeyUp(SDLK_g);
     PushKeyDown(SDLK_g);
     second.DrainEvents();
-    EXPECT_TRUE(RunOptions().ghost);
-    RunOptions() = Options();
+    EXPECT_TRUE(CurrentRun().options.ghost);
+    CurrentRun().options = Options();
 }

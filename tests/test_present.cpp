@@ -14,6 +14,7 @@
 #include "GameBase.h"
 #include "Options.h"
 #include "Present.h"
+#include "RunState.h"
 #include "Simd.h"
 #include "TestSupport.h"
 
@@ -62,8 +63,8 @@ struct PlayedGame {
     {
         dir.CopyGameData();
         testClock.Reset();
-        RunOptions().scale = scale;
-        RunOptions().fullscreen = fullscreen;
+        CurrentRun().options.scale = scale;
+        CurrentRun().options.fullscreen = fullscreen;
         game = new GameBase();
         game->present.requestDepth = depth;
         if (!game->InitGame()) return;
@@ -76,7 +77,7 @@ struct PlayedGame {
     ~PlayedGame()
     {
         delete game;
-        RunOptions() = Options();
+        CurrentRun().options = Options();
     }
 };
 }

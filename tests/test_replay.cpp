@@ -25,6 +25,7 @@
 #include "Audio.h"
 #include "GameBase.h"
 #include "Options.h"
+#include "RunState.h"
 #include "TestSupport.h"
 
 namespace {
@@ -510,7 +511,7 @@ TEST(Replay, DiskDriverHearsTheJumpAndTheHitAndSilenceWhenMuted)
         const std::string file = dir.Path() + "/disk-audio.raw";
         std::istringstream marks(InChild([&] {
             UseDiskAudio(file);
-            RunOptions().mute = muted;
+            CurrentRun().options.mute = muted;
             auto wait = [&](long bytes) { return WaitForAudio(file, bytes); };
             bool opened = false;
             std::string text;

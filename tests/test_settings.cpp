@@ -14,6 +14,7 @@
 #include "KeyBindings.h"
 #include "Options.h"
 #include "Pause.h"
+#include "RunState.h"
 #include "Settings.h"
 #include "TestSupport.h"
 
@@ -52,6 +53,8 @@ void Bind(Settings& s, KeyAction action, std::vector<BoundKey> keys)
 struct TitleRun {
     ProgramRun run;
     std::string err;
+    Options options;        // the run's options, as the game saw them at the last flip
+    KeyBindings bindings;   // the run's key bindings, likewise
 };
 TitleRun RunTitle(const std::vector<std::string>& args, const std::function<void(int flip)>& script, int closeAfter)
 {
@@ -60,7 +63,11 @@ TitleRun RunTitle(const std::vector<std::string>& args, const std::function<void
     testClock.Reset();
     TitleRun r;
     testing::internal::CaptureStderr();
-    r.run = RunProgram([&](const ProgramFlip& f) { script(f.number); }, closeAfter, args);
+    r.run = RunProgram([&](const ProgramFlip& f) {
+        r.options = CurrentRun().options;
+        r.bindings = CurrentRun().keyBindings;
+        script(f.number);
+    }, closeAfter, args);
     r.err = testing::internal::GetCapturedStderr();
     return r;
 }
@@ -212,7 +219,7 @@ TEST(Settings, BoundKeysFeedThePlayByte)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         std::vector<std::string> complaints;
-        RunKeyBindings() = ParseSettings(c.file, "F", &complaints).bindings;
+        CurrentRun().keyBindings = ParseSettings(c.file, "F", &complaints).bindings;
         ASSERT_TRUE(complaints.empty());
         GameBase* game = nullptr;
         CaptureStdout([&] { game = new GameBase(); });
@@ -227,7 +234,7 @@ TEST(Settings, BoundKeysFeedThePlayByte)
     }
 
     std::vector<std::string> complaints;
-    RunKeyBindings() =
+    CurrentRun().keyBindings =
         ParseSettings("key.pause = k\nkey.quit-paused = w\nkey.sound = n\nkey.fullscreen = f\npad.jump = 3\npad.pause = 4\n",
                       "F", &complaints).bindings;
     ASSERT_TRUE(complaints.empty());
@@ -262,7 +269,7 @@ TEST(Settings, BoundKeysFeedThePlayByte)
     EXPECT_EQ(pad.Read(b), PadPress::kStart);
     b.jbutton.button = 7;
     EXPECT_EQ(pad.Read(b), PadPress::kOther);
-    RunKeyBindings() = DefaultKeyBindings();
+    CurrentRun().keyBindings = DefaultKeyBindings();
 }
 
 // F11 and M in the game are written to the file, and the next start opens fullscreen and
@@ -297,9 +304,9 @@ TEST(SettingsFile, WindowAndSoundKeptForTheNextStart)
         }, 10);
         EXPECT_EQ(next.run.status, 1);
         EXPECT_EQ(next.err, "");
-        EXPECT_EQ(RunOptions().fullscreen, c.fullscreen);
+        EXPECT_EQ(next.options.fullscreen, c.fullscreen);
         EXPECT_EQ(shownFullscreen, c.fullscreen);
-        EXPECT_EQ(RunOptions().mute, c.mute);
+        EXPECT_EQ(next.options.mute, c.mute);
         EXPECT_EQ(FileContents(ConfFile()), written);
     }
 }
@@ -313,25 +320,25 @@ TEST(SettingsFile, CommandLineWinsAndLeavesTheFile)
     PutConf(text);
     const TitleRun run = RunTitle({"--scale", "3", "--windowed", "--mute", "--classic"}, [](int) {}, 5);
     EXPECT_EQ(run.run.status, 1);
-    EXPECT_EQ(RunOptions().scale, 3);
-    EXPECT_FALSE(RunOptions().fullscreen);
-    EXPECT_TRUE(RunOptions().mute);
-    EXPECT_FALSE(RunOptions().comfort);
-    EXPECT_FALSE(RunOptions().ShowGhost());
-    EXPECT_TRUE(KeyMeans(KeyAction::kJump, SDLK_SPACE));
-    EXPECT_FALSE(KeyMeans(KeyAction::kJump, SDLK_UP));
+    EXPECT_EQ(run.options.scale, 3);
+    EXPECT_FALSE(run.options.fullscreen);
+    EXPECT_TRUE(run.options.mute);
+    EXPECT_FALSE(run.options.comfort);
+    EXPECT_FALSE(run.options.ShowGhost());
+    EXPECT_TRUE(run.bindings.Means(KeyAction::kJump, SDLK_SPACE, KMOD_NONE));
+    EXPECT_FALSE(run.bindings.Means(KeyAction::kJump, SDLK_UP, KMOD_NONE));
     EXPECT_EQ(FileContents(ConfFile()), text);
 
     // Without options the file decides, "classic = yes" and the ghost included.
     PutConf("scale = 2\nclassic = yes\n");
-    RunTitle({}, [](int) {}, 5);
-    EXPECT_EQ(RunOptions().scale, 2);
-    EXPECT_FALSE(RunOptions().comfort);
+    const TitleRun classic = RunTitle({}, [](int) {}, 5);
+    EXPECT_EQ(classic.options.scale, 2);
+    EXPECT_FALSE(classic.options.comfort);
     PutConf("ghost = off\n");
-    RunTitle({}, [](int) {}, 5);
-    EXPECT_TRUE(RunOptions().comfort);
-    EXPECT_FALSE(RunOptions().ShowGhost());
-    EXPECT_TRUE(KeyMeans(KeyAction::kJump, SDLK_UP));
+    const TitleRun noGhost = RunTitle({}, [](int) {}, 5);
+    EXPECT_TRUE(noGhost.options.comfort);
+    EXPECT_FALSE(noGhost.options.ShowGhost());
+    EXPECT_TRUE(noGhost.bindings.Means(KeyAction::kJump, SDLK_UP, KMOD_NONE));
     ClearConf();
 }
 

@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         game->map.UpdateMap(kScrollPastAPanel);
         Uint8 keys = 0;
         for (int frame = 0; frame < kFramesPerGame && playback.FeedKeys(&keys); frame++) playback.CheckFrame(keys);
-        playback.EndGame(*game);
+        playback.EndGame({game->score, game->time, game->chara, game->enemy, game->gameState == kPlaying,
+                          game->gameState == kQuit});
     }
     return 0;
 }

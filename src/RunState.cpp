@@ -1,0 +1,27 @@
+#include "RunState.h"
+
+namespace {
+// The default run and the one in use: the run state is the one run-wide place of the program.
+struct Runs {
+    RunState defaults;              // played in until main hands its own in, and after
+    RunState* current = &defaults;  // main's run while main plays
+};
+
+Runs& TheRuns()
+{
+    static Runs runs;
+    return runs;
+}
+}  // namespace
+
+RunState& CurrentRun() { return *TheRuns().current; }
+
+void UseRun(RunState* run)
+{
+    Runs& runs = TheRuns();
+    runs.current = run != nullptr ? run : &runs.defaults;
+}
+
+bool KeyMeans(KeyAction action, SDLKey key, SDLMod mod) { return CurrentRun().keyBindings.Means(action, key, mod); }
+
+bool ButtonMeans(PadAction action, int button) { return CurrentRun().keyBindings.Means(action, button); }

@@ -1,0 +1,33 @@
+#ifndef FARRUN_RUNSTATE_H
+#define FARRUN_RUNSTATE_H
+
+#include "Audio.h"
+#include "BestScore.h"
+#include "Ghost.h"
+#include "KeyBindings.h"
+#include "Options.h"
+#include "Settings.h"
+
+// Everything one run of the program keeps from game to game, in one place. main owns one and
+// hands it to the games it plays; a default-constructed run is the designed game (a default
+// Options, the default keys, nothing loaded), which tests and the benchmark play in.
+struct RunState {
+    Options options;                                 // the defaults, the settings file, then the command line
+    BestScore bestScore;                             // the best score file, loaded by main
+    BestRun bestRun;                                 // the best run's file, loaded by main (never for a playback)
+    SettingsFile settings;                           // the settings file, changed by the window and sound keys
+    KeyBindings keyBindings = DefaultKeyBindings();  // what each key and button means in this run
+    AudioChoices audio;                              // the sound's choices and failures, kept from game to game
+    unsigned long randCalls = 0;                     // rand() calls made in this run: the generator's position
+};
+
+// The run the game plays in: the one main handed in, or else a default run.
+RunState& CurrentRun();
+// main hands its run in for as long as it plays; null goes back to the default run.
+void UseRun(RunState* run);
+
+// What the game asks: whether a key press or a pad button means an action in this run.
+bool KeyMeans(KeyAction action, SDLKey key, SDLMod mod = KMOD_NONE);
+bool ButtonMeans(PadAction action, int button);
+
+#endif
