@@ -156,8 +156,8 @@ for scale in $scales; do
     # The designed screens run a pass per present: their lockout lasts as long as 500 presents
     # (the count comes in steps of 16, so this is rough). The paced ones run a pass a millisecond.
     rate = tf / (tus / 1e6)
-    if (classic) lockout = rate > 0 ? sprintf("%.1f s (500 passes at %.0f a second)", 500 / rate, rate)
-    else lockout = "0.5 s (paced: a pass a millisecond)"
+    lockout = "0.5 s (paced: a pass a millisecond)"
+    if (classic && rate > 0) lockout = sprintf("%.1f s (500 passes at %.0f a second)", 500 / rate, rate)
     printf "%dx  CPU on the title       %7.1f %%    of one core over %.1f s from its drop-in, %.0f presents/s (targets, paced: 1x < 3 %%, 3x < 5 %%); its key lockout lasts %s\n", s, 100 * tc / hz / (tus / 1e6), tus / 1e6, rate, lockout
     printf "%dx  CPU while playing      %7.1f %%    of one core over %.1f s (targets: 1x < 2 %%, 3x < 12 %%)\n", s, 100 * used / hz / (us / 1e6), us / 1e6
     printf "%dx  CPU while paused       %7.1f %%    of one core over %.1f s\n", s, 100 * pused / hz / (pus / 1e6), pus / 1e6
