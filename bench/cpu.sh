@@ -158,10 +158,10 @@ for scale in $scales; do
     rate = tf / (tus / 1e6)
     lockout = "0.5 s (paced: a pass a millisecond)"
     if (classic && rate > 0) lockout = sprintf("%.1f s (500 passes at %.0f a second)", 500 / rate, rate)
-    printf "%dx  CPU on the title       %7.1f %%    of one core over %.1f s from its drop-in, %.0f presents/s (targets, paced: 1x < 3 %%, 3x < 5 %%); its key lockout lasts %s\n", s, 100 * tc / hz / (tus / 1e6), tus / 1e6, rate, lockout
+    printf "%dx  CPU on the title       %7.1f %%    of one core over %.1f s from its drop-in, %.0f presents/s counted 16 at a time (targets, paced: 1x < 3 %%, 3x < 5 %%); its key lockout lasts %s\n", s, 100 * tc / hz / (tus / 1e6), tus / 1e6, rate, lockout
     printf "%dx  CPU while playing      %7.1f %%    of one core over %.1f s (targets: 1x < 2 %%, 3x < 12 %%)\n", s, 100 * used / hz / (us / 1e6), us / 1e6
     printf "%dx  CPU while paused       %7.1f %%    of one core over %.1f s\n", s, 100 * pused / hz / (pus / 1e6), pus / 1e6
-    printf "%dx  CPU on the result      %7.1f %%    of one core over %.1f s at rest, %.0f presents/s (targets, paced: 1x < 3 %%, 3x < 5 %%)\n", s, 100 * ec / hz / (eus / 1e6), eus / 1e6, ef / (eus / 1e6)
+    printf "%dx  CPU on the result      %7.1f %%    of one core over %.1f s at rest, %.0f presents/s counted 16 at a time (targets, paced: 1x < 3 %%, 3x < 5 %%)\n", s, 100 * ec / hz / (eus / 1e6), eus / 1e6, ef / (eus / 1e6)
     printf "%dx  peak memory (VmHWM)    %7.1f MB   (target < 40 MB)\n", s, hwm / 1024
   }'
 done

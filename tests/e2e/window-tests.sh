@@ -448,10 +448,10 @@ case_smallscreen()
 }
 
 # The status line of play in a fullscreen 3x picture (on 1280x800, at 10,25) or in the 2x window
-# (840x500) on the same desktop, from shot NAME. Prints it; fails without one.
+# (840x500) on the same desktop, from shot NAME. Sets SHOWN; fails without one.
 scaled_status()
 {
-    local name=$1 where=$2 saved=$WINDOW shown
+    local name=$1 where=$2 saved=$WINDOW
     if [ "$where" = full ]; then
         WINDOW=root
         e2e_shot "$name"
@@ -461,17 +461,19 @@ scaled_status()
         e2e_shot "$name"
         e2e_unscale "$name" 2 0 0
     fi
-    shown=$(e2e_read_status "$name-1x" "$font") || e2e_fail "no status line in $name: $shown"
-    echo "$shown"
+    SHOWN=$(e2e_read_status "$name-1x" "$font") || e2e_fail "no status line in $name: $SHOWN"
 }
 
 # A Right held across F11 walks on (the comforts' default and the mend alike): the score rises in
 # fullscreen, and again back in the window, with no new press of the key. Up is held with it: the
-# runner hops over what would stop it (a full charge jumps, and jumps again on landing).
+# runner hops over what would stop it (a full charge jumps, and jumps again on landing). A window
+# manager runs, as on a desktop: it is what puts a fullscreen window at the screen's corner
+# (SDL 2 under sdl12-compat leaves that to it).
 case_heldf11()
 {
     e2e_begin 100
     e2e_start_xvfb 1280x800
+    e2e_start_wm
     e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY"
     e2e_catch_window
     e2e_check_runtime
@@ -484,17 +486,21 @@ case_heldf11()
     find_window_sized 1280x800
     sleep 0.5
     local a b c d
-    a=$(scaled_status full-a full)
+    scaled_status full-a full
+    a=$SHOWN
     sleep 1.5
-    b=$(scaled_status full-b full)
+    scaled_status full-b full
+    b=$SHOWN
     e2e_log "fullscreen, Right held: $a, then $b"
     [ "$(field "$b" score)" -gt "$(field "$a" score)" ] || e2e_fail "the runner stood after F11: $a, then $b"
     e2e_key F11
     find_window_sized 840x500
     sleep 0.5
-    c=$(scaled_status window-c window)
+    scaled_status window-c window
+    c=$SHOWN
     sleep 1.5
-    d=$(scaled_status window-d window)
+    scaled_status window-d window
+    d=$SHOWN
     e2e_keyup Right
     e2e_keyup Up
     e2e_log "window again, Right held: $c, then $d"
@@ -564,7 +570,9 @@ case_notice()
         e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY" $mode
         e2e_catch_window
         e2e_check_runtime
-        e2e_start_play "$font"
+        # Space once a second until play shows: the designed title's lockout counts passes, which
+        # SDL 2 under sdl12-compat runs slowly.
+        start_play_scaled "$WINDOW" 1 0 0
         e2e_key p
         sleep 0.5
         e2e_shot "notice$mode"
