@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -48,7 +50,8 @@ void Bind(Settings& s, KeyAction action, std::vector<BoundKey> keys)
 }
 
 // The program on the small sample data: title passes only, each flip seen by script, the window
-// closed after flip closeAfter. Standard error comes back too.
+// closed after flip closeAfter. Standard error comes back too. The title runs as designed (one
+// flip a pass), so that flips count passes; the settings are read and written alike either way.
 struct TitleRun {
     ProgramRun run;
     std::string err;
@@ -60,7 +63,9 @@ TitleRun RunTitle(const std::vector<std::string>& args, const std::function<void
     testClock.Reset();
     TitleRun r;
     testing::internal::CaptureStderr();
-    r.run = RunProgram([&](const ProgramFlip& f) { script(f.number); }, closeAfter, args);
+    std::vector<std::string> classicArgs = args;
+    if (std::find(args.begin(), args.end(), "--classic") == args.end()) classicArgs.push_back("--classic");
+    r.run = RunProgram([&](const ProgramFlip& f) { script(f.number); }, closeAfter, classicArgs);
     r.err = testing::internal::GetCapturedStderr();
     return r;
 }
