@@ -29,13 +29,20 @@ bool LosesFocus(const SDL_Event& event)
            (event.active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0;
 }
 
+bool GainsFocus(const SDL_Event& event)
+{
+    return event.type == SDL_ACTIVEEVENT && event.active.gain != 0 && (event.active.state & SDL_APPINPUTFOCUS) != 0;
+}
+
 void PauseNotice::Show(CSprite& font, SDL_Surface* screen)
 {
     covered.assign(static_cast<size_t>(kGlyph) * screen->w * screen->format->BytesPerPixel, 0);
     EachCoveredRow(screen, [&](Uint8* row, size_t at, int bytes) { std::memcpy(covered.data() + at, row, bytes); });
     const size_t length = std::strlen(kPauseText);
     for (size_t i = 0; i < length; i++) {
+        // The space's cell holds the life marker: a space leaves the screen as it was.
         const int cell = static_cast<unsigned char>(kPauseText[i]) - kFirstCode;
+        if (cell <= 0) continue;
         font.Draw(kPauseTextX + kGlyph * static_cast<int>(i), kPauseTextY, cell % kCellsPerRow * kGlyph,
                   cell / kCellsPerRow * kGlyph, kGlyph, kGlyph, screen);
     }

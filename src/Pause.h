@@ -13,6 +13,8 @@ bool IsPauseKey(SDLKey key);
 constexpr SDLKey kPauseQuitKey = SDLK_q;
 // True when the window loses the keyboard, or is iconified: play pauses then.
 bool LosesFocus(const SDL_Event& event);
+// True when the window gets the keyboard back.
+bool GainsFocus(const SDL_Event& event);
 // Milliseconds a paused game sleeps between looks at its event queue, as SDL_WaitEvent does.
 constexpr Uint32 kPauseNapMs = 10;
 

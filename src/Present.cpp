@@ -327,7 +327,13 @@ bool LearnConversion(const SDL_PixelFormat* f, std::vector<Uint32>* table, Conve
 void Present::Show()
 {
     if (frame != window) Enlarge();
-    SDL_Flip(window);
+    WindowFlip()(window);
+}
+
+FlipFunction& WindowFlip()
+{
+    static FlipFunction flip = SDL_Flip;   // replaced by tests
+    return flip;
 }
 
 // One pass over the picture: each row converted (32-bit windows), widened n times into the

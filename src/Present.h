@@ -53,6 +53,11 @@ private:
     void Enlarge();
 };
 
+// The last step of every shown picture: SDL_Flip of the window. Tests set another in its place to
+// watch each picture as it is shown (and then flip it themselves with SDL_Flip).
+using FlipFunction = int (*)(SDL_Surface* window);
+FlipFunction& WindowFlip();
+
 // The largest whole scale (1 to 8) whose window fits in nine tenths of a desktop of w x h;
 // 1 where the desktop is smaller or unknown.
 int DesktopFitScale(int w, int h);

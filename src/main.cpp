@@ -39,8 +39,10 @@ void PlayStage(GameBase* game, DemoPlayback* playback, DemoRecording* recording)
 // One game per GameBase: title, play, result; a retry throws the game away and builds a new one.
 int PlayGames(DemoRecording* recording)
 {
+    bool retried = false;   // the player asked for this game on the result screen
     for (;;) {
         GameBase* game = new GameBase();
+        game->playAtOnce = retried;
         if (!game->InitGame()) {
             printf("Can Not Init");
             delete game;
@@ -64,6 +66,7 @@ int PlayGames(DemoRecording* recording)
             printf("OFF\n");
             return kExitOff;
         }
+        retried = true;
     }
 }
 

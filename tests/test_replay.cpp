@@ -402,7 +402,7 @@ TEST(Replay, WholeProgramPlaysTheSameStage)
             PushQuit();
             quitAt = flip;
         }
-    }, titleEnd + kMaxFrames + 1000);
+    }, titleEnd + kMaxFrames + 1000, {"--classic"});
     const int exitCode = run.status;
     const std::string& out = run.out;
     const int totalFlips = run.flips;

@@ -105,8 +105,9 @@ TEST(Sound, MuteOptionAndTheMKey)
     const std::string out = CaptureStdout([&] {
         char name[] = "farrun";
         char mute[] = "--mute";
-        char* argv[] = {name, mute, nullptr};
-        exitCode = FarrunMain(2, argv);
+        char classic[] = "--classic";
+        char* argv[] = {name, mute, classic, nullptr};
+        exitCode = FarrunMain(3, argv);
     });
     const int flips = testFlip.flips;
     testFlip.Reset();

@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
+#include "Clock.h"
 #include "GameBase.h"
+#include "Present.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -10,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -55,30 +56,22 @@ F RealSdl(const char* name)
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
-// The thread that runs the tests and the game. SDL's own threads (the audio device's) wait and
-// read the time inside the library through these same names: they keep SDL's real clock.
-const std::thread::id kGameThread = std::this_thread::get_id();
-bool OnGameThread() { return std::this_thread::get_id() == kGameThread; }
-
 // Tests run the game's sound on SDL's dummy audio driver (its thread and callback, no device and
 // no file) unless the environment names another driver.
 const bool kAudioDriverSet = setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
-}
 
-// These definitions take precedence over libSDL's at link time for the game's code in a test.
-extern "C" Uint32 SDL_GetTicks(void)
+Uint32 VirtualTicks()
 {
-    if (!OnGameThread()) return RealSdl<Uint32 (*)(void)>("SDL_GetTicks")();
     testClock.reads++;
-    if (testClock.useReal) return testClock.lastRead = RealSdl<Uint32 (*)(void)>("SDL_GetTicks")();
+    if (testClock.useReal) return testClock.lastRead = SDL_GetTicks();
     testClock.now += testClock.advancePerTick;
     return testClock.lastRead = testClock.now;
 }
 
-extern "C" void SDL_Delay(Uint32 ms)
+void VirtualDelay(Uint32 ms)
 {
-    if (testClock.useReal || !OnGameThread()) {
-        RealSdl<void (*)(Uint32)>("SDL_Delay")(ms);
+    if (testClock.useReal) {
+        SDL_Delay(ms);
         return;
     }
     testClock.delays.push_back(ms);
@@ -86,26 +79,35 @@ extern "C" void SDL_Delay(Uint32 ms)
     if (testClock.onDelay) testClock.onDelay(ms);
 }
 
-extern "C" int SDL_Init(Uint32 flags)
+void VirtualSdlStarted()
 {
-    const int result = RealSdl<int (*)(Uint32)>("SDL_Init")(flags);
     if (testClock.restartsWithSdl) testClock.now = 0;
-    return result;
 }
 
+int HookedFlip(SDL_Surface* window)
+{
+    testFlip.flips++;
+    if (testFlip.onFlip) testFlip.onFlip(window, testFlip.flips);
+    return SDL_Flip(window);
+}
+
+// The game's clock and flip are the tests' own in every test process, from before any test runs.
+const bool kSeamsSet = [] {
+    GameClock() = ClockFunctions{VirtualTicks, VirtualDelay, VirtualSdlStarted};
+    WindowFlip() = HookedFlip;
+    return true;
+}();
+}
+
+// The blit log stays a link-time stand-in for SDL's own blit: it only watches, and every draw of
+// the game goes through SDL's blit, so a seam there would sit on every draw of the game for one
+// test's sake.
 extern "C" int SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect)
 {
     if (testBlits.on)
         testBlits.blits.push_back({src, dst, dstRect ? dstRect->x : 0, dstRect ? dstRect->y : 0});
     return RealSdl<int (*)(SDL_Surface*, SDL_Rect*, SDL_Surface*, SDL_Rect*)>("SDL_UpperBlit")(src, srcRect, dst,
                                                                                               dstRect);
-}
-
-extern "C" int SDL_Flip(SDL_Surface* screen)
-{
-    testFlip.flips++;
-    if (testFlip.onFlip) testFlip.onFlip(screen, testFlip.flips);
-    return RealSdl<int (*)(SDL_Surface*)>("SDL_Flip")(screen);
 }
 
 TempDir::TempDir()
@@ -461,7 +463,7 @@ ScriptedRun PlayGames(int games, const std::function<void(int game, int flip, SD
             if (inGame == kGameFlips - 1) PushKeyDown(game < games ? SDLK_r : SDLK_e);
         },
         // A stage cut short puts the plan out of step: close the window rather than hang.
-        games * kGameFlips + 1);
+        games * kGameFlips + 1, {"--classic"});
     ScriptedRun run;
     run.exitCode = program.status;
     run.output = program.out;
@@ -516,7 +518,9 @@ KeyedRun PlayKeyedGames(int games, const std::vector<std::string>& arguments,
             passes = 0;
         }
     };
-    const ProgramRun program = RunProgram(script, games * kGiveUpFlips + 1, arguments);
+    std::vector<std::string> classic = {"--classic"};
+    classic.insert(classic.end(), arguments.begin(), arguments.end());
+    const ProgramRun program = RunProgram(script, games * kGiveUpFlips + 1, classic);
     run.exitCode = program.status;
     run.output = program.out;
     return run;
