@@ -9,12 +9,14 @@
 #include "Audio.h"
 #include "BestScore.h"
 #include "Clock.h"
+#include "DataFiles.h"
 #include "HeldKeys.h"
+#include "KeyBindings.h"
 #include "Options.h"
+#include "Settings.h"
 
 namespace {
 constexpr const char* kCaption = "Farrun";
-constexpr const char* kIconFile = "p.bmp";
 // With no X display, SDL would fall back to a driver without a window: classic SDL 1.2 draws
 // into the terminal with libcaca (or ends the process when there is no terminal), sdl12-compat
 // picks SDL 2's offscreen driver and plays unseen. Asking for X11 makes that "Can Not Init".
@@ -48,8 +50,6 @@ constexpr int kTitleKeyWait = 500;       // passes before a key starts the game
 constexpr int kResultKeyWait = 600;      // passes before E or R count
 // The paced screens (a comfort): a pass each millisecond, shown at most every kFramePeriodMs.
 constexpr Uint32 kPassMs = 1;
-// The keys that leave the program from the title: one place, for key bindings to feed.
-constexpr SDLKey kTitleQuitKeys[] = {SDLK_ESCAPE, SDLK_q};
 constexpr int kNumDigitW = 21;           // digit cells of num.bmp, digit d at x = 21d
 constexpr int kNumDigitH = 32;
 constexpr int kNumLabelX = 215;          // the label's place on num.bmp
@@ -66,9 +66,8 @@ constexpr int kResultBestX = 140;
 constexpr int kResultBestRowOffset = 178;
 constexpr const char* kBeatenMark = " NEW";
 
-// The ghost: drawn half seen through; G shows and hides it. The result screen says how the game
-// ended against it, a line below the best.
-constexpr SDLKey kGhostKey = SDLK_g;
+// The ghost: drawn half seen through; G (or the key bound instead) shows and hides it. The result
+// screen says how the game ended against it, a line below the best.
 constexpr int kGhostAlpha = 128;
 constexpr int kResultGhostRowOffset = kResultBestRowOffset + 12;
 
@@ -123,8 +122,8 @@ GameBase::GameBase()
     quitAsked = false;
     playAtOnce = false;
     time = kStartTime;
-    startImage.LoadImage("./Images/StartImage.bmp");
-    font.LoadImage("./Images/font.bmp");
+    startImage.LoadImage(kTitleImageFile);
+    font.LoadImage(kFontFile);
 }
 
 GameBase::~GameBase()
@@ -188,8 +187,8 @@ PlayEvent GameBase::ReadPlayEvent(const SDL_Event& e)
     case SDL_KEYDOWN:
         AudioKey(e.key.keysym.sym);
         if (IsPauseKey(e.key.keysym.sym)) return PlayEvent::kPause;
-        if (e.key.keysym.sym == kPauseQuitKey) return PlayEvent::kQuitKey;
-        if (e.key.keysym.sym == kGhostKey) RunOptions().ghost = !RunOptions().ghost;
+        if (IsPauseQuitKey(e.key.keysym.sym)) return PlayEvent::kQuitKey;
+        if (KeyMeans(KeyAction::kGhost, e.key.keysym.sym)) RunOptions().ghost = !RunOptions().ghost;
         SetKeyStateDown(e.key.keysym.sym);
         return PlayEvent::kNone;
     case SDL_KEYUP: SetKeyStateUp(e.key.keysym.sym); return PlayEvent::kNone;
@@ -303,7 +302,8 @@ void GameBase::ReleaseKeysLetGo()
     ComposeKeyState();
 }
 
-// F11 or Alt+Enter switches between window and fullscreen, in any of the three loops; the game
+// F11 or Alt+Enter (or the keys bound instead) switches between window and fullscreen, in any of the
+// three loops; the game
 // itself never sees the key, nor Alt pressed alone, which would otherwise count as the title's
 // "any key" before its Enter came. The picture survives the switch: no frame is lost or shown twice.
 bool GameBase::TakeDisplayKey(const SDL_Event& e)
@@ -315,6 +315,7 @@ bool GameBase::TakeDisplayKey(const SDL_Event& e)
     // Classic SDL queued a release of every key it held down: those keys are still down (the
     // loop asks X what is down instead, where it can).
     HeldKeys::DropQueuedReleases();
+    RunSettings().NoteFullscreen(present.fullscreen);   // the next start opens the same way
     return true;
 }
 
@@ -534,9 +535,7 @@ void GameBase::Start()
 
 bool IsTitleQuitKey(SDLKey key)
 {
-    for (SDLKey k : kTitleQuitKeys)
-        if (k == key) return true;
-    return false;
+    return KeyMeans(KeyAction::kQuitTitle, key);
 }
 
 // The result: the picture drops in with the score; after 600 passes E (or the pad's button 1, or
@@ -545,8 +544,8 @@ void GameBase::End()
 {
     CSprite endImage;
     CSprite numImage;
-    endImage.LoadImage("./Images/End.bmp");
-    numImage.LoadImage("./Images/num.bmp");
+    endImage.LoadImage(kResultImageFile);
+    numImage.LoadImage(kDigitImageFile);
     numImage.SetColorKey(0);
 
     AudioStopMusic();

@@ -90,7 +90,7 @@ private:
     bool ReadScreenEvents(const Screen& screenParts, int keyWait);
 };
 
-// Escape or Q on the title ends the program, as closing the window does (a comfort: on --classic
+// Escape or Q (or the keys bound instead) on the title ends the program, as closing the window does (a comfort: on --classic
 // every key starts play there).
 bool IsTitleQuitKey(SDLKey key);
 

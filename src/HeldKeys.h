@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 
-// Which of play's keys are down on the keyboard right now, asked of X itself where the window is
+// Which of play's keys (as bound) are down on the keyboard right now, asked of X itself where the window is
 // on X, else of SDL's key state. Classic SDL 1.2 forgets held keys when it sets a video mode: it
 // queues a release for each and drops the real release that follows; X still knows.
 class HeldKeys {

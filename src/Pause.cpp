@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "KeyBindings.h"
+
 namespace {
 // The glyph sheet: 8x8 cells in character-code order from the space, 16 to a row.
 constexpr int kGlyph = 8;
@@ -21,7 +23,9 @@ void EachCoveredRow(SDL_Surface* screen, F f)
 }
 }
 
-bool IsPauseKey(SDLKey key) { return key == SDLK_p || key == SDLK_PAUSE || key == SDLK_ESCAPE; }
+bool IsPauseKey(SDLKey key) { return KeyMeans(KeyAction::kPause, key); }
+
+bool IsPauseQuitKey(SDLKey key) { return KeyMeans(KeyAction::kQuitPaused, key); }
 
 bool LosesFocus(const SDL_Event& event)
 {

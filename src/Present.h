@@ -64,7 +64,7 @@ int DesktopFitScale(int w, int h);
 // The largest whole scale whose picture fits a screen of w x h; at least 1.
 int ScreenFitScale(int w, int h);
 
-// A toggle between window and fullscreen: F11, or Enter with Alt held.
+// A toggle between window and fullscreen: F11, or Enter with Alt held (or the keys bound instead).
 bool IsFullscreenToggle(const SDL_Event& event);
 
 // Asks SDL to convert every 5-6-5 colour into a 32-bit format once, so the picture shows exactly

@@ -2,9 +2,11 @@
 
 #include "Clock.h"
 #include "GameBase.h"
+#include "PixelFormat.h"
 #include "Present.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,22 +14,27 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <chrono>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
 namespace {
-// A data directory of this process's own, named by XDG_DATA_HOME before any test runs.
-class ProcessDataHome {
+// A directory of this process's own, named by an XDG variable before any test runs.
+class ProcessXdgHome {
 public:
-    ProcessDataHome()
+    ProcessXdgHome(const char* variable, const char* kind)
     {
-        char templ[] = "/tmp/farrun-data-XXXXXX";
-        const char* made = mkdtemp(templ);
-        path_ = made != nullptr ? made : "/nonexistent/farrun-test-data";
-        setenv("XDG_DATA_HOME", path_.c_str(), 1);
+        std::string pattern = std::string("/tmp/farrun-") + kind + "-XXXXXX";
+        std::vector<char> templ(pattern.begin(), pattern.end());
+        templ.push_back('\0');
+        const char* made = mkdtemp(templ.data());
+        path_ = made != nullptr ? made : std::string("/nonexistent/farrun-test-") + kind;
+        setenv(variable, path_.c_str(), 1);
         owner_ = getpid();
     }
-    ~ProcessDataHome()
+    ~ProcessXdgHome()
     {
         // A forked child leaves the directory to its parent.
         if (getpid() != owner_) return;
@@ -40,10 +47,12 @@ private:
     std::string path_;   // the directory
     pid_t owner_;        // the process that made it
 };
-const ProcessDataHome processDataHome;
+const ProcessXdgHome processDataHome("XDG_DATA_HOME", "data");
+const ProcessXdgHome processConfigHome("XDG_CONFIG_HOME", "config");
 }
 
 const std::string& TestDataHome() { return processDataHome.Path(); }
+const std::string& TestConfigHome() { return processConfigHome.Path(); }
 
 VirtualClock testClock;
 FlipHook testFlip;
@@ -160,7 +169,8 @@ bool WriteSolidBmp(const std::string& path, int w, int h, Rgb colour)
 
 SDL_Surface* MakeMapImage()
 {
-    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 420, 250, 32, 0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF);
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 420, 250, kImageDepth, kImageRedMask, kImageGreenMask,
+                                          kImageBlueMask, kImageAlphaMask);
     SDL_FillRect(s, nullptr, 0x000000FF);
     return s;
 }
@@ -263,6 +273,45 @@ int CodedGlyphAt(SDL_Surface* screen, int x, int y, Rgb background)
     if (!Same565(c, {Uint8(16 * column), Uint8(64 * row), 200}) || !Same565(ReadRgb(screen, x + 4, y + 4), {0, 0, 0}))
         return kGlyphNone;
     return 32 + 16 * row + column;
+}
+
+void UseDiskAudio(const std::string& path)
+{
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);   // classic SDL 1.2 waits this long between writes
+}
+
+long WaitForAudio(const std::string& path, long bytes)
+{
+    const long until = FileSize(path) + bytes;
+    for (int waited = 0; FileSize(path) < until && waited < 20000; waited += 5)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return FileSize(path);
+}
+
+long FileSize(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : 0;
+}
+
+std::vector<Sint16> ReadSamples(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<Sint16> samples(bytes.size() / sizeof(Sint16));
+    std::copy(bytes.begin(), bytes.begin() + static_cast<long>(samples.size() * sizeof(Sint16)),
+              reinterpret_cast<char*>(samples.data()));
+    return samples;
+}
+
+int Loudest(const std::vector<Sint16>& samples, long from, long to)
+{
+    int loudest = 0;
+    for (long i = std::max(0L, from); i < std::min(static_cast<long>(samples.size()), to); i++)
+        loudest = std::max(loudest, std::abs(static_cast<int>(samples[static_cast<size_t>(i)])));
+    return loudest;
 }
 
 std::string FileContents(const std::string& path)

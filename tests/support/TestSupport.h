@@ -245,10 +245,26 @@ struct ProgramOutput {
 };
 ProgramOutput RunFarrun(const std::vector<std::string>& arguments);
 
+// --- The sound as SDL's disk driver writes it ---
+
+// Sets SDL's audio driver to "disk", writing what would be heard to the file at path: the game's
+// 16-bit mono samples at 22,050 a second.
+constexpr long kDiskAudioBytesPerSecond = 22050 * 2;
+void UseDiskAudio(const std::string& path);
+// The driver writes at its own pace, while frames take no real time here: waits (for 20 s at
+// most) until it has written `bytes` more, and gives the file's size then.
+long WaitForAudio(const std::string& path, long bytes);
+long FileSize(const std::string& path);
+std::vector<Sint16> ReadSamples(const std::string& path);
+// The loudest sample of [from, to) of samples, clamped to what there is.
+int Loudest(const std::vector<Sint16>& samples, long from, long to);
+
 // Every test process gets a data directory of its own, made when the process starts and removed
 // when it ends, and XDG_DATA_HOME names it: the game keeps its best score there, never in the
 // user's home. This is its path.
 const std::string& TestDataHome();
+// The same for XDG_CONFIG_HOME, where the game keeps its settings file: never the user's own.
+const std::string& TestConfigHome();
 
 // The game's entry point, compiled into the tests under this name.
 int FarrunMain(int argc, char** argv);
