@@ -379,6 +379,7 @@ void GameBase::Start()
     bool started = false;   // a key or button was taken after the lockout
     Screen title;
     title.keyWait = kTitleKeyWait;
+    AudioStartMusic(Sound::TitleTune);
     // Only the first key counts, and none after a close.
     title.press = [&](SDLKey, PadPress) {
         if (started || gameState == kQuit) return;
@@ -406,7 +407,7 @@ void GameBase::End()
     numImage.SetColorKey(0);
 
     AudioStopMusic();
-    AudioPlay(Sound::Result);
+    AudioPlay(RunBestScore().Beaten() ? Sound::BestResult : Sound::Result);
 
     Screen result;
     result.keyWait = kResultKeyWait;
