@@ -73,7 +73,7 @@ void Mixer::StartMusic(const Clip& clip, bool loop)
     music_.clip = clip;
     music_.position = 0;
     music_.loop = loop;
-    music_.gain = 0;
+    music_.gain = kGainOne;  // its start ramps in by its edge
     musicPaused_ = false;
 }
 

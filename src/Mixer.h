@@ -60,7 +60,7 @@ private:
         Clip clip;                        // empty when none
         int position = 0;                 // next sample
         bool loop = false;                // starts again at its end
-        int gain = 0;                     // of kGainOne, ramping towards what is asked
+        int gain = kGainOne;              // of kGainOne, ramping towards what is asked
         Sint32 Next(bool paused);         // the next sample at its gain and edges (0 when held)
     };
     Voice voices_[kMixerVoices];          // the effect voices

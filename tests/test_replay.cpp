@@ -281,31 +281,6 @@ Uint64 Fingerprint(const std::vector<Uint8>& bytes)
     return hash;
 }
 
-long FileSize(const std::string& path)
-{
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : 0;
-}
-
-std::vector<Sint16> ReadSamples(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<Sint16> samples(bytes.size() / sizeof(Sint16));
-    std::copy(bytes.begin(), bytes.begin() + static_cast<long>(samples.size() * sizeof(Sint16)),
-              reinterpret_cast<char*>(samples.data()));
-    return samples;
-}
-
-// The loudest sample of [from, to) of samples, clamped to what there is.
-int Loudest(const std::vector<Sint16>& samples, long from, long to)
-{
-    int loudest = 0;
-    for (long i = std::max(0L, from); i < std::min(static_cast<long>(samples.size()), to); i++)
-        loudest = std::max(loudest, std::abs(static_cast<int>(samples[static_cast<size_t>(i)])));
-    return loudest;
-}
-
 // The stage played in a process of its own, as a reference: rand() and the map-list position
 // carry over from one game to the next within a process. Gives the frames played and the last
 // frame's pixels.

@@ -24,10 +24,32 @@ constexpr int kNoiseValuesPerCycle = 16; // noise: new values per cycle of its p
 constexpr uint16_t kNoiseSeed = 1;       // the noise sequence restarts from here for every sound
 constexpr double kEndFade = 0.002;       // seconds: an effect's last, after the DC step, fall to 0
 
+// Takes out what DC a sound still has (an envelope cutting a cycle short, noise): a one-pole
+// high-pass below any note, whose output sums to nothing over a sound that rings out.
+class DcBlocker {
+public:
+    explicit DcBlocker(double pole) : pole_(pole) {}
+    double Next(double x)
+    {
+        const double y = x - x1_ + pole_ * y1_;
+        x1_ = x;
+        y1_ = y;
+        return y;
+    }
+
+private:
+    double pole_;
+    double x1_ = 0.0, y1_ = 0.0;
+};
+
+constexpr double kMixPole = 0.9999;   // the last step of every sound: 0.35 Hz, no tilt even on a low square
+constexpr double kNoisePole = 0.99;   // noise: 35 Hz, so that even a short burst is centred
+
 // The 15-bit shift register behind the noise wave: the same sequence every time.
 struct Noise {
     uint16_t bits = kNoiseSeed;
     double phase = 0.0;  // fraction of the way to the next value
+    DcBlocker centre{kNoisePole};  // a stretch of the sequence has a mean of its own
 
     double Next(double hz)
     {
@@ -37,7 +59,7 @@ struct Noise {
             const uint16_t feedback = static_cast<uint16_t>((bits ^ (bits >> 1)) & 1u);
             bits = static_cast<uint16_t>((bits >> 1) | (feedback << 14));
         }
-        return (bits & 1u) != 0 ? 1.0 : -1.0;
+        return centre.Next((bits & 1u) != 0 ? 1.0 : -1.0);
     }
 };
 
@@ -72,7 +94,7 @@ public:
     // The next sample at pitch hz, between about -1 and 1.
     double Next(double hz)
     {
-        if (hz != weightedHz_) Weigh(hz);
+        if (!(std::fabs(hz - weightedHz_) <= kReweigh * weightedHz_)) Weigh(hz);
         const double angle = 2.0 * kPi * phase_;
         const double c1 = std::cos(angle), s1 = std::sin(angle);
         double c = c1, s = s1;  // cos and sin of k times the angle
@@ -97,7 +119,13 @@ private:
     int harmonics_ = 0;                     // partials below the band limit at weightedHz_
     double weightedHz_ = -1.0;
     double phase_ = 0.0;                    // 0 to 1 through the cycle
+    // A slide is weighed again each time its pitch has moved this far: a partial that crosses
+    // the limit in between is all but silent there.
+    static constexpr double kReweigh = 0.005;
+    static constexpr int kPeakLooks = 4;    // points per harmonic at which a cycle's peak is sought
 
+    // The weights at pitch hz, rolled off and scaled so that the cycle peaks at 1 whatever
+    // the roll-off took (a high note keeps its volume).
     void Weigh(double hz)
     {
         weightedHz_ = hz;
@@ -107,6 +135,21 @@ private:
             cosRolled_[k - 1] = std::sin(x) / x * cosWeight_[k - 1];
             sinRolled_[k - 1] = std::sin(x) / x * sinWeight_[k - 1];
             harmonics_ = k;
+        }
+        const int looks = std::max(64, kPeakLooks * harmonics_);
+        double peak = 0.0;
+        for (int i = 0; i < looks; i++) {
+            double value = 0.0;
+            for (int k = 1; k <= harmonics_; k++) {
+                const double angle = 2.0 * kPi * k * i / looks;
+                value += cosRolled_[k - 1] * std::cos(angle) + sinRolled_[k - 1] * std::sin(angle);
+            }
+            peak = std::max(peak, std::fabs(value));
+        }
+        if (peak <= 0.0) return;
+        for (int k = 0; k < harmonics_; k++) {
+            cosRolled_[k] /= peak;
+            sinRolled_[k] /= peak;
         }
     }
 };
@@ -138,24 +181,6 @@ private:
     static constexpr double kButterworthQ = 0.7071067811865476;
     double b0_ = 0.0, b1_ = 0.0, a1_ = 0.0, a2_ = 0.0;
     double x1_ = 0.0, x2_ = 0.0, y1_ = 0.0, y2_ = 0.0;
-};
-
-// Takes out what DC a sound still has (a short note of a thin pulse, noise, an envelope cutting
-// a cycle): a one-pole high-pass far below any note, whose output sums to nothing over a sound
-// that rings out.
-class DcBlocker {
-public:
-    double Next(double x)
-    {
-        const double y = x - x1_ + kPole * y1_;
-        x1_ = x;
-        y1_ = y;
-        return y;
-    }
-
-private:
-    static constexpr double kPole = 0.995;  // about 18 Hz at the rate
-    double x1_ = 0.0, y1_ = 0.0;
 };
 
 // Runs a filter over the samples in place. A looped sound is filtered as it is heard, one pass
@@ -319,7 +344,7 @@ std::vector<int16_t> RenderEffect(const Effect& effect)
         wave[static_cast<size_t>(i)] = effect.volume * level * value;
     }
     if (effect.lowpassHz > 0.0) FilterInPlace(LowPass(effect.lowpassHz), &wave, false);
-    FilterInPlace(DcBlocker(), &wave, false);
+    FilterInPlace(DcBlocker(kMixPole), &wave, false);
     // What the DC step leaves of its own settling at the end falls to 0 with the sound.
     const int fade = std::min(total, std::max(1, Samples(kEndFade)));
     for (int i = 0; i < fade; i++) wave[static_cast<size_t>(total - 1 - i)] *= static_cast<double>(i) / fade;
@@ -536,7 +561,7 @@ std::vector<int16_t> RenderTune(const Tune& tune)
         if (voice.lowpassHz > 0.0) FilterInPlace(LowPass(voice.lowpassHz), &line, true);
         for (int i = 0; i < total; i++) mix[static_cast<size_t>(i)] += line[static_cast<size_t>(i)];
     }
-    FilterInPlace(DcBlocker(), &mix, true);
+    FilterInPlace(DcBlocker(kMixPole), &mix, true);
     std::vector<int16_t> out(static_cast<size_t>(total));
     for (int i = 0; i < total; i++) out[static_cast<size_t>(i)] = ToSample(mix[static_cast<size_t>(i)]);
     return out;

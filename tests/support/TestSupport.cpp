@@ -3,12 +3,15 @@
 #include "GameBase.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -534,4 +537,29 @@ ProgramOutput RunFarrun(const std::vector<std::string>& arguments)
     });
     result.err = testing::internal::GetCapturedStderr();
     return result;
+}
+
+long FileSize(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : 0;
+}
+
+std::vector<Sint16> ReadSamples(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<Sint16> samples(bytes.size() / sizeof(Sint16));
+    std::copy(bytes.begin(), bytes.begin() + static_cast<long>(samples.size() * sizeof(Sint16)),
+              reinterpret_cast<char*>(samples.data()));
+    return samples;
+}
+
+// The loudest sample of [from, to) of samples, clamped to what there is.
+int Loudest(const std::vector<Sint16>& samples, long from, long to)
+{
+    int loudest = 0;
+    for (long i = std::max(0L, from); i < std::min(static_cast<long>(samples.size()), to); i++)
+        loudest = std::max(loudest, std::abs(static_cast<int>(samples[static_cast<size_t>(i)])));
+    return loudest;
 }

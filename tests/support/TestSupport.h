@@ -252,4 +252,10 @@ const std::string& TestDataHome();
 // The game's entry point, compiled into the tests under this name.
 int FarrunMain(int argc, char** argv);
 
+// Raw sound as SDL's disk driver writes it (16-bit samples): the file's size in bytes (0 when
+// it is not there yet), its samples, and the loudest of [from, to) of them.
+long FileSize(const std::string& path);
+std::vector<Sint16> ReadSamples(const std::string& path);
+int Loudest(const std::vector<Sint16>& samples, long from, long to);
+
 #endif
