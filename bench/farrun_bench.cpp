@@ -215,6 +215,35 @@ void BM_Frame(benchmark::State& state)
     Report(state, samples, "whole frame, steady play (events, update, draw)", "median < 1.5 ms");
 }
 
+// The steady frame racing a ghost, side by side with the same game's frames with the ghost
+// hidden: one game, the ghost shown on every other frame, so that both figures see the same
+// terrain and shots. The raced run is one of the same script noted by a first session (its shots
+// differ, so the two runs part: the ghost is drawn beside the runner, or as its marker).
+void BM_FrameWithGhost(benchmark::State& state)
+{
+    RunOptions() = ProgramDefaults();
+    GhostRun best;
+    {
+        Session first(kWarmupFrames + static_cast<int>(kMaxGhostFrames));
+        best = first->ghost.Noted();
+    }
+    RunOptions() = ProgramDefaults();
+    Session s(0);
+    s->ghost.Race(&best, best.terrainChecksum);
+    for (int i = 0; i < kWarmupFrames; i++) s.Next();
+    Samples shown(state.max_iterations), hidden(state.max_iterations);
+    bool show = true;
+    for (auto _ : state) {
+        RunOptions().ghost = show;
+        s.Prepare();
+        (show ? shown : hidden).Time(state, [&] { PlayFrame(s.Game()); });
+        s.Played();
+        show = !show;
+    }
+    Report(state, hidden, "whole frame, ghost hidden (every other frame)");
+    Report(state, shown, "whole frame, ghost shown (the frames between)", "within 1.05x of the frame hidden");
+}
+
 // The same steady frame with the sky behind the terrain.
 void BM_FrameWithSky(benchmark::State& state)
 {
@@ -545,6 +574,7 @@ void BM_MixerSecond(benchmark::State& state)
 
 BENCHMARK(BM_Memcpy)->UseManualTime()->Iterations(5000);
 BENCHMARK(BM_Frame)->UseManualTime()->Iterations(3000);
+BENCHMARK(BM_FrameWithGhost)->UseManualTime()->Iterations(6000);
 BENCHMARK(BM_FrameWithSky)->UseManualTime()->Iterations(3000);
 BENCHMARK(BM_FramePresented)->Args({1, 32})->Args({3, 32})->Args({3, 16})->UseManualTime()->Iterations(2000);
 BENCHMARK(BM_Present)->Args({1, 32})->Args({2, 32})->Args({3, 32})->Args({4, 32})->Args({2, 16})->Args({3, 16})->Args({4, 16})->UseManualTime()->Iterations(2000);

@@ -1,9 +1,8 @@
 # The AppStream metadata (dist/farrun.metainfo.xml.in): the release is the project's version,
 # dated by the newest entry of dist/changelog, which must be for that version.
-# Placeholders until the project has a public home: AppStream names a component by the reverse of
-# its home's domain, and its screenshots must be web addresses.
-set(FARRUN_HOMEPAGE "https://farrun.example.org" CACHE STRING
-  "Where the project lives: the homepage and the screenshots' base address in the AppStream metadata")
+# The project has no public home yet, so the metadata names no homepage and no screenshots (both
+# must be web addresses); AppStream still needs a component id in reverse-domain form, and this
+# one is a placeholder until there is a real domain.
 set(FARRUN_APPSTREAM_ID "org.example.farrun" CACHE STRING
   "The AppStream component id, the reverse of the homepage's domain")
 

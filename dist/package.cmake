@@ -36,7 +36,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # farrun_VERSION_ARCH.deb
 set(CPACK_PACKAGE_CONTACT "Farrun maintainers <maintainers@users.noreply.c-seed-1928e08c.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${FARRUN_HOMEPAGE})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "side-scrolling runner")
 # CPack puts the summary first; this is the long description below it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "The runner keeps to one column of the screen while the world scrolls past:

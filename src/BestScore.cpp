@@ -98,13 +98,18 @@ bool BestScore::Offer(int score)
     return true;
 }
 
-std::string BestScorePath()
+std::string DataFilePath(const char* fileName)
 {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome != nullptr && dataHome[0] == '/') return std::string(dataHome) + kDirectory + kFileName;
+    if (dataHome != nullptr && dataHome[0] == '/') return std::string(dataHome) + kDirectory + fileName;
     const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') return std::string(home) + kDefaultDataHome + kDirectory + kFileName;
+    if (home != nullptr && home[0] == '/') return std::string(home) + kDefaultDataHome + kDirectory + fileName;
     return "";
+}
+
+std::string BestScorePath()
+{
+    return DataFilePath(kFileName);
 }
 
 BestScore& RunBestScore()

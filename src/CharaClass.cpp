@@ -337,3 +337,11 @@ void CChara::DrawPose(int px, int py, int ax, int ay, SDL_Surface* screen)
 {
     image.Draw(px, py, (ax / kAnimPerCell) * kCharaCell, (ay / kAnimPerCell) * kCharaCell, kCharaCell, kCharaCell, screen);
 }
+
+void CChara::DrawSeeThrough(int px, int py, int ax, int ay, int alpha, SDL_Surface* screen)
+{
+    if (image.surface == nullptr) return;
+    SDL_SetAlpha(image.surface, SDL_SRCALPHA, static_cast<Uint8>(alpha));
+    DrawPose(px, py, ax, ay, screen);
+    SDL_SetAlpha(image.surface, SDL_SRCALPHA, kOpaque);
+}

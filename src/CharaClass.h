@@ -48,6 +48,9 @@ public:
 
     void UpDate(SDL_Surface* screen, SDL_Surface* mapImage, int* score, int keyState, int* gameState);
     void Draw(SDL_Surface* screen);
+    // Draws one pose at (px, py) seen through at alpha, as a copy of the runner that is not it;
+    // the sheet is left opaque, as Draw leaves it.
+    void DrawSeeThrough(int px, int py, int ax, int ay, int alpha, SDL_Surface* screen);
 
     int Get_X() const { return x; }
     int Get_Y() const { return y; }

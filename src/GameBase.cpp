@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "Audio.h"
@@ -54,6 +55,12 @@ constexpr int kTitleBestRowOffset = 168;
 constexpr int kResultBestX = 140;
 constexpr int kResultBestRowOffset = 178;
 constexpr const char* kBeatenMark = " NEW";
+
+// The ghost: drawn half seen through; G shows and hides it. The result screen says how the game
+// ended against it, a line below the best.
+constexpr SDLKey kGhostKey = SDLK_g;
+constexpr int kGhostAlpha = 128;
+constexpr int kResultGhostRowOffset = kResultBestRowOffset + 12;
 
 // Draws the number's digits, most significant first, with leading zeros; a value too large for
 // its places shows a cell past the digits in the first place, as the sheet has it.
@@ -176,6 +183,7 @@ PlayEvent GameBase::ReadPlayEvent(const SDL_Event& e)
         AudioKey(e.key.keysym.sym);
         if (IsPauseKey(e.key.keysym.sym)) return PlayEvent::kPause;
         if (e.key.keysym.sym == kPauseQuitKey) return PlayEvent::kQuitKey;
+        if (e.key.keysym.sym == kGhostKey) RunOptions().ghost = !RunOptions().ghost;
         SetKeyStateDown(e.key.keysym.sym);
         return PlayEvent::kNone;
     case SDL_KEYUP: SetKeyStateUp(e.key.keysym.sym); return PlayEvent::kNone;
@@ -248,6 +256,7 @@ void GameBase::UpdateTask()
     enemy.MoveAllShot(chara.scrollStep);
     hit.HitSystem(&chara, enemy.shot);
     chara.UpDate(screen, map.MapImage(), &score, keyState, &gameState);
+    ghost.NoteFrame(score, chara);
     // A close drained in the frame that also ran out of time or lives ends the program: the
     // player asked to leave, so no result screen follows.
     if (quitAsked) gameState = kQuit;
@@ -256,6 +265,7 @@ void GameBase::UpdateTask()
 void GameBase::Draw()
 {
     map.DrawMap(screen, &sky);
+    DrawGhost();
     chara.Draw(screen);
     enemy.DrawAllShot(screen);
     DrawNum(kStatusX, kStatusY, static_cast<int>(time), kStatusTopPlace, chara.Get_Life());
@@ -334,6 +344,31 @@ void GameBase::DrawBest(int x, int y, int best, bool beaten)
     char line[32];
     snprintf(line, sizeof line, "BEST %06d%s", best, beaten ? kBeatenMark : "");
     DrawText(x, y, line);
+}
+
+void GameBase::DrawGhostResult(int y)
+{
+    const int lead = score - ghost.RacedScore();
+    char line[48];
+    if (lead > 0)
+        snprintf(line, sizeof line, "AHEAD OF THE GHOST BY %d", lead);
+    else if (lead < 0)
+        snprintf(line, sizeof line, "BEHIND THE GHOST BY %d", -lead);
+    else
+        snprintf(line, sizeof line, "LEVEL WITH THE GHOST");
+    DrawText((kScreenWidth - kGlyph * static_cast<int>(strlen(line))) / 2, y, line);
+}
+
+// Beneath the runner, so that the runner covers it where they meet; the marker's cells are
+// opaque, as the status line's are.
+void GameBase::DrawGhost()
+{
+    if (!RunOptions().ShowGhost()) return;
+    const GhostView view = ghost.View(score);
+    if (view.place == GhostPlace::kInView)
+        chara.DrawSeeThrough(view.x, view.y, view.animX, view.animY, kGhostAlpha, screen);
+    else if (view.place != GhostPlace::kNone)
+        DrawText(view.x, view.y, GhostMarkerText(view).c_str());
 }
 
 // What the title or the result screen gives the screen loop; the loop does the rest alike for
@@ -425,6 +460,7 @@ void GameBase::End()
         // Shown when a best was kept before this game; the mark says this game beat it.
         const BestScore& best = RunBestScore();
         if (best.Before() > 0) DrawBest(kResultBestX, row + kResultBestRowOffset, best.Best(), best.Beaten());
+        if (RunOptions().ShowGhost() && ghost.Racing()) DrawGhostResult(row + kResultGhostRowOffset);
     };
     result.over = [&] { return gameState == kPlaying || gameState == kQuit; };
     RunScreen(result);

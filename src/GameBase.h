@@ -7,6 +7,7 @@
 #include "Backdrop.h"
 #include "Enemy.h"
 #include "Gamepad.h"
+#include "Ghost.h"
 #include "HitClass.h"
 #include "MapClass.h"
 #include "Pause.h"
@@ -49,6 +50,7 @@ public:
     SDL_Surface* icon;       // the window icon, kept until the game ends so it can be freed
     bool quitAsked;          // the window was closed this game: the quit outranks a game over
     Present present;         // shows the picture in the window: scaled, converted, flipped
+    Ghost ghost;             // the best run raced beside the runner, and this game's run noted
 
     GameBase();
     ~GameBase();
@@ -71,6 +73,10 @@ public:
     void DrawText(int x, int y, const char* text);
     // "BEST" and six digits, and a mark when the game just beat it.
     void DrawBest(int x, int y, int best, bool beaten);
+    // The best run's ghost beside the runner, or its marker at the edge; nothing when it is off.
+    void DrawGhost();
+    // The result screen's line: by how much the game beat or missed the raced run.
+    void DrawGhostResult(int y);
     bool TakeDisplayKey(const SDL_Event& e);
 
 private:

@@ -54,6 +54,7 @@ constexpr const char* kUsage =
     "  P, Pause, Esc    pause, and resume\n"
     "  Q                quit while paused\n"
     "  F11, Alt+Enter   switch between window and fullscreen\n"
+    "  G                show or hide the ghost of the best run\n"
     "Title: any key starts.  Result: R plays again, E exits.  Closing the window quits.\n"
     "\n"
     "Gamepad (the first one found):\n"

@@ -6,6 +6,7 @@
 #include "BestScore.h"
 #include "Demo.h"
 #include "GameBase.h"
+#include "Ghost.h"
 #include "Options.h"
 
 namespace {
@@ -46,12 +47,15 @@ int PlayGames(DemoRecording* recording)
             return kExitCanNotInit;
         }
         AudioOpen();
+        // The best run is raced on the terrain it was run on, and this game's run may replace it.
+        const Uint32 terrain = TerrainChecksum(MapListNames(game->map));
+        game->ghost.Race(RunBestRun().For(terrain), terrain);
         game->Start();
         if (recording != nullptr && game->gameState == kPlaying) recording->BeginGame(game->map);
         PlayStage(game, nullptr, recording);
         if (game->gameState != kQuit) {
             if (recording != nullptr) recording->EndGame(*game);
-            RunBestScore().Offer(game->score);
+            if (RunBestScore().Offer(game->score)) RunBestRun().Keep(game->ghost.Noted());
             game->End();
         }
         const int state = game->gameState;
@@ -136,6 +140,7 @@ int main(int argc, char** argv)
         return PlayBack(demo, demoPath, options.Unpaced());
     }
     RunBestScore().Load(BestScorePath());
+    RunBestRun().Load(BestRunPath());
     if (options.recordFile.empty()) return PlayGames(nullptr);
     DemoRecording recording(options.recordFile);
     return PlayGames(&recording);

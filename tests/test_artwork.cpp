@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,7 +32,7 @@ constexpr int kBodyWidth = 27;      // the character's collision width, from the
 constexpr int kShotHitRows = 20;    // shots hit with the top 20 rows of their cell
 constexpr int kGlyph = 8;           // status line cells
 constexpr int kDigitW = 21;         // result screen digits
-constexpr int kMinPanels = 8;
+constexpr int kMinPanels = 28;     // a whole stage at full pace never shows one twice
 constexpr size_t kMapTokenMax = 29;
 
 Surface Load(const std::string& name)
@@ -92,6 +93,32 @@ int FloorTop(SDL_Surface* panel, int x)
     int y = kPanelH;
     while (y > 0 && Solid(panel, x, y - 1)) y--;
     return y;
+}
+
+// The tops of a column's solid layers, from the top down.
+std::vector<int> LayerTops(SDL_Surface* panel, int x)
+{
+    std::vector<int> tops;
+    for (int y = 0; y < panel->h; y++)
+        if (Solid(panel, x, y) && (y == 0 || !Solid(panel, x, y - 1))) tops.push_back(y);
+    return tops;
+}
+
+// How often the solid outline changes from one column to the next: a layer more or less, or a
+// layer's top moving by kOutlineStep or more.
+constexpr int kOutlineStep = 8;
+int OutlineChanges(SDL_Surface* panel)
+{
+    int changes = 0;
+    std::vector<int> before = LayerTops(panel, 0);
+    for (int x = 1; x < panel->w; x++) {
+        const std::vector<int> now = LayerTops(panel, x);
+        bool changed = now.size() != before.size();
+        for (size_t i = 0; !changed && i < now.size(); i++) changed = std::abs(now[i] - before[i]) >= kOutlineStep;
+        if (changed) changes++;
+        before = now;
+    }
+    return changes;
 }
 
 // The rises a runner walking right meets that are too low to read as walls: from every surface
@@ -313,6 +340,65 @@ TEST(DefaultTerrain, PanelsJoinAtOneFloorHeightAndNeverOpenAPit)
         EXPECT_EQ(FloorTop(panel.get(), kPanelW - 1), floor) << "right edge";
         // A runner who drops below the window never comes back: every column keeps ground.
         for (int x = 0; x < kPanelW; x++) ASSERT_TRUE(Solid(panel.get(), x, kPanelH - 1)) << "pit at x " << x;
+    }
+}
+
+// The stage is more than blocks on one floor: the ground itself rises and falls, to at least
+// kMinFloorHeights heights held over a few tiles, and the outline changes often.
+TEST(DefaultTerrain, GroundRisesAndFallsAndTheOutlineChangesOften)
+{
+    constexpr int kMinFloorHeights = 4;
+    constexpr int kFloorStretch = 30;          // a floor is ground level over at least three tiles
+    constexpr double kMinMeanChanges = 10.0;   // outline changes per panel, on average
+    const std::vector<std::string> names = MapList();
+    ASSERT_FALSE(names.empty());
+    std::set<int> floors;
+    int changes = 0;
+    for (const std::string& name : names) {
+        Surface panel = Load(name);
+        ASSERT_NE(panel, nullptr) << name;
+        for (int x = 0, run = 0; x < kPanelW; x++) {
+            run = x > 0 && FloorTop(panel.get(), x) == FloorTop(panel.get(), x - 1) ? run + 1 : 1;
+            if (run == kFloorStretch) floors.insert(FloorTop(panel.get(), x));
+        }
+        changes += OutlineChanges(panel.get());
+    }
+    EXPECT_GE(floors.size(), static_cast<size_t>(kMinFloorHeights));
+    const double mean = static_cast<double>(changes) / names.size();
+    EXPECT_GE(mean, kMinMeanChanges);
+    std::printf("%zu floor heights; the outline changes %.1f times a panel\n", floors.size(), mean);
+}
+
+// The ground the runner walks on never rises beyond what a second jump near the top of the
+// first can climb: 140 px between neighbouring columns.
+TEST(DefaultTerrain, GroundRisesWithinReach)
+{
+    constexpr int kMaxRise = 140;
+    for (const std::string& name : MapList()) {
+        SCOPED_TRACE(name);
+        Surface panel = Load(name);
+        ASSERT_NE(panel, nullptr);
+        for (int x = 0; x + 1 < kPanelW; x++)
+            EXPECT_LE(FloorTop(panel.get(), x) - FloorTop(panel.get(), x + 1), kMaxRise) << "at x " << x + 1;
+    }
+}
+
+// The check of outline changes itself: a flat floor has none, a block two, a floating slab two.
+TEST(DefaultTerrain, OutlineChangesCountStepsAndLayers)
+{
+    struct Case {
+        const char* what;
+        int y, h;       // a block at x 100..139; h 0 for none
+        int changes;
+    };
+    const Case cases[] = {{"flat floor", 0, 0, 0}, {"20 px block", 180, 20, 2}, {"5 px bump", 195, 5, 0},
+                          {"floating slab", 120, 30, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Surface panel(MakeMapImage(), SDL_FreeSurface);
+        FillSolid(panel.get(), 0, 200, kPanelW, kPanelH - 200);
+        if (c.h > 0) FillSolid(panel.get(), 100, c.y, 40, c.h);
+        EXPECT_EQ(OutlineChanges(panel.get()), c.changes);
     }
 }
 

@@ -244,11 +244,11 @@ TEST(Options, ManualPageAgreesWithHelp)
 
     const std::string helpKeys = HelpPart(help.out, "Keys in play:");
     const std::string helpPad = HelpPart(help.out, "Gamepad");
-    for (const char* key : {"Right", "Up", "P, Pause, Esc", "Q", "F11, Alt+Enter", "R ", "E "}) {
+    for (const char* key : {"Right", "Up", "P, Pause, Esc", "Q", "F11, Alt+Enter", "\n  G ", "R ", "E "}) {
         SCOPED_TRACE(key);
         EXPECT_NE(helpKeys.find(key), std::string::npos);
     }
-    for (const char* key : {"Right", "Up", "P", "Pause", "Esc", "Q", "F11", "Alt+Enter"}) {
+    for (const char* key : {"Right", "Up", "P", "Pause", "Esc", "Q", "F11", "Alt+Enter", "\n.B G\n"}) {
         SCOPED_TRACE(key);
         EXPECT_NE(ManSection(page, "KEYS").find(key), std::string::npos);
     }

@@ -7,18 +7,23 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "Bots.h"
 #include "TestSupport.h"
 
 namespace {
 
-constexpr int kExpertStuckLimit = kTwoSecondsOfFrames;   // the longest an expert may stand at a wall
+constexpr int kExpertStuckLimit = kOneSecondOfFrames;    // the longest an expert may stand anywhere
+constexpr int kNoviceStuckLimit = kTwoSecondsOfFrames;   // a novice standing this long is stuck for good
 constexpr int kPasses = 2;                                // full passes of the list to play
 // The first two entries are shown twice before the ring starts over: the opening.
 constexpr int kOpeningPanels = 4;
+constexpr int kShownTwice = 2;
 constexpr unsigned kShotSeeds[] = {1, 2, 3, 4, 5};
+constexpr int kTile = 10;
 
 int Entries()
 {
@@ -26,8 +31,41 @@ int Entries()
     return map.ListEnd();
 }
 
-// The expert crosses the whole list twice with the shots off and never stands at a wall for
-// more than two seconds, nor falls out of the window.
+std::vector<std::string> ListNames()
+{
+    MapClass map;
+    return std::vector<std::string>(map.mapNames, map.mapNames + map.ListEnd());
+}
+
+// The bottom-left tile of a panel: a section's panels share the look of their ground.
+std::vector<Rgb> GroundTile(const std::string& panelFile)
+{
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> panel(SDL_LoadBMP(panelFile.c_str()), SDL_FreeSurface);
+    std::vector<Rgb> tile;
+    if (!panel) return tile;
+    for (int y = panel->h - kTile; y < panel->h; y++)
+        for (int x = 0; x < kTile; x++) tile.push_back(ReadRgb(panel.get(), x, y));
+    return tile;
+}
+
+// The first section: the list's first entries whose ground looks like the first panel's.
+int FirstSectionEntries(const std::vector<std::string>& names)
+{
+    const std::vector<Rgb> first = GroundTile(names.at(0));
+    int n = 0;
+    while (n < static_cast<int>(names.size()) && GroundTile(names[n]) == first) n++;
+    return n;
+}
+
+std::string Seconds(int frames)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", frames * kFramePeriodMs / 1000.0);
+    return text;
+}
+
+// The expert crosses the whole list twice with the shots off and never stands still for more
+// than a second, nor falls out of the window.
 TEST(Playability, ExpertCrossesTheWholeListTwiceWithoutStalling)
 {
     TempDir dir;
@@ -45,14 +83,16 @@ TEST(Playability, ExpertCrossesTheWholeListTwiceWithoutStalling)
                 run.frames, run.longestStuck, run.stuckAt.Describe().c_str());
 }
 
-// The novice, who only holds right and jumps fully when blocked, gets through the opening: both
-// showings of the first two panels. Prints where it stops for good, if anywhere.
-TEST(Playability, NovicePassesTheOpening)
+// The novice, who only holds right and jumps fully when blocked, gets through the whole first
+// section, the opening's two showings included. Prints where it stops for good, if anywhere.
+TEST(Playability, NovicePassesTheFirstSection)
 {
     TempDir dir;
     dir.CopyGameData();
-    const int goal = kOpeningPanels * kPanelWidth;
-    const BotRun run = PlayBot(BotKind::kNovice, false, 1, (2 + Entries()) * kPanelWidth, kExpertStuckLimit);
+    const int section = FirstSectionEntries(ListNames());
+    ASSERT_GE(section, kShownTwice) << "the first section holds no more than the opening";
+    const int goal = (kShownTwice + section) * kPanelWidth;
+    const BotRun run = PlayBot(BotKind::kNovice, false, 1, (kShownTwice + Entries()) * kPanelWidth, kNoviceStuckLimit);
     EXPECT_GE(run.score, goal) << "stuck in " << run.stuckAt.Describe();
     EXPECT_EQ(run.fellOutAtFrame, -1) << "fell out of the window";
     std::printf("novice, shots off: %d panels in %d frames; longest stand %d frames in %s\n", run.score / kPanelWidth,
@@ -64,15 +104,52 @@ TEST(Playability, OpeningRunsTwoSecondsBeforeTheFirstObstacle)
 {
     TempDir dir;
     dir.CopyGameData();
-    const BotRun run = PlayBot(BotKind::kNovice, false, 1, kOpeningPanels * kPanelWidth, kExpertStuckLimit);
+    const BotRun run = PlayBot(BotKind::kNovice, false, 1, kOpeningPanels * kPanelWidth, kNoviceStuckLimit);
     ASSERT_GT(run.firstBlockedFrame, 0) << "never met an obstacle";
     // The drop-in at the start is open running too: the runner walks while it falls.
     EXPECT_GE(run.firstBlockedFrame, kTwoSecondsOfFrames) << "first blocked in " << run.firstBlockedAt.Describe();
     std::printf("first obstacle after %d frames, in %s\n", run.firstBlockedFrame, run.firstBlockedAt.Describe().c_str());
 }
 
+// How long each bot stands still on each panel, the shots off: a row a panel, in list order.
+// The novice plays until it is stuck for good; the expert crosses the list and never stands
+// still more than a second on any panel.
+TEST(Playability, StandingTimeByPanel)
+{
+    TempDir dir;
+    dir.CopyGameData();
+    const std::vector<std::string> names = ListNames();
+    const int section = FirstSectionEntries(names);
+    const int goal = (kShownTwice + static_cast<int>(names.size())) * kPanelWidth;
+    const BotRun novice = PlayBot(BotKind::kNovice, false, 1, goal, kNoviceStuckLimit);
+    const BotRun expert = PlayBot(BotKind::kExpert, false, 1, goal, kExpertStuckLimit);
+    ASSERT_GT(novice.frames, 0);
+    ASSERT_GT(expert.frames, 0);
+    std::printf("%-26s %-30s %s\n", "panel", "novice stood (s)", "expert stood (s)");
+    std::printf("%-26s %-30s %s\n", "", "longest / in all", "longest / in all");
+    for (size_t i = 0; i < names.size(); i++) {
+        const std::string& name = names[i];
+        SCOPED_TRACE(name);
+        auto cell = [&](const BotRun& run) {
+            const auto it = run.stands.find(name);
+            if (it == run.stands.end()) return std::string("not reached");
+            std::string text = Seconds(it->second.longest) + " / " + Seconds(it->second.total);
+            if (run.score < goal && run.stuckAt.panel == name) text += " (stuck for good)";
+            return text;
+        };
+        std::printf("%-26s %-30s %s%s\n", name.c_str(), cell(novice).c_str(), cell(expert).c_str(),
+                    static_cast<int>(i) + 1 == section ? "   (end of the first section)" : "");
+        const auto it = expert.stands.find(name);
+        if (it == expert.stands.end()) {
+            ADD_FAILURE() << "the expert never reached it";
+            continue;
+        }
+        EXPECT_LE(it->second.longest, kExpertStuckLimit) << "the expert stood still too long";
+    }
+}
+
 // A whole stage with the shots on, over a few seeds of the shots, for each bot. Prints how far
-// each gets (the README quotes these lines) and where the lives went.
+// each gets (docs/terrain.md quotes these lines) and where the lives went.
 TEST(Playability, StagesWithShotsOn)
 {
     TempDir dir;

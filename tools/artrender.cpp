@@ -1,6 +1,7 @@
 #include "artrender.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -145,6 +146,25 @@ struct Lcg {
         return state >> 8;
     }
 };
+
+// A line of hills across the whole picture, filled down to its bottom: its height is TOP less a
+// sum of waves, each a whole number of times across, so the last column meets the first.
+void DrawRidge(Image& image, const ArtSource& src, const Directive& d)
+{
+    if (d.words.size() < 5 || d.words.size() % 2 == 0) src.Fail(d.line, "ridge TOP COLOUR AMP WAVES [AMP WAVES ...]");
+    const int top = src.Int(d, 1);
+    const Rgb colour = src.Hex(d, 2);
+    const int last = image.Width() - 1;
+    for (int x = 0; x <= last; x++) {
+        double rise = 0;
+        for (size_t i = 3; i + 1 < d.words.size(); i += 2) {
+            const int waves = src.Int(d, i + 1);
+            rise += src.Int(d, i) * std::sin(2 * M_PI * waves * x / last + waves);
+        }
+        const int y = top - static_cast<int>(std::lround(rise));
+        image.FillRect(x, y, 1, image.Height() - y, colour);
+    }
+}
 
 void DrawStars(Image& image, int seed, int count, int x, int y, int w, int h)
 {
@@ -354,6 +374,8 @@ Image DrawLayout(const std::string& path, const std::string& assetDir, const Til
         } else if (op == "stars") {  // stars SEED COUNT X Y W H
             DrawStars(image, src.Int(d, 1), src.Int(d, 2), src.Int(d, 3), src.Int(d, 4), src.Int(d, 5),
                       src.Int(d, 6));
+        } else if (op == "ridge") {  // ridge TOP COLOUR AMP WAVES [AMP WAVES ...]: hills filled to the bottom
+            DrawRidge(image, src, d);
         } else if (op == "font") {  // font NAME PATH
             fonts[src.Word(d, 1)] = ReadFont(assetDir + "/" + src.Word(d, 2));
         } else if (op == "style") {  // style NAME key=value ...

@@ -26,10 +26,11 @@ package_build()
     e2e_log "built $deb"
 }
 
-# The README's screenshot captions: the alternative texts of its pictures under docs/screenshots.
-readme_captions()
+# The words of a licence text from its grant to its end, whatever the wrapping and the Debian
+# copyright format's indent and paragraph dots.
+licence_words()
 {
-    grep -o '!\[[^]]*\](docs/screenshots/[^)]*)' "$FARRUN_SOURCE_DIR/README.md" | sed 's/^!\[\([^]]*\)\].*/\1/'
+    sed -n '/Permission is hereby granted/,$p' "$1" | sed 's/^ \.$//' | tr -s ' \n' '  ' | sed 's/^ //; s/ $//'
 }
 
 package_lint()
@@ -48,12 +49,12 @@ package_lint()
     appstreamcli validate --no-net "$metainfo" || e2e_fail "appstreamcli rejects $(basename "$metainfo")"
     desktop-file-validate "$root/usr/share/applications/farrun.desktop" || e2e_fail "desktop-file-validate rejects the menu entry"
     grep -q '<description>' "$metainfo" || e2e_fail "the AppStream metadata has no description"
-    local caption captions=0
-    while read -r caption; do
-        grep -q "<caption>$caption</caption>" "$metainfo" || e2e_fail "no screenshot caption \"$caption\" in the AppStream metadata"
-        captions=$((captions + 1))
-    done < <(readme_captions)
-    [ "$captions" -gt 0 ] || e2e_fail "no screenshot captions found in README.md"
+    grep -q '<project_license>MIT</project_license>' "$metainfo" || e2e_fail "the AppStream metadata does not name the MIT licence"
+    # The project has no public home yet: no web address may be made up for it.
+    ! grep -n -E 'https?://' "$metainfo" || e2e_fail "the AppStream metadata names a web address"
+    ! dpkg-deb -f "$deb" Homepage | grep -q . || e2e_fail "the package names a homepage"
+    [ "$(licence_words "$root/usr/share/doc/farrun/copyright")" = "$(licence_words "$FARRUN_SOURCE_DIR/LICENSE")" ] ||
+        e2e_fail "the package's copyright file and LICENSE give different licence texts"
 
     for path in usr/games/farrun usr/lib/games/farrun/farrun; do
         [ -x "$root/$path" ] || e2e_fail "/$path is not a program in the package"

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -123,6 +124,9 @@ BotRun PlayHere(BotKind kind, bool shots, unsigned seed, int stopAtScore, int st
             run.firstBlockedFrame = run.frames;
             run.firstBlockedAt = SpotAtScore(game->map, game->score);
         }
+        PanelStand& stand = run.stands[SpotAtScore(game->map, game->score).panel];
+        if (stuck > 0) stand.total++;
+        stand.longest = std::max(stand.longest, stuck);
         if (stuck > run.longestStuck) {
             run.longestStuck = stuck;
             run.stuckAt = SpotAtScore(game->map, game->score);
@@ -154,6 +158,8 @@ std::string Encode(const BotRun& run)
     PutSpot(out, run.firstBlockedAt);
     out << run.livesLost.size() << ' ';
     for (const TerrainSpot& spot : run.livesLost) PutSpot(out, spot);
+    out << run.stands.size() << ' ';
+    for (const auto& [panel, stand] : run.stands) out << panel << ' ' << stand.total << ' ' << stand.longest << ' ';
     return out.str();
 }
 
@@ -167,6 +173,14 @@ BotRun Decode(const std::string& text)
     run.firstBlockedAt = GetSpot(in);
     in >> hits;
     for (size_t i = 0; i < hits && in; i++) run.livesLost.push_back(GetSpot(in));
+    size_t panels = 0;
+    in >> panels;
+    for (size_t i = 0; i < panels && in; i++) {
+        std::string panel;
+        PanelStand stand;
+        in >> panel >> stand.total >> stand.longest;
+        run.stands[panel] = stand;
+    }
     return run;
 }
 

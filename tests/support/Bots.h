@@ -5,6 +5,7 @@
 // player sees them and answers with the keys held for the next frame; the stage runs through the
 // game's own frame update (terrain, shots, hit test, character), headless.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,20 @@ const char* BotName(BotKind kind);
 
 constexpr int kPanelWidth = kScreenWidth;       // one terrain panel, in score pixels
 constexpr int kTwoSecondsOfFrames = 2000 / kFramePeriodMs;   // 125 frames of 16 ms
+constexpr int kOneSecondOfFrames = 1000 / kFramePeriodMs;    // 62 frames of 16 ms
 
 // A place on the default terrain: the list entry on screen at a world x and the x inside it.
 struct TerrainSpot {
     std::string panel;   // the map list's name of the panel, e.g. "Maps/stage03.bmp"
     int x = 0;           // column inside the panel
     std::string Describe() const;
+};
+
+// How long a bot stood still on one panel: frames without any advance while the runner's front
+// edge was over it.
+struct PanelStand {
+    int total = 0;     // all such frames
+    int longest = 0;   // the most in a row
 };
 
 // What one stage of a bot showed.
@@ -37,6 +46,7 @@ struct BotRun {
     int fellOutAtFrame = -1;             // the first frame the runner was below the window, or -1
     int firstBlockedFrame = 0;           // the first frame without any advance after the drop-in, or 0
     TerrainSpot firstBlockedAt;          // where that was
+    std::map<std::string, PanelStand> stands;   // by the map list's panel name; a panel crossed without a stand has a row of zeros
 };
 
 // Plays one game in the working directory, which must hold the game's data. With shots on it

@@ -1,0 +1,213 @@
+#include "Ghost.h"
+
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+
+#include "BestScore.h"
+#include "CharaClass.h"
+#include "Demo.h"
+#include "SaveFile.h"
+#include "SpriteClass.h"
+
+namespace {
+constexpr char kMagic[] = {'F', 'A', 'R', 'R', 'U', 'N', 'G', 'H'};
+constexpr size_t kMagicSize = sizeof kMagic;
+constexpr size_t kHeaderBytes = kMagicSize + 4 + 4 + 4 + 4;   // magic, version, terrain, score, frames
+constexpr size_t kFrameBytes = 1 + 4 + 1 + 1;                  // advance, y, animX, animY
+constexpr size_t kTrailerBytes = 4;                            // CRC-32 of all before it
+constexpr size_t kMaxFileBytes = kHeaderBytes + kFrameBytes * kMaxGhostFrames + kTrailerBytes;
+constexpr int kMaxPoseCounter = 255;                           // a pose counter is one byte
+constexpr const char* kFileName = "/best-run";
+
+// The marker of a ghost out of view: glyph cells, beside the play area's edge, never over the
+// status line.
+constexpr int kGlyph = 8;
+constexpr int kMarkerTop = 24;
+constexpr int kMarkerBottom = kScreenHeight - kGlyph;
+constexpr int kMarkerRowOffset = (kCharaCell - kGlyph) / 2;   // level with the middle of the sprite
+
+void PutU8(std::string& out, Uint32 v) { out.push_back(static_cast<char>(v & 0xFF)); }
+void PutU32(std::string& out, Uint32 v)
+{
+    for (int i = 0; i < 4; i++) PutU8(out, v >> (8 * i));
+}
+Uint32 U8At(const std::string& bytes, size_t at) { return static_cast<Uint8>(bytes[at]); }
+Uint32 U32At(const std::string& bytes, size_t at)
+{
+    Uint32 v = 0;
+    for (int i = 3; i >= 0; i--) v = (v << 8) | U8At(bytes, at + static_cast<size_t>(i));
+    return v;
+}
+
+int Clamp(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
+}
+
+std::string EncodeBestRun(const GhostRun& run)
+{
+    std::string out(kMagic, kMagicSize);
+    PutU32(out, kBestRunVersion);
+    PutU32(out, run.terrainChecksum);
+    PutU32(out, static_cast<Uint32>(run.Score()));
+    PutU32(out, static_cast<Uint32>(run.frames.size()));
+    int before = 0;
+    for (const GhostFrame& f : run.frames) {
+        PutU8(out, static_cast<Uint32>(f.score - before));
+        PutU32(out, static_cast<Uint32>(f.y));
+        PutU8(out, static_cast<Uint32>(f.animX));
+        PutU8(out, static_cast<Uint32>(f.animY));
+        before = f.score;
+    }
+    PutU32(out, Crc32(out.data(), out.size()));
+    return out;
+}
+
+BestRunState DecodeBestRun(const std::string& bytes, GhostRun* run)
+{
+    if (bytes.compare(0, kMagicSize, kMagic, std::min(bytes.size(), kMagicSize)) != 0) return BestRunState::kForeign;
+    if (bytes.size() < kHeaderBytes) return BestRunState::kTruncated;
+    if (U32At(bytes, kMagicSize) != kBestRunVersion) return BestRunState::kWrongVersion;
+    const Uint32 terrain = U32At(bytes, kMagicSize + 4);
+    const int score = static_cast<Sint32>(U32At(bytes, kMagicSize + 8));
+    const Uint32 frames = U32At(bytes, kMagicSize + 12);
+    if (frames == 0 || frames > kMaxGhostFrames) return BestRunState::kDamaged;
+    const size_t size = kHeaderBytes + kFrameBytes * frames + kTrailerBytes;
+    if (bytes.size() < size) return BestRunState::kTruncated;
+    if (bytes.size() > size) return BestRunState::kDamaged;
+    if (Crc32(bytes.data(), size - kTrailerBytes) != U32At(bytes, size - kTrailerBytes)) return BestRunState::kDamaged;
+    GhostRun read;
+    read.terrainChecksum = terrain;
+    read.frames.reserve(frames);
+    int total = 0;
+    for (size_t at = kHeaderBytes; at < size - kTrailerBytes; at += kFrameBytes) {
+        const int advance = static_cast<int>(U8At(bytes, at));
+        if (advance > kMaxGhostAdvance) return BestRunState::kDamaged;
+        total += advance;
+        read.frames.push_back({total, static_cast<Sint32>(U32At(bytes, at + 1)), static_cast<int>(U8At(bytes, at + 5)),
+                               static_cast<int>(U8At(bytes, at + 6))});
+    }
+    if (total != score) return BestRunState::kDamaged;
+    *run = std::move(read);
+    return BestRunState::kValid;
+}
+
+const char* DescribeBestRun(BestRunState state)
+{
+    switch (state) {
+    case BestRunState::kUnreadable: return "cannot be read";
+    case BestRunState::kForeign: return "is not a best-run file";
+    case BestRunState::kWrongVersion: return "is of a version this game does not know";
+    case BestRunState::kTruncated: return "is truncated";
+    case BestRunState::kDamaged: return "is damaged";
+    case BestRunState::kOtherTerrain: return "was run on other terrain";
+    default: return "";
+    }
+}
+
+void BestRun::Load(const std::string& path)
+{
+    path_ = path;
+    run_ = GhostRun();
+    if (path_.empty()) return;
+    std::string bytes;
+    bool whole = false, missing = false;
+    BestRunState state = BestRunState::kUnreadable;
+    if (ReadSmallFile(path_, kMaxFileBytes, &bytes, &whole, &missing))
+        state = whole ? DecodeBestRun(bytes, &run_) : BestRunState::kDamaged;
+    else if (missing)
+        state = BestRunState::kMissing;
+    if (state == BestRunState::kValid || state == BestRunState::kMissing) return;
+    fprintf(stderr, "farrun: best-run file %s %s; it is ignored until a new best replaces it\n", path_.c_str(),
+            DescribeBestRun(state));
+}
+
+const GhostRun* BestRun::For(Uint32 terrainChecksum)
+{
+    if (run_.frames.empty()) return nullptr;
+    if (run_.terrainChecksum == terrainChecksum) return &run_;
+    fprintf(stderr, "farrun: best-run file %s %s; it is ignored until a new best replaces it\n", path_.c_str(),
+            DescribeBestRun(BestRunState::kOtherTerrain));
+    run_ = GhostRun();
+    return nullptr;
+}
+
+void BestRun::Keep(const GhostRun& run)
+{
+    if (run.frames.empty()) return;
+    run_ = run;
+    if (path_.empty()) return;
+    std::string error;
+    if (!SaveFileAtomically(path_, EncodeBestRun(run_), true, &error))
+        fprintf(stderr, "farrun: the best run was not saved: %s\n", error.c_str());
+}
+
+std::string BestRunPath()
+{
+    return DataFilePath(kFileName);
+}
+
+BestRun& RunBestRun()
+{
+    // The run's one best run.
+    static BestRun best;
+    return best;
+}
+
+Ghost::Ghost()
+{
+    noted_.frames.reserve(kMaxGhostFrames);
+}
+
+void Ghost::Race(const GhostRun* best, Uint32 terrainChecksum)
+{
+    raced_ = best != nullptr && !best->frames.empty() ? best : nullptr;
+    racedScore_ = raced_ != nullptr ? raced_->Score() : 0;
+    noted_.terrainChecksum = terrainChecksum;
+}
+
+void Ghost::NoteFrame(int score, const CChara& runner)
+{
+    frames_++;
+    // Past the room kept nothing more is noted: no stage runs that long.
+    if (noted_.frames.size() >= kMaxGhostFrames) return;
+    noted_.frames.push_back({score, runner.y, Clamp(runner.animX, 0, kMaxPoseCounter),
+                             Clamp(runner.animY, 0, kMaxPoseCounter)});
+}
+
+GhostView Ghost::View(int score) const
+{
+    GhostView view;
+    if (raced_ == nullptr || frames_ == 0) return view;
+    // A run that ended sooner stands where it ended.
+    const size_t at = std::min(static_cast<size_t>(frames_), raced_->frames.size()) - 1;
+    const GhostFrame& f = raced_->frames[at];
+    const int lead = f.score - score;
+    const int x = kCharaColumn + lead;
+    const int markerY = Clamp(f.y + kMarkerRowOffset, kMarkerTop, kMarkerBottom);
+    if (x >= kScreenWidth) {
+        view.place = GhostPlace::kAhead;
+        view.distance = lead;
+        view.y = markerY;
+        view.x = kScreenWidth - kGlyph * static_cast<int>(GhostMarkerText(view).size());
+    } else if (x + kCharaCell <= 0) {
+        view.place = GhostPlace::kBehind;
+        view.distance = -lead;
+        view.y = markerY;
+        view.x = 0;
+    } else {
+        view.place = GhostPlace::kInView;
+        view.x = x;
+        view.y = f.y;
+        view.animX = f.animX;
+        view.animY = f.animY;
+    }
+    return view;
+}
+
+std::string GhostMarkerText(const GhostView& view)
+{
+    const std::string digits = std::to_string(view.distance);
+    if (view.place == GhostPlace::kAhead) return digits + ">";
+    if (view.place == GhostPlace::kBehind) return "<" + digits;
+    return "";
+}

@@ -1,0 +1,103 @@
+#ifndef FARRUN_GHOST_H
+#define FARRUN_GHOST_H
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+class CChara;
+
+// The best run: the runner's score, height and pose after every frame of the game that set the
+// best score, kept beside it so that later games can race it. Purely for show: nothing of it
+// reaches play. The file layout is described in docs/best-run-format.md.
+constexpr Uint32 kBestRunVersion = 1;
+constexpr Uint32 kMaxGhostFrames = 5000;   // a stage lasts 4000 frames; a larger count is damage
+constexpr int kMaxGhostAdvance = 8;        // the most a runner advances in one frame
+
+// Where the runner was after one frame.
+struct GhostFrame {
+    int score;    // the score after the frame: the distance run
+    int y;        // the sprite's top edge
+    int animX;    // the pose counters, as the runner's drawing reads them
+    int animY;
+    bool operator==(const GhostFrame& o) const
+    {
+        return score == o.score && y == o.y && animX == o.animX && animY == o.animY;
+    }
+};
+
+struct GhostRun {
+    Uint32 terrainChecksum = 0;       // the terrain it was run on (the recorded runs' checksum)
+    std::vector<GhostFrame> frames;   // from the first frame of play
+    int Score() const { return frames.empty() ? 0 : frames.back().score; }
+};
+
+// What a best-run file held.
+enum class BestRunState { kValid, kMissing, kUnreadable, kForeign, kWrongVersion, kTruncated, kDamaged, kOtherTerrain };
+
+std::string EncodeBestRun(const GhostRun& run);
+// Checks everything but the terrain, which only the game can compare.
+BestRunState DecodeBestRun(const std::string& bytes, GhostRun* run);
+// How a state reads after the file's name in a line.
+const char* DescribeBestRun(BestRunState state);
+
+// The run-wide best run: read once at start, replaced when a game beats the best score. A bad
+// file is named once on standard error and ignored; the next best replaces it.
+class BestRun {
+public:
+    // Reads path (an empty path keeps nothing).
+    void Load(const std::string& path);
+    // The run a game on this terrain races; null when there is none for it. A run of other
+    // terrain is named once and dropped.
+    const GhostRun* For(Uint32 terrainChecksum);
+    // A game beat the best score: its run becomes the best and is saved atomically.
+    void Keep(const GhostRun& run);
+
+private:
+    std::string path_;   // the file; empty when the user has no data directory
+    GhostRun run_;       // the best run; no frames when there is none
+};
+
+// $XDG_DATA_HOME/farrun/best-run, beside the best score; empty when there is no data directory.
+std::string BestRunPath();
+
+// The run's one best run, loaded by main for the games it plays (never for a playback).
+BestRun& RunBestRun();
+
+// Where the ghost shows in a frame.
+enum class GhostPlace { kNone, kInView, kAhead, kBehind };
+struct GhostView {
+    GhostPlace place = GhostPlace::kNone;
+    int x = 0, y = 0;          // the sprite's top-left corner, in view; the marker's, out of view
+    int animX = 0, animY = 0;  // the pose, in view
+    int distance = 0;          // pixels between the ghost and the runner, out of view
+};
+
+// A game's side of the ghost: the run it races, and its own run noted frame by frame so that it
+// can become the best. Noting reserves its room when the game is built, not in play.
+class Ghost {
+public:
+    Ghost();
+    // The game is about to play against this run (null: none).
+    void Race(const GhostRun* best, Uint32 terrainChecksum);
+    // After a frame's update: the runner's place and pose.
+    void NoteFrame(int score, const CChara& runner);
+    // Where the raced run's ghost stands in the latest noted frame, for a runner at score.
+    GhostView View(int score) const;
+    // The raced run's final score, as it was when the game began; 0 when none was raced.
+    int RacedScore() const { return racedScore_; }
+    bool Racing() const { return raced_ != nullptr; }
+    const GhostRun& Noted() const { return noted_; }
+
+private:
+    const GhostRun* raced_ = nullptr;   // the best run, kept by RunBestRun or a test; null: none
+    int racedScore_ = 0;                // its final score: the best run may be replaced as the game ends
+    int frames_ = 0;                    // frames noted so far, also past the room kept for them
+    GhostRun noted_;                    // this game's run so far
+};
+
+// The marker of a ghost out of view: the distance and an arrow that points to it.
+std::string GhostMarkerText(const GhostView& view);
+
+#endif

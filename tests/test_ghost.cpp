@@ -1,0 +1,357 @@
+// The ghost of the best run: where it stands beside the runner, its file (written, read back,
+// refused when bad), and that it changes nothing of play or of the designed picture.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "BestScore.h"
+#include "Demo.h"
+#include "GameBase.h"
+#include "Ghost.h"
+#include "Options.h"
+#include "TestSupport.h"
+
+namespace {
+// A run that advances `step` pixels a frame for `frames` frames at height y.
+GhostRun SteadyRun(int frames, int step, int y, Uint32 terrain = 7)
+{
+    GhostRun run;
+    run.terrainChecksum = terrain;
+    for (int i = 0; i < frames; i++) run.frames.push_back({step * (i + 1), y, 104 + i % 24, 0});
+    return run;
+}
+
+// A runner whose place and pose the ghost notes; its own files are not needed.
+struct Runner {
+    TempDir dir;
+    CChara chara;
+};
+
+std::string BestRunFile() { return TestDataHome() + "/farrun/best-run"; }
+
+void PutFile(const std::string& path, const std::string& bytes)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A 32-bit little-endian value written into bytes at `at`.
+void PutU32At(std::string& bytes, size_t at, Uint32 v)
+{
+    for (int i = 0; i < 4; i++) bytes[at + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
+}
+// The trailer made to match again, so that only the change itself is wrong.
+void Reseal(std::string& bytes)
+{
+    PutU32At(bytes, bytes.size() - 4, Crc32(bytes.data(), bytes.size() - 4));
+}
+
+constexpr size_t kVersionAt = 8;
+constexpr size_t kScoreAt = 16;
+constexpr size_t kFramesAt = 20;
+constexpr size_t kFirstFrameAt = 24;
+}
+
+// Where the ghost stands, for a run that advances 3 pixels a frame: x is the runner's column plus
+// the ghost's lead; a ghost wholly past an edge becomes a marker there with the distance.
+TEST(Ghost, WhereTheGhostStands)
+{
+    struct Case {
+        const char* what;
+        int frames;        // frames noted: the ghost shows its frame of that number
+        int score;         // the runner's score
+        int ghostY;
+        GhostPlace place;
+        int x, y;
+        int distance;
+        const char* marker;
+    };
+    const Case cases[] = {
+        {"level", 10, 30, 150, GhostPlace::kInView, 110, 150, 0, ""},
+        {"ahead", 10, 20, 150, GhostPlace::kInView, 120, 150, 0, ""},
+        {"behind", 10, 40, 150, GhostPlace::kInView, 100, 150, 0, ""},
+        {"runner knocked out, first frame", 11, 30, 150, GhostPlace::kInView, 113, 150, 0, ""},
+        {"runner knocked out, last frame", 25, 30, 150, GhostPlace::kInView, 155, 150, 0, ""},
+        {"last column in view ahead", 103, 0, 150, GhostPlace::kInView, 419, 150, 0, ""},
+        {"just out of view ahead", 103, -1, 150, GhostPlace::kAhead, 388, 162, 310, "310>"},
+        {"far ahead", 200, 100, 150, GhostPlace::kAhead, 388, 162, 500, "500>"},
+        {"last column in view behind", 10, 171, 150, GhostPlace::kInView, -31, 150, 0, ""},
+        {"just out of view behind", 10, 172, 150, GhostPlace::kBehind, 0, 162, 142, "<142"},
+        {"far behind, above the window", 10, 3030, -35, GhostPlace::kBehind, 0, 24, 3000, "<3000"},
+        {"ahead, fallen below the window", 200, 0, 900, GhostPlace::kAhead, 388, 242, 600, "600>"},
+        {"its run ended: it stands where it ended", 1000, 1100, 150, GhostPlace::kInView, 210, 150, 0, ""},
+    };
+    Runner runner;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const GhostRun run = SteadyRun(400, 3, c.ghostY);
+        Ghost ghost;
+        ghost.Race(&run, run.terrainChecksum);
+        for (int i = 0; i < c.frames; i++) ghost.NoteFrame(c.score, runner.chara);
+        const GhostView view = ghost.View(c.score);
+        EXPECT_EQ(view.place, c.place);
+        EXPECT_EQ(view.x, c.x);
+        EXPECT_EQ(view.y, c.y);
+        EXPECT_EQ(view.distance, c.distance);
+        EXPECT_EQ(GhostMarkerText(view), c.marker);
+        if (c.place == GhostPlace::kInView) {
+            const GhostFrame& shown = run.frames[std::min(c.frames, 400) - 1];
+            EXPECT_EQ(view.animX, shown.animX);
+            EXPECT_EQ(view.animY, shown.animY);
+        }
+    }
+    // Nothing to race, or no frame played yet: nothing shows.
+    Ghost none;
+    none.Race(nullptr, 7);
+    none.NoteFrame(0, runner.chara);
+    EXPECT_EQ(none.View(0).place, GhostPlace::kNone);
+    const GhostRun run = SteadyRun(10, 3, 150);
+    Ghost unplayed;
+    unplayed.Race(&run, 7);
+    EXPECT_EQ(unplayed.View(0).place, GhostPlace::kNone);
+}
+
+// A run survives its file exactly; every kind of bad file is told apart and yields no run.
+TEST(BestRunFile, RoundTripAndBadFiles)
+{
+    const GhostRun run = SteadyRun(4000, 2, 160, 0xC0FFEEu);
+    const std::string good = EncodeBestRun(run);
+    GhostRun back;
+    ASSERT_EQ(DecodeBestRun(good, &back), BestRunState::kValid);
+    EXPECT_EQ(back.terrainChecksum, run.terrainChecksum);
+    EXPECT_EQ(back.frames, run.frames);
+
+    struct Case {
+        const char* what;
+        std::function<std::string()> bytes;
+        BestRunState state;
+    };
+    const Case cases[] = {
+        {"empty", [] { return std::string(); }, BestRunState::kTruncated},
+        {"cut in the header", [&] { return good.substr(0, 14); }, BestRunState::kTruncated},
+        {"cut in the frames", [&] { return good.substr(0, good.size() / 2); }, BestRunState::kTruncated},
+        {"trailer missing", [&] { return good.substr(0, good.size() - 4); }, BestRunState::kTruncated},
+        {"another program's file", [] { return std::string("farrun-best-score 1\nscore 5\n"); }, BestRunState::kForeign},
+        {"a recorded run", [] { return std::string("FARRUNDM\1\0\0\0", 12); }, BestRunState::kForeign},
+        {"another version",
+         [&] {
+             std::string b = good;
+             PutU32At(b, kVersionAt, 2);
+             Reseal(b);
+             return b;
+         },
+         BestRunState::kWrongVersion},
+        {"a byte flipped",
+         [&] {
+             std::string b = good;
+             b[kFirstFrameAt + 100] ^= 0x10;
+             return b;
+         },
+         BestRunState::kDamaged},
+        {"a byte after the trailer", [&] { return good + "x"; }, BestRunState::kDamaged},
+        {"no frames",
+         [&] {
+             std::string b = good.substr(0, kFirstFrameAt) + std::string(4, '\0');
+             PutU32At(b, kFramesAt, 0);
+             Reseal(b);
+             return b;
+         },
+         BestRunState::kDamaged},
+        {"a frame count past any stage",
+         [&] {
+             std::string b = good;
+             PutU32At(b, kFramesAt, kMaxGhostFrames + 1);
+             return b;
+         },
+         BestRunState::kDamaged},
+        {"an advance no runner makes",
+         [&] {
+             std::string b = good;
+             b[kFirstFrameAt] = static_cast<char>(kMaxGhostAdvance + 1);
+             PutU32At(b, kScoreAt, static_cast<Uint32>(run.Score() - 2 + kMaxGhostAdvance + 1));
+             Reseal(b);
+             return b;
+         },
+         BestRunState::kDamaged},
+        {"a final score the frames do not reach",
+         [&] {
+             std::string b = good;
+             PutU32At(b, kScoreAt, static_cast<Uint32>(run.Score() + 1));
+             Reseal(b);
+             return b;
+         },
+         BestRunState::kDamaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GhostRun read = run;
+        read.frames.resize(3);
+        const GhostRun before = read;
+        EXPECT_EQ(DecodeBestRun(c.bytes(), &read), c.state);
+        EXPECT_EQ(read.frames, before.frames);   // a bad file leaves nothing behind
+    }
+}
+
+// A bad file is named once on standard error and ignored; the next best run replaces it with
+// one that reads back. A run of other terrain is named once too, when a game first asks for it.
+TEST(BestRunFile, BadFileNamedOnceIgnoredAndReplaced)
+{
+    const std::string path = BestRunFile();
+    const GhostRun good = SteadyRun(50, 3, 150, 11);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* says;
+    };
+    const std::string encoded = EncodeBestRun(good);
+    const Case cases[] = {
+        {"damaged", encoded.substr(0, encoded.size() - 1) + "?", "is damaged"},
+        {"truncated", encoded.substr(0, 40), "is truncated"},
+        {"foreign", "hello\n", "is not a best-run file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PutFile(path, c.bytes);
+        BestRun best;
+        testing::internal::CaptureStderr();
+        best.Load(path);
+        EXPECT_EQ(best.For(11), nullptr);
+        EXPECT_EQ(best.For(11), nullptr);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, "farrun: best-run file " + path + " " + c.says + "; it is ignored until a new best replaces it\n");
+        EXPECT_EQ(FileContents(path), c.bytes);   // left as it is until a best replaces it
+        best.Keep(good);
+        GhostRun back;
+        EXPECT_EQ(DecodeBestRun(FileContents(path), &back), BestRunState::kValid);
+        EXPECT_EQ(back.frames, good.frames);
+    }
+
+    PutFile(path, encoded);
+    BestRun best;
+    testing::internal::CaptureStderr();
+    best.Load(path);
+    EXPECT_EQ(best.For(12), nullptr);
+    EXPECT_EQ(best.For(11), nullptr);   // dropped: the next best replaces it
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "farrun: best-run file " + path + " was run on other terrain; it is ignored until a new best replaces it\n");
+
+    BestRun same;
+    testing::internal::CaptureStderr();
+    same.Load(path);
+    ASSERT_NE(same.For(11), nullptr);
+    EXPECT_EQ(same.For(11)->frames, good.frames);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    std::filesystem::remove(path);
+}
+
+// One game's run, kept and read back from its file, is drawn in a second game: half seen through
+// beside the runner while in view, as a marker with the distance at the right edge once ahead of
+// it. G hides and shows it without touching the keys of play.
+TEST(GhostInPlay, RunWrittenReadBackAndDrawnInASecondGame)
+{
+    RunOptions() = ProgramDefaults();
+    TempDir dir;
+    WriteSampleGameData(dir);
+    ASSERT_TRUE(WriteCodedGlyphSheet(dir.Path() + "/Images/font.bmp"));
+    const std::string path = dir.Path() + "/best-run";
+    constexpr int kFrames = 150;
+
+    Uint32 terrain = 0;
+    {
+        testClock.Reset();
+        GameBase first;
+        ASSERT_TRUE(first.InitGame());
+        terrain = TerrainChecksum(MapListNames(first.map));
+        first.ghost.Race(nullptr, terrain);
+        PushKeyDown(SDLK_RIGHT);
+        for (int i = 0; i < kFrames; i++) {
+            // Full-charge jumps clear the low walls.
+            if (i % 40 == 0) PushKeyDown(SDLK_UP);
+            if (i % 40 == 6) PushKeyUp(SDLK_UP);
+            first.DrainEvents();
+            first.UpdateTask();
+            first.Draw();
+        }
+        ASSERT_GT(first.score, 320);   // far enough for the ghost to leave the window
+        BestRun keeper;
+        keeper.Load(path);
+        keeper.Keep(first.ghost.Noted());
+    }
+
+    BestRun best;
+    best.Load(path);
+    const GhostRun* raced = best.For(terrain);
+    ASSERT_NE(raced, nullptr);
+    ASSERT_EQ(raced->frames.size(), static_cast<size_t>(kFrames));
+
+    testClock.Reset();
+    GameBase second;
+    ASSERT_TRUE(second.InitGame());
+    second.ghost.Race(raced, terrain);
+    bool sawInView = false, sawMarker = false;
+    for (int frame = 1; frame <= kFrames; frame++) {
+        second.DrainEvents();
+        second.UpdateTask();
+        ASSERT_EQ(second.score, 0);   // the second runner stands
+        const GhostView view = second.ghost.View(second.score);
+        if (view.place == GhostPlace::kInView) {
+            EXPECT_EQ(view.x, kCharaColumn + raced->frames[frame - 1].score);
+            EXPECT_EQ(view.y, raced->frames[frame - 1].y);
+        }
+        // The same frame drawn without and with the ghost; no shot in flight covers either.
+        for (EnemyShot& shot : second.enemy.shot) shot.active = 0;
+        RunOptions().ghost = false;
+        second.Draw();
+        std::vector<Rgb> without;
+        for (int y = 0; y < kScreenHeight; y++)
+            for (int x = 0; x < kScreenWidth; x++) without.push_back(ReadRgb(second.screen, x, y));
+        RunOptions().ghost = true;
+        second.Draw();
+        int changed = 0, outside = 0, halfBody = 0;
+        for (int y = 0; y < kScreenHeight; y++) {
+            for (int x = 0; x < kScreenWidth; x++) {
+                const Rgb now = ReadRgb(second.screen, x, y);
+                if (now == without[static_cast<size_t>(y * kScreenWidth + x)]) continue;
+                changed++;
+                const bool inSprite = view.place == GhostPlace::kInView && x >= view.x && x < view.x + kCharaCell &&
+                                      y >= view.y && y < view.y + kCharaCell;
+                const bool inMarker = view.place == GhostPlace::kAhead && x >= view.x && y >= view.y && y < view.y + 8;
+                if (!inSprite && !inMarker) outside++;
+                if (inSprite && NearRgb(now, Rgb{100, 60, 20}, 12)) halfBody++;
+            }
+        }
+        EXPECT_EQ(outside, 0) << "frame " << frame;
+        if (view.place == GhostPlace::kInView && view.y >= 0 && view.y + kCharaCell <= kScreenHeight &&
+            view.x > kCharaColumn + kCharaCell && view.x + kCharaCell <= kScreenWidth) {
+            // Clear of the standing runner, over black: half the body's colour.
+            EXPECT_GT(halfBody, 0) << "frame " << frame;
+            sawInView = true;
+        }
+        if (view.place == GhostPlace::kAhead) {
+            const std::string text = GhostMarkerText(view);
+            for (size_t i = 0; i < text.size(); i++)
+                EXPECT_EQ(CodedGlyphAt(second.screen, view.x + 8 * static_cast<int>(i), view.y, Rgb{0, 0, 0}), text[i])
+                    << "frame " << frame;
+            EXPECT_EQ(view.distance, raced->frames[frame - 1].score);
+            sawMarker = true;
+        }
+    }
+    EXPECT_TRUE(sawInView);
+    EXPECT_TRUE(sawMarker);
+
+    // G shows and hides the ghost; the keys of play never see it.
+    const Uint8 keys = second.keyState;
+    PushKeyDown(SDLK_g);
+    second.DrainEvents();
+    EXPECT_FALSE(RunOptions().ghost);
+    EXPECT_EQ(second.keyState, keys);
+    PushKeyUp(SDLK_g);
+    PushKeyDown(SDLK_g);
+    second.DrainEvents();
+    EXPECT_TRUE(RunOptions().ghost);
+    RunOptions() = Options();
+}
