@@ -145,7 +145,7 @@ TEST(Sound, TheTitleTunePlaysOnTheTitle)
     unsetenv("SDL_DISKAUDIOFILE");
     unsetenv("SDL_DISKAUDIODELAY");
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    EXPECT_EQ(run.flips, kGameFlips);
+    EXPECT_EQ(run.flips, kGameFlips) << run.output;
     ASSERT_GE(heardOnTitle, kListenBytes) << "the disk driver wrote too little";
 
     std::vector<Sint16> heard = ReadSamples(file);
