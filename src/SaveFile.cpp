@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@ namespace {
 constexpr mode_t kNewDirectoryMode = 0700;   // the user's own data: private, as XDG asks
 constexpr mode_t kNewFileMode = 0666;        // narrowed by the umask, as an ordinary file would be
 constexpr const char* kTempSuffix = ".XXXXXX";
+constexpr size_t kReadChunk = 64 * 1024;     // a read's step: a panel or two at a time
 
 int OpenDirectory(const char* path) { return open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
@@ -163,12 +165,22 @@ bool ReadSmallFile(const std::string& path, size_t limit, std::string* bytes, bo
         *missing = errno == ENOENT;
         return false;
     }
-    std::vector<char> buffer(limit + 1);
-    const size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
+    // Read as the file goes, one byte past the limit at most: a limit sized for the largest
+    // file (a demo's 64 MB) would otherwise be allocated and cleared for every small one.
+    bytes->clear();
+    char chunk[kReadChunk];
+    size_t got = 0;
+    while (got <= limit) {
+        const size_t want = std::min(sizeof chunk, limit + 1 - got);
+        const size_t read = std::fread(chunk, 1, want, file);
+        bytes->append(chunk, read);
+        got += read;
+        if (read < want) break;
+    }
     const bool readError = std::ferror(file) != 0;
     std::fclose(file);
     if (readError) return false;
     *whole = got <= limit;
-    bytes->assign(buffer.data(), *whole ? got : limit);
+    if (!*whole) bytes->resize(limit);
     return true;
 }
