@@ -135,10 +135,13 @@ TEST(Sound, TheTitleTunePlaysOnTheTitle)
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "1", 1);
     constexpr long kListenBytes = 22050 * 2 * 2;  // two seconds of the title
-    long heardOnTitle = 0;
+    // The device runs from its opening, before the title: only what it writes once the title
+    // is up counts.
+    long titleFrom = 0, heardOnTitle = 0;
     const ScriptedRun run = PlayGames(1, [&](int, int flip, SDL_Surface*) {
+        if (flip == 1) titleFrom = FileSize(file) & ~1L;
         if (flip != kTitleFlips / 2) return;
-        for (int waited = 0; FileSize(file) < kListenBytes && waited < 20000; waited += 5)
+        for (int waited = 0; FileSize(file) < titleFrom + kListenBytes && waited < 20000; waited += 5)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         heardOnTitle = FileSize(file);
     });
@@ -146,10 +149,11 @@ TEST(Sound, TheTitleTunePlaysOnTheTitle)
     unsetenv("SDL_DISKAUDIODELAY");
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     EXPECT_EQ(run.flips, kGameFlips) << run.output;
-    ASSERT_GE(heardOnTitle, kListenBytes) << "the disk driver wrote too little";
+    ASSERT_GE(heardOnTitle, titleFrom + kListenBytes) << "the disk driver wrote too little";
 
     std::vector<Sint16> heard = ReadSamples(file);
     heard.resize(static_cast<size_t>(heardOnTitle / 2));
+    heard.erase(heard.begin(), heard.begin() + titleFrom / 2);
     const std::vector<Sint16> title = ReadSamples(dir.Path() + "/" + SoundFile(Sound::TitleTune));
     ASSERT_GT(title.size(), 22u + 2 * 22050) << "no title tune";
     const std::vector<Sint16> tune(title.begin() + 22, title.end());  // past the file's header
