@@ -4,9 +4,8 @@
 // a memcpy of the bytes a frame moves as the reference point.
 //
 // Every figure is the median over single frames (or single calls), timed one by one; p99 and
-// "worst" are the 99th percentile and the slowest of them. The pacing sleep is skipped: this program supplies its own SDL_GetTicks and
-// SDL_Delay, which take precedence over libSDL's for the game's code linked in here, so fps_no
-// finds a clock that only moves when it asks to wait.
+// "worst" are the 99th percentile and the slowest of them. The pacing sleep is skipped: this
+// program sets the game's clock to one that only moves when fps_no asks to wait.
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "Clock.h"
 #include "Events.h"
 #include "GameBase.h"
 #include "Mixer.h"
@@ -35,10 +35,11 @@
 
 namespace {
 Uint32 benchTicks = 0;   // milliseconds the game has waited for, in total
-}
 
-extern "C" Uint32 SDL_GetTicks(void) { return benchTicks; }
-extern "C" void SDL_Delay(Uint32 ms) { benchTicks += ms; }
+Uint32 BenchTicks() { return benchTicks; }
+void BenchDelay(Uint32 ms) { benchTicks += ms; }
+void BenchSdlStarted() {}
+}
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -632,6 +633,7 @@ int main(int argc, char** argv)
 {
     // Headless: the game itself reads no environment, SDL does.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    GameClock() = ClockFunctions{BenchTicks, BenchDelay, BenchSdlStarted};
     // The game opens its files relative to the working directory: run it in its data directory,
     // the built default game unless --data=DIR names another.
     std::string data = FARRUN_DATA_DIR;

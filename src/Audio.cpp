@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "KeyBindings.h"
 #include "Mixer.h"
 #include "Options.h"
+#include "Settings.h"
 
 namespace {
 
@@ -15,7 +17,6 @@ constexpr int kRate = 22050;              // the sound files' rate and the devic
 constexpr Uint16 kDeviceSamples = 512;    // a callback's worth: 23 ms, the most a request waits
 constexpr int kQueueSize = 32;            // requests between two callbacks; more are dropped
 constexpr int kSoundCount = static_cast<int>(Sound::Count);
-constexpr SDLKey kMuteKey = SDLK_m;
 
 const char* const kSoundFiles[kSoundCount] = {
     "./Sounds/jump.wav",     "./Sounds/jump2.wav",  "./Sounds/dash.wav",
@@ -216,7 +217,9 @@ bool AudioMuted()
 
 void AudioKey(SDLKey key)
 {
-    if (key == kMuteKey) AudioSetMuted(!AudioMuted());
+    if (!KeyMeans(KeyAction::kSound, key)) return;
+    AudioSetMuted(!AudioMuted());
+    RunSettings().NoteSound(!AudioMuted());   // the next start sounds the same way
 }
 
 bool AudioOpened() { return State().open; }

@@ -39,7 +39,8 @@ void AudioStopMusic();
 void AudioPauseMusic(bool paused);                 // a paused tune holds its place
 void AudioSetMuted(bool muted);
 bool AudioMuted();
-// The sound's keys, for every event loop: M mutes and unmutes.
+// The sound's keys, for every event loop: M (or the keys bound instead) mutes and unmutes, and
+// the settings file remembers it.
 void AudioKey(SDLKey key);
 
 // Whether the device is open and playing (false with no device or after a failure).

@@ -2,12 +2,10 @@
 
 #include <cstring>
 
+#include "PixelFormat.h"
+
 namespace {
 constexpr int kScreenBytesPerPixel = 2;
-// The game's own screen layout, 5-6-5, into which the picture is converted as it is read.
-constexpr Uint32 kRed565 = 0xF800;
-constexpr Uint32 kGreen565 = 0x07E0;
-constexpr Uint32 kBlue565 = 0x001F;
 
 bool SameFormat(const SDL_PixelFormat* a, const SDL_PixelFormat* b)
 {
@@ -40,8 +38,7 @@ void Backdrop::Clear()
 {
     SDL_FreeSurface(converted);
     converted = nullptr;
-    SDL_FreeSurface(picture.surface);
-    picture.surface = nullptr;
+    picture.Free();
 }
 
 int Backdrop::OffsetFor(int score) const

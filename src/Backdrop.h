@@ -3,10 +3,9 @@
 
 #include <SDL.h>
 
+#include "DataFiles.h"
 #include "SpriteClass.h"
 
-// The optional sky behind the terrain. Without it the terrain's empty places are drawn black.
-constexpr const char* kBackdropFile = "./Images/Sky.bmp";
 // The sky moves one pixel for every this many of the terrain, so it looks far away.
 constexpr int kBackdropSlowdown = 4;
 

@@ -1,5 +1,7 @@
 #include "BeamClass.h"
 
+#include "DataFiles.h"
+
 namespace {
 constexpr int kCell = 32;              // size of each of the three sheet cells
 constexpr int kBodyX = 32;             // sheet x of the body piece
@@ -15,7 +17,7 @@ constexpr int kDriftLimit = 1 << 30;
 
 BeamClass::BeamClass() : active(0), length(0), x(0), y(0), firing(0)
 {
-    image.LoadImage("./Images/BEAM1.bmp");
+    image.LoadImage(kBeamImageFile);
 }
 
 void BeamClass::CreateBeam(int startX, int startY)

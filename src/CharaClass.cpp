@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Audio.h"
+#include "DataFiles.h"
 
 namespace {
 // Body and probes.
@@ -61,7 +62,7 @@ constexpr int kTrailAlphaSum = 200;    // copy i is drawn at alpha 200 / (10 - i
 
 CChara::CChara()
 {
-    image.LoadImage("./Images/RAZAVID.bmp");
+    image.LoadImage(kRunnerImageFile);
     image.SetColorKey(0);
     animX = 0;
     animY = 0;

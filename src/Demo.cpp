@@ -6,10 +6,7 @@
 #include "GameBase.h"
 #include "GameRandom.h"
 #include "SaveFile.h"
-
-#ifndef FARRUN_VERSION
-#define FARRUN_VERSION "0"
-#endif
+#include "Version.h"
 
 namespace {
 constexpr char kMagic[] = {'F', 'A', 'R', 'R', 'U', 'N', 'D', 'M'};

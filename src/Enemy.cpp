@@ -1,5 +1,7 @@
 #include "Enemy.h"
 
+#include "DataFiles.h"
+
 #include "GameRandom.h"
 
 namespace {
@@ -14,7 +16,7 @@ constexpr float kGoneX = -32.0f;        // a shot left of this has left the scre
 EnemyClass::EnemyClass() : shotWait(0)
 {
     for (EnemyShot& s : shot) s.active = 0;
-    image.LoadImage("./Images/Beam.bmp");
+    image.LoadImage(kShotImageFile);
     image.SetColorKey(0);
     shotWait = 0;
 }

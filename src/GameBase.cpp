@@ -8,17 +8,25 @@
 
 #include "Audio.h"
 #include "BestScore.h"
+#include "Clock.h"
+#include "DataFiles.h"
+#include "HeldKeys.h"
+#include "KeyBindings.h"
 #include "Options.h"
+#include "Settings.h"
 
 namespace {
 constexpr const char* kCaption = "Farrun";
-constexpr const char* kIconFile = "p.bmp";
 // With no X display, SDL would fall back to a driver without a window: classic SDL 1.2 draws
 // into the terminal with libcaca (or ends the process when there is no terminal), sdl12-compat
 // picks SDL 2's offscreen driver and plays unseen. Asking for X11 makes that "Can Not Init".
 // A driver the user names in SDL_VIDEODRIVER still wins.
 constexpr const char* kVideoDriverVar = "SDL_VIDEODRIVER";
 constexpr const char* kWindowDriver = "x11";
+// SDL 1.2 places a new window (and one coming back from fullscreen) at the desktop's centre when
+// asked; a position the player gave SDL themselves wins.
+constexpr const char* kCentredVar = "SDL_VIDEO_CENTERED";
+constexpr const char* kWindowPosVar = "SDL_VIDEO_WINDOW_POS";
 
 // Status line: 8x8 opaque glyph cells in character-code order, 16 to a row.
 constexpr int kGlyph = 8;
@@ -40,6 +48,8 @@ constexpr int kTickSeconds = 10;
 // Title and result screens.
 constexpr int kTitleKeyWait = 500;       // passes before a key starts the game
 constexpr int kResultKeyWait = 600;      // passes before E or R count
+// The paced screens (a comfort): a pass each millisecond, shown at most every kFramePeriodMs.
+constexpr Uint32 kPassMs = 1;
 constexpr int kNumDigitW = 21;           // digit cells of num.bmp, digit d at x = 21d
 constexpr int kNumDigitH = 32;
 constexpr int kNumLabelX = 215;          // the label's place on num.bmp
@@ -56,9 +66,8 @@ constexpr int kResultBestX = 140;
 constexpr int kResultBestRowOffset = 178;
 constexpr const char* kBeatenMark = " NEW";
 
-// The ghost: drawn half seen through; G shows and hides it. The result screen says how the game
-// ended against it, a line below the best.
-constexpr SDLKey kGhostKey = SDLK_g;
+// The ghost: drawn half seen through; G (or the key bound instead) shows and hides it. The result
+// screen says how the game ended against it, a line below the best.
 constexpr int kGhostAlpha = 128;
 constexpr int kResultGhostRowOffset = kResultBestRowOffset + 12;
 
@@ -99,19 +108,6 @@ struct DropIn {
         return static_cast<int>(dropY);
     }
 };
-
-int KeyBit(SDLKey key)
-{
-    switch (key) {
-    case SDLK_UP: return KEY_UP;
-    case SDLK_DOWN: return KEY_DOWN;
-    case SDLK_LEFT: return KEY_LEFT;
-    case SDLK_RIGHT: return KEY_RIGHT;
-    case SDLK_z: return KEY_Z;
-    case SDLK_x: return KEY_X;
-    default: return 0;
-    }
-}
 }
 
 GameBase::GameBase()
@@ -119,13 +115,15 @@ GameBase::GameBase()
     gameState = kPlaying;
     keyState = 0;
     keyboardKeys = 0;
+    keysPastSwitch = 0;
     score = 0;
     screen = nullptr;
     icon = nullptr;
     quitAsked = false;
+    playAtOnce = false;
     time = kStartTime;
-    startImage.LoadImage("./Images/StartImage.bmp");
-    font.LoadImage("./Images/font.bmp");
+    startImage.LoadImage(kTitleImageFile);
+    font.LoadImage(kFontFile);
 }
 
 GameBase::~GameBase()
@@ -139,7 +137,10 @@ GameBase::~GameBase()
 bool GameBase::InitGame()
 {
     setenv(kVideoDriverVar, kWindowDriver, 0);
-    if (SDL_Init(SDL_INIT_VIDEO) < 0) return false;
+    if (getenv(kWindowPosVar) == nullptr) setenv(kCentredVar, "1", 0);
+    const bool started = SDL_Init(SDL_INIT_VIDEO) >= 0;
+    ClockSdlStarted();   // SDL's tick count starts again with SDL, whether or not the video did
+    if (!started) return false;
     icon = SDL_LoadBMP_RW(OpenBmp(kIconFile, kIconMostSide), 1);
     SDL_WM_SetIcon(icon, nullptr);
     SDL_WM_SetCaption(kCaption, nullptr);
@@ -158,8 +159,12 @@ bool GameBase::InitGame()
 // after a quit, and the frame that began runs to its end.
 void GameBase::DrainEvents()
 {
+    ReleaseKeysLetGo();
     while (SDL_PollEvent(&event) != 0) {
-        if (TakeDisplayKey(event)) continue;
+        if (TakeDisplayKey(event)) {
+            TakeKeysDown(keyboardKeys);
+            continue;
+        }
         switch (ReadPlayEvent(event)) {
         case PlayEvent::kPause:
         case PlayEvent::kFocusLost: Pause(); break;
@@ -182,8 +187,8 @@ PlayEvent GameBase::ReadPlayEvent(const SDL_Event& e)
     case SDL_KEYDOWN:
         AudioKey(e.key.keysym.sym);
         if (IsPauseKey(e.key.keysym.sym)) return PlayEvent::kPause;
-        if (e.key.keysym.sym == kPauseQuitKey) return PlayEvent::kQuitKey;
-        if (e.key.keysym.sym == kGhostKey) RunOptions().ghost = !RunOptions().ghost;
+        if (IsPauseQuitKey(e.key.keysym.sym)) return PlayEvent::kQuitKey;
+        if (KeyMeans(KeyAction::kGhost, e.key.keysym.sym)) RunOptions().ghost = !RunOptions().ghost;
         SetKeyStateDown(e.key.keysym.sym);
         return PlayEvent::kNone;
     case SDL_KEYUP: SetKeyStateUp(e.key.keysym.sym); return PlayEvent::kNone;
@@ -220,13 +225,16 @@ void GameBase::Pause()
     bool paused = true;
     while (paused) {
         if (SDL_PollEvent(&event) == 0) {
-            SDL_Delay(kPauseNapMs);
+            ClockDelay(kPauseNapMs);
             continue;
         }
         if (TakeDisplayKey(event)) {
+            TakeKeysDown(keyboardKeys);
             present.Show();   // the switched window shows the paused picture at once
             continue;
         }
+        // Back with the keyboard: what is down now is held, as SDL learnt it on coming back.
+        if (GainsFocus(event)) TakeKeysDown(HeldKeys::FromSdl());
         switch (ReadPlayEvent(event)) {
         case PlayEvent::kPause: paused = false; break;
         case PlayEvent::kQuitKey:
@@ -241,6 +249,8 @@ void GameBase::Pause()
     }
     pauseNotice.Hide(screen);
     AudioPauseMusic(false);
+    // Play goes on with the keys down now, whatever of their releases the pause missed.
+    TakeKeysDown(keyboardKeys);
     RestartPacing();
 }
 
@@ -272,7 +282,28 @@ void GameBase::Draw()
     present.Show();
 }
 
-// F11 or Alt+Enter switches between window and fullscreen, in any of the three loops; the game
+// The keys down now become the held keys: X's word where the window is on X, as classic SDL 1.2
+// forgets held keys when it sets a video mode, else `otherwise`. Keys X holds down that SDL does
+// not know of will bring no release event: ReleaseKeysLetGo asks X about them.
+void GameBase::TakeKeysDown(Uint8 otherwise)
+{
+    keyboardKeys = HeldKeys::Now(otherwise);
+    keysPastSwitch = HeldKeys::FromX() ? static_cast<Uint8>(keyboardKeys & ~HeldKeys::FromSdl()) : 0;
+    ComposeKeyState();
+}
+
+// Lets go of the keys held past a mode switch that X no longer holds down.
+void GameBase::ReleaseKeysLetGo()
+{
+    if (keysPastSwitch == 0) return;
+    const Uint8 down = HeldKeys::Now(keysPastSwitch);
+    keyboardKeys = static_cast<Uint8>(keyboardKeys & ~(keysPastSwitch & ~down));
+    keysPastSwitch = static_cast<Uint8>(keysPastSwitch & down);
+    ComposeKeyState();
+}
+
+// F11 or Alt+Enter (or the keys bound instead) switches between window and fullscreen, in any of the
+// three loops; the game
 // itself never sees the key, nor Alt pressed alone, which would otherwise count as the title's
 // "any key" before its Enter came. The picture survives the switch: no frame is lost or shown twice.
 bool GameBase::TakeDisplayKey(const SDL_Event& e)
@@ -281,6 +312,10 @@ bool GameBase::TakeDisplayKey(const SDL_Event& e)
     if (!IsFullscreenToggle(e)) return false;
     present.ToggleFullscreen();
     screen = present.frame;
+    // Classic SDL queued a release of every key it held down: those keys are still down (the
+    // loop asks X what is down instead, where it can).
+    HeldKeys::DropQueuedReleases();
+    RunSettings().NoteFullscreen(present.fullscreen);   // the next start opens the same way
     return true;
 }
 
@@ -376,69 +411,142 @@ void GameBase::DrawGhost()
 struct GameBase::Screen {
     int keyWait;                                             // passes before a key or pad button counts
     std::function<void(SDLKey key, PadPress press)> press;   // a key-down or pad button after the lockout
+    std::function<bool(SDLKey key)> quits;                   // a key that ends the program at once, as a close does
     std::function<void(int row)> draw;                       // the picture, top edge at row, and what is on it
     std::function<bool()> over;                              // asked after each pass: the screen has ended
 };
+
+// Reads every pending event of a screen: display keys, key-downs and pad buttons (counted once
+// the lockout is over), a window close. Says whether the window was switched and must be shown.
+bool GameBase::ReadScreenEvents(const Screen& screenParts, int keyWait)
+{
+    SDL_Event screenEvent;
+    bool switched = false;
+    while (SDL_PollEvent(&screenEvent) != 0) {
+        if (TakeDisplayKey(screenEvent)) {
+            switched = true;
+            continue;
+        }
+        const bool keyDown = screenEvent.type == SDL_KEYDOWN;
+        const SDLKey key = keyDown ? screenEvent.key.keysym.sym : SDLK_UNKNOWN;
+        const PadPress press = pad.Press(screenEvent);
+        if (keyDown && screenParts.quits && screenParts.quits(key)) {
+            gameState = kQuit;
+        } else if (keyDown || press != PadPress::kNone) {
+            if (keyDown) AudioKey(key);
+            if (keyWait <= 0) screenParts.press(key, press);
+        } else if (screenEvent.type == SDL_QUIT) {
+            gameState = kQuit;
+        } else if (screenEvent.type == SDL_VIDEOEXPOSE || GainsFocus(screenEvent)) {
+            switched = true;
+        }
+    }
+    return switched;
+}
 
 // One pass after another until the screen is over: every pending event read, one step of the
 // drop, the picture drawn and flipped. Not paced: each pass is one step of the drop and one flip.
 // A window close asks to quit; the pass it came in still runs to its end.
 void GameBase::RunScreen(const Screen& screenParts)
 {
+    if (RunOptions().comfort) {
+        RunPacedScreen(screenParts);
+        return;
+    }
     DropIn drop;
-    SDL_Event screenEvent;
     int keyWait = screenParts.keyWait;
     do {
-        while (SDL_PollEvent(&screenEvent) != 0) {
-            if (TakeDisplayKey(screenEvent)) continue;
-            const bool keyDown = screenEvent.type == SDL_KEYDOWN;
-            const SDLKey key = keyDown ? screenEvent.key.keysym.sym : SDLK_UNKNOWN;
-            const PadPress press = pad.Press(screenEvent);
-            if (keyDown || press != PadPress::kNone) {
-                if (keyDown) AudioKey(key);
-                if (keyWait <= 0) screenParts.press(key, press);
-            } else if (screenEvent.type == SDL_QUIT) {
-                gameState = kQuit;
-            }
-        }
+        ReadScreenEvents(screenParts, keyWait);
         screenParts.draw(drop.Step());
         present.Show();
         if (keyWait > 0) keyWait--;
     } while (!screenParts.over());
 }
 
+// The screen paced by the clock: a pass each millisecond, so the drop and the lockout take as
+// long on any machine; passes that fell behind are run together, and the picture is shown at
+// most once every kFramePeriodMs, and only when it moved (or the window needs it). The game
+// sleeps in between.
+void GameBase::RunPacedScreen(const Screen& screenParts)
+{
+    DropIn drop;
+    int keyWait = screenParts.keyWait;
+    const Uint32 begun = ClockTicks();
+    Uint32 passes = 0;
+    int shownRow = 0;
+    bool shown = false;
+    for (;;) {
+        const Uint32 looked = ClockTicks();
+        const bool mustShow = ReadScreenEvents(screenParts, keyWait);
+        // Pass n runs at millisecond n - 1 of the screen: the first at once.
+        const Uint32 due = (looked - begun) / kPassMs + 1;
+        int row = shownRow;
+        for (; passes < due; passes++) {
+            row = drop.Step();
+            if (keyWait > 0) keyWait--;
+        }
+        const bool over = screenParts.over();
+        if (!shown || row != shownRow || mustShow || over) {
+            screenParts.draw(row);
+            present.Show();
+            shown = true;
+            shownRow = row;
+        }
+        if (over) return;
+        const Uint32 spent = ClockTicks() - looked;
+        if (spent < static_cast<Uint32>(kFramePeriodMs)) ClockDelay(static_cast<Uint32>(kFramePeriodMs) - spent);
+    }
+}
+
 // The title: the picture drops in, keys are ignored for 500 passes, then any key or pad button
-// starts play. A new game enters it playing, so a quit can only be its window's close.
+// starts play. A new game enters it playing, so a quit can only be its window's close, or (a
+// comfort) Escape or Q. With the comforts, a game asked for from the result screen starts play at
+// once, and play begins with the keys that are down then as held.
 void GameBase::Start()
 {
+    const bool comfort = RunOptions().comfort;
     bool started = false;   // a key or button was taken after the lockout
-    Screen title;
-    title.keyWait = kTitleKeyWait;
-    AudioStartMusic(Sound::TitleTune);
-    // Only the first key counts, and none after a close.
-    title.press = [&](SDLKey, PadPress) {
-        if (started || gameState == kQuit) return;
+    const auto begin = [&] {
         started = true;
         AudioPlay(Sound::Start);
         AudioStartMusic();
     };
-    title.draw = [&](int row) {
-        startImage.Draw(0, row, 0, 0, kScreenWidth, kScreenHeight, screen);
-        // A best from an earlier game; with none the title is the picture alone.
-        if (RunBestScore().Best() > 0) DrawBest(kTitleBestX, row + kTitleBestRowOffset, RunBestScore().Best(), false);
-    };
-    title.over = [&] { return started || gameState == kQuit; };
-    RunScreen(title);
+    if (comfort && playAtOnce) {
+        begin();
+    } else {
+        Screen title;
+        title.keyWait = kTitleKeyWait;
+        AudioStartMusic(Sound::TitleTune);
+        // Only the first key counts, and none after a close.
+        title.press = [&](SDLKey, PadPress) {
+            if (started || gameState == kQuit) return;
+            begin();
+        };
+        if (comfort) title.quits = IsTitleQuitKey;
+        title.draw = [&](int row) {
+            startImage.Draw(0, row, 0, 0, kScreenWidth, kScreenHeight, screen);
+            // A best from an earlier game; with none the title is the picture alone.
+            if (RunBestScore().Best() > 0) DrawBest(kTitleBestX, row + kTitleBestRowOffset, RunBestScore().Best(), false);
+        };
+        title.over = [&] { return started || gameState == kQuit; };
+        RunScreen(title);
+    }
+    if (comfort && started && gameState != kQuit) TakeKeysDown(HeldKeys::FromSdl());
 }
 
-// The result: the picture drops in with the score; after 600 passes E (or the pad's button 1)
-// exits and R (or button 0) retries. Every key of a pass counts: the last one decides.
+bool IsTitleQuitKey(SDLKey key)
+{
+    return KeyMeans(KeyAction::kQuitTitle, key);
+}
+
+// The result: the picture drops in with the score; after 600 passes E (or the pad's button 1, or
+// with the comforts Escape) exits and R (or button 0) retries. Every key of a pass counts: the last one decides.
 void GameBase::End()
 {
     CSprite endImage;
     CSprite numImage;
-    endImage.LoadImage("./Images/End.bmp");
-    numImage.LoadImage("./Images/num.bmp");
+    endImage.LoadImage(kResultImageFile);
+    numImage.LoadImage(kDigitImageFile);
     numImage.SetColorKey(0);
 
     AudioStopMusic();
@@ -446,8 +554,9 @@ void GameBase::End()
 
     Screen result;
     result.keyWait = kResultKeyWait;
+    const bool escExits = RunOptions().comfort;
     result.press = [&](SDLKey key, PadPress press) {
-        if (key == SDLK_e || press == PadPress::kSecond) gameState = kQuit;
+        if (key == SDLK_e || (escExits && key == SDLK_ESCAPE) || press == PadPress::kSecond) gameState = kQuit;
         if (key == SDLK_r || press == PadPress::kFirst) gameState = kPlaying;
     };
     result.draw = [&](int row) {
@@ -479,16 +588,16 @@ void fps_no()
 {
     Sint32& before_time = PacingPoint();
     // Subtracted as unsigned so that a tick count past 2^31 wraps instead of overflowing.
-    const Sint32 elapsed = static_cast<Sint32>(SDL_GetTicks() - static_cast<Uint32>(before_time));
+    const Sint32 elapsed = static_cast<Sint32>(ClockTicks() - static_cast<Uint32>(before_time));
     // SDL's tick counter restarts with SDL on a retry (and wraps after 49 days): a negative
     // difference starts a new pacing point rather than waiting out the lost time.
     // A timed demo runs as fast as the machine can.
     if (elapsed >= 0 && static_cast<float>(kFramePeriodMs) > static_cast<float>(elapsed) && !RunOptions().Unpaced())
-        SDL_Delay(static_cast<Uint32>(kFramePeriodMs - static_cast<float>(elapsed)));
-    before_time = static_cast<Sint32>(SDL_GetTicks());
+        ClockDelay(static_cast<Uint32>(kFramePeriodMs - static_cast<float>(elapsed)));
+    before_time = static_cast<Sint32>(ClockTicks());
 }
 
 void RestartPacing()
 {
-    PacingPoint() = static_cast<Sint32>(SDL_GetTicks());
+    PacingPoint() = static_cast<Sint32>(ClockTicks());
 }

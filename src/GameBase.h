@@ -45,12 +45,14 @@ public:
     SDL_Event event;         // the frame loop's event buffer
     Uint8 keyState;          // key bits held during play: the keyboard's and the pad's together
     Uint8 keyboardKeys;      // key bits held on the keyboard
+    Uint8 keysPastSwitch;    // keys down that SDL forgot at a mode switch: X is asked each drain until let go
     Gamepad pad;             // the first joystick, if any, and the key bits it holds
     PauseNotice pauseNotice; // the notice of a paused game and the screen rows under it
     SDL_Surface* icon;       // the window icon, kept until the game ends so it can be freed
     bool quitAsked;          // the window was closed this game: the quit outranks a game over
     Present present;         // shows the picture in the window: scaled, converted, flipped
     Ghost ghost;             // the best run raced beside the runner, and this game's run noted
+    bool playAtOnce;         // the player asked for this game from the result screen: the title starts play at once
 
     GameBase();
     ~GameBase();
@@ -64,6 +66,8 @@ public:
     void SetKeyStateDown(SDLKey key);
     void SetKeyStateUp(SDLKey key);
     void ComposeKeyState();
+    void TakeKeysDown(Uint8 otherwise);
+    void ReleaseKeysLetGo();
     PlayEvent ReadPlayEvent(const SDL_Event& e);
     void Pause();
     void Start();
@@ -82,7 +86,13 @@ public:
 private:
     struct Screen;
     void RunScreen(const Screen& screenParts);
+    void RunPacedScreen(const Screen& screenParts);
+    bool ReadScreenEvents(const Screen& screenParts, int keyWait);
 };
+
+// Escape or Q (or the keys bound instead) on the title ends the program, as closing the window does (a comfort: on --classic
+// every key starts play there).
+bool IsTitleQuitKey(SDLKey key);
 
 // Paces frames to at least kFramePeriodMs apart; with RestartPacing the only reader of the clock.
 void fps_no();

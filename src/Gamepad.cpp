@@ -1,5 +1,6 @@
 #include "Gamepad.h"
 
+#include "KeyBindings.h"
 #include "SpriteClass.h"
 
 namespace {
@@ -8,10 +9,6 @@ constexpr Uint8 kStickXAxis = 0;         // the left stick on every common pad
 constexpr Uint8 kStickYAxis = 1;
 constexpr Sint16 kStickDeadZone = 16000; // about half way: a resting or worn stick holds nothing
 constexpr Uint8 kHat = 0;                // the d-pad, where the driver reports it as a hat
-constexpr Uint8 kFirstButton = 0;        // the bottom face button: Up in play, R on the result
-constexpr Uint8 kSecondButton = 1;       // the right face button: E on the result
-// Start is button 7 on pads with the common layout of Linux's Xbox driver, 9 on most others.
-constexpr Uint8 kStartButtons[] = {7, 9};
 
 // The key bits of a stick axis at value: the low key past the dead zone one way, the high key
 // past it the other way (SDL's y axis grows downward).
@@ -32,12 +29,13 @@ Uint8 HatKeys(Uint8 hat)
     return static_cast<Uint8>(keys);
 }
 
+// The buttons as bound: by default 0 (the bottom face button) retries, 1 (the right one) exits,
+// and Start (7 or 9) pauses.
 PadPress PressOf(Uint8 button)
 {
-    if (button == kFirstButton) return PadPress::kFirst;
-    if (button == kSecondButton) return PadPress::kSecond;
-    for (Uint8 start : kStartButtons)
-        if (button == start) return PadPress::kStart;
+    if (ButtonMeans(PadAction::kRetry, button)) return PadPress::kFirst;
+    if (ButtonMeans(PadAction::kExit, button)) return PadPress::kSecond;
+    if (ButtonMeans(PadAction::kPause, button)) return PadPress::kStart;
     return PadPress::kOther;
 }
 }
@@ -71,11 +69,11 @@ PadPress Gamepad::Read(const SDL_Event& event)
         if (event.jhat.which == kPadIndex && event.jhat.hat == kHat) hatKeys = HatKeys(event.jhat.value);
         break;
     case SDL_JOYBUTTONDOWN:
-        if (event.jbutton.which == kPadIndex && event.jbutton.button == kFirstButton)
+        if (event.jbutton.which == kPadIndex && ButtonMeans(PadAction::kJump, event.jbutton.button))
             buttonKeys = static_cast<Uint8>(buttonKeys | KEY_UP);
         break;
     case SDL_JOYBUTTONUP:
-        if (event.jbutton.which == kPadIndex && event.jbutton.button == kFirstButton)
+        if (event.jbutton.which == kPadIndex && ButtonMeans(PadAction::kJump, event.jbutton.button))
             buttonKeys = static_cast<Uint8>(buttonKeys & ~KEY_UP);
         break;
     default: break;

@@ -8,7 +8,7 @@
 enum class PadPress { kNone, kFirst, kSecond, kStart, kOther };
 
 // The first joystick SDL finds, read as the arrow keys: the hat (d-pad) and the left stick give
-// the four directions, button 0 (the bottom face button) is Up. The hat, the stick and the
+// the four directions, the jump button (by default 0, the bottom face button) is Up. The hat, the stick and the
 // buttons keep held bits of their own, so letting go of one never cancels another's hold.
 class Gamepad {
 public:

@@ -4,19 +4,14 @@
 #include <cstring>
 
 #include "DataFile.h"
+#include "DataFiles.h"
+#include "PixelFormat.h"
 #include "SpriteClass.h"
 #include "TerrainDraw.h"
 
 namespace {
-constexpr const char* kMapList = "./map.ini";
 constexpr const char* kEndToken = "EOF";
 constexpr Uint32 kImageFlags = SDL_HWSURFACE | SDL_DOUBLEBUF;
-constexpr int kImageDepth = 32;
-// Red in the top byte and alpha in the bottom one: opaque black reads 255, which is empty.
-constexpr Uint32 kRedMask = 0xFF000000;
-constexpr Uint32 kGreenMask = 0x00FF0000;
-constexpr Uint32 kBlueMask = 0x0000FF00;
-constexpr Uint32 kAlphaMask = 0x000000FF;
 
 // A panel's own alpha never reaches the composed image, where alpha tells empty from solid: a
 // 32-bit panel saved with an alpha channel (transparent black) plays like a 24-bit one. Classic
@@ -26,7 +21,7 @@ void MakeOpaque(SDL_Surface* kept)
 {
     for (int y = 0; y < kept->h; y++) {
         Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(kept->pixels) + y * kept->pitch);
-        for (int x = 0; x < kept->w; x++) row[x] |= kAlphaMask;
+        for (int x = 0; x < kept->w; x++) row[x] |= kImageAlphaMask;
     }
 }
 
@@ -56,8 +51,8 @@ MapClass::MapClass()
 {
     panel[0] = panel[1] = nullptr;
     srcRect = dstRect = SDL_Rect{0, 0, 0, 0};
-    mapImage = SDL_CreateRGBSurface(kImageFlags, kScreenWidth, kScreenHeight, kImageDepth, kRedMask, kGreenMask,
-                                    kBlueMask, kAlphaMask);
+    mapImage = SDL_CreateRGBSurface(kImageFlags, kScreenWidth, kScreenHeight, kImageDepth, kImageRedMask, kImageGreenMask,
+                                    kImageBlueMask, kImageAlphaMask);
     panelX[0] = 0;
     panelX[1] = kScreenWidth;
     lastScore = 0;
@@ -65,7 +60,7 @@ MapClass::MapClass()
     std::memset(mapNames, 0, sizeof mapNames);
     std::strcpy(mapNames[0], kEndToken);
 
-    mapFile = OpenDataFile(kMapList);
+    mapFile = OpenDataFile(kMapListFile);
     if (mapFile == nullptr) {
         std::puts("not open");
     } else {

@@ -6,13 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#ifndef FARRUN_VERSION
-#define FARRUN_VERSION "0"
-#endif
+#include "Version.h"
 
 namespace {
 enum LongOnly { kOptScale = 256, kOptFullscreen, kOptWindowed, kOptMute, kOptRecord, kOptPlaydemo, kOptTimedemo,
-                kOptVersion, kOptClassic, kOptNoGhost };
+                kOptVersion, kOptClassic, kOptNoGhost, kOptKeys, kOptResetSettings };
 
 const option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -26,6 +24,8 @@ const option kLongOptions[] = {
     {"timedemo", required_argument, nullptr, kOptTimedemo},
     {"classic", no_argument, nullptr, kOptClassic},
     {"no-ghost", no_argument, nullptr, kOptNoGhost},
+    {"keys", no_argument, nullptr, kOptKeys},
+    {"reset-settings", no_argument, nullptr, kOptResetSettings},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -45,8 +45,15 @@ constexpr const char* kUsage =
     "  --timedemo FILE  play a recorded run as fast as possible and time it\n"
     "  --classic        play the game exactly as designed, without the comforts\n"
     "  --no-ghost       do not show the ghost of the best run\n"
+    "  --keys           show the keys in use and exit\n"
+    "  --reset-settings write the default settings (the old file is kept as farrun.conf.old)\n"
+    "                   and exit\n"
     "  -h, --help       show this help and exit\n"
     "  --version        show the version and exit\n"
+    "\n"
+    "Settings: $XDG_CONFIG_HOME/farrun/farrun.conf (~/.config/farrun/farrun.conf when unset)\n"
+    "keeps the window, the sound, the comforts and the keys; F11 and M in the game update it.\n"
+    "Options given here win over it for one run and never change it.\n"
     "\n"
     "Keys in play:\n"
     "  Right            walk; let go and press again quickly to dash\n"
@@ -55,7 +62,11 @@ constexpr const char* kUsage =
     "  Q                quit while paused\n"
     "  F11, Alt+Enter   switch between window and fullscreen\n"
     "  G                show or hide the ghost of the best run\n"
-    "Title: any key starts.  Result: R plays again, E exits.  Closing the window quits.\n"
+    "  M                sound off and on (on any screen)\n"
+    "Title: any key starts, Esc or Q quits.  Result: R plays again, E or Esc exits.\n"
+    "Closing the window quits.  With --classic: any key starts, R shows the title again,\n"
+    "only E exits, and a key held from the title waits to be pressed again.\n"
+    "These are the default keys: the settings file can bind others; --keys shows those in use.\n"
     "\n"
     "Gamepad (the first one found):\n"
     "  d-pad, left stick  Right and Up, as the arrow keys\n"
@@ -63,8 +74,8 @@ constexpr const char* kUsage =
     "  Start              pause, and resume\n"
     "Title: any button starts.  Result: button 0 plays again, button 1 exits.\n"
     "\n"
-    "Exit status: 1 when the game ends, 0 after --help or --version, 2 for a bad option,\n"
-    "255 when no window can be opened.\n";
+    "Exit status: 1 when the game ends (or --reset-settings cannot write), 0 after --help,\n"
+    "--version, --keys or --reset-settings, 2 for a bad option, 255 when no window can be opened.\n";
 
 // A bad command line: one line on standard error, naming what was wrong.
 void PrintBad(const char* what)
@@ -120,6 +131,8 @@ ParseOutcome ParseOptions(int argc, char** argv, Options* options)
         case kOptTimedemo: options->timedemoFile = optarg; break;
         case kOptClassic: options->comfort = false; break;
         case kOptNoGhost: options->ghost = false; break;
+        case kOptKeys: options->showKeys = true; break;
+        case kOptResetSettings: options->resetSettings = true; break;
         case ':':
             snprintf(line, sizeof line, "option '%s' needs a value", argv[optind - 1]);
             PrintBad(line);

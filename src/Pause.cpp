@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "KeyBindings.h"
+
 namespace {
 // The glyph sheet: 8x8 cells in character-code order from the space, 16 to a row.
 constexpr int kGlyph = 8;
@@ -21,12 +23,19 @@ void EachCoveredRow(SDL_Surface* screen, F f)
 }
 }
 
-bool IsPauseKey(SDLKey key) { return key == SDLK_p || key == SDLK_PAUSE || key == SDLK_ESCAPE; }
+bool IsPauseKey(SDLKey key) { return KeyMeans(KeyAction::kPause, key); }
+
+bool IsPauseQuitKey(SDLKey key) { return KeyMeans(KeyAction::kQuitPaused, key); }
 
 bool LosesFocus(const SDL_Event& event)
 {
     return event.type == SDL_ACTIVEEVENT && event.active.gain == 0 &&
            (event.active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0;
+}
+
+bool GainsFocus(const SDL_Event& event)
+{
+    return event.type == SDL_ACTIVEEVENT && event.active.gain != 0 && (event.active.state & SDL_APPINPUTFOCUS) != 0;
 }
 
 void PauseNotice::Show(CSprite& font, SDL_Surface* screen)
@@ -35,7 +44,9 @@ void PauseNotice::Show(CSprite& font, SDL_Surface* screen)
     EachCoveredRow(screen, [&](Uint8* row, size_t at, int bytes) { std::memcpy(covered.data() + at, row, bytes); });
     const size_t length = std::strlen(kPauseText);
     for (size_t i = 0; i < length; i++) {
+        // The space's cell holds the life marker: a space leaves the screen as it was.
         const int cell = static_cast<unsigned char>(kPauseText[i]) - kFirstCode;
+        if (cell <= 0) continue;
         font.Draw(kPauseTextX + kGlyph * static_cast<int>(i), kPauseTextY, cell % kCellsPerRow * kGlyph,
                   cell / kCellsPerRow * kGlyph, kGlyph, kGlyph, screen);
     }

@@ -7,12 +7,14 @@
 
 #include "SpriteClass.h"
 
-// P, Pause and Esc pause play, and the same keys resume it.
+// P, Pause and Esc (or the keys bound instead) pause play, and the same keys resume it.
 bool IsPauseKey(SDLKey key);
-// Q ends the program while play is paused, as closing the window does.
-constexpr SDLKey kPauseQuitKey = SDLK_q;
+// Q (or the keys bound instead) ends the program while play is paused, as closing the window does.
+bool IsPauseQuitKey(SDLKey key);
 // True when the window loses the keyboard, or is iconified: play pauses then.
 bool LosesFocus(const SDL_Event& event);
+// True when the window gets the keyboard back.
+bool GainsFocus(const SDL_Event& event);
 // Milliseconds a paused game sleeps between looks at its event queue, as SDL_WaitEvent does.
 constexpr Uint32 kPauseNapMs = 10;
 

@@ -3,19 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "KeyBindings.h"
 #include "Options.h"
+#include "PixelFormat.h"
 #include "Simd.h"
 #include "SpriteClass.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define FARRUN_X86 1
-#endif
-
 namespace {
-constexpr Uint32 kRed565 = 0xF800;
-constexpr Uint32 kGreen565 = 0x07E0;
-constexpr Uint32 kBlue565 = 0x001F;
 constexpr Uint32 kWindowFlags = SDL_HWSURFACE;
 constexpr const char* kNoDisplayDriver = "dummy";
 constexpr int kDesktopShareTenths = 9;   // the default window fills at most 9/10 of the desktop
@@ -218,8 +212,7 @@ int ScreenFitScale(int w, int h)
 bool IsFullscreenToggle(const SDL_Event& event)
 {
     if (event.type != SDL_KEYDOWN) return false;
-    const SDLKey key = event.key.keysym.sym;
-    return key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT) != 0);
+    return KeyMeans(KeyAction::kFullscreen, event.key.keysym.sym, event.key.keysym.mod);
 }
 
 Present::Present()
@@ -327,7 +320,13 @@ bool LearnConversion(const SDL_PixelFormat* f, std::vector<Uint32>* table, Conve
 void Present::Show()
 {
     if (frame != window) Enlarge();
-    SDL_Flip(window);
+    WindowFlip()(window);
+}
+
+FlipFunction& WindowFlip()
+{
+    static FlipFunction flip = SDL_Flip;   // replaced by tests
+    return flip;
 }
 
 // One pass over the picture: each row converted (32-bit windows), widened n times into the

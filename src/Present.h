@@ -53,13 +53,18 @@ private:
     void Enlarge();
 };
 
+// The last step of every shown picture: SDL_Flip of the window. Tests set another in its place to
+// watch each picture as it is shown (and then flip it themselves with SDL_Flip).
+using FlipFunction = int (*)(SDL_Surface* window);
+FlipFunction& WindowFlip();
+
 // The largest whole scale (1 to 8) whose window fits in nine tenths of a desktop of w x h;
 // 1 where the desktop is smaller or unknown.
 int DesktopFitScale(int w, int h);
 // The largest whole scale whose picture fits a screen of w x h; at least 1.
 int ScreenFitScale(int w, int h);
 
-// A toggle between window and fullscreen: F11, or Enter with Alt held.
+// A toggle between window and fullscreen: F11, or Enter with Alt held (or the keys bound instead).
 bool IsFullscreenToggle(const SDL_Event& event);
 
 // Asks SDL to convert every 5-6-5 colour into a 32-bit format once, so the picture shows exactly

@@ -3,7 +3,7 @@
 namespace {
 SimdLevel Detect()
 {
-#if defined(__x86_64__) || defined(__i386__)
+#ifdef FARRUN_X86
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2")) return SimdLevel::kAvx2;
     if (__builtin_cpu_supports("sse2")) return SimdLevel::kSse2;

@@ -6,6 +6,12 @@
 // level is picked once at run time from what the processor has.
 enum class SimdLevel { kScalar = 0, kSse2 = 1, kAvx2 = 2 };
 
+// FARRUN_X86: an x86 processor, where the SSE2 and AVX2 loops are built beside the scalar ones.
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define FARRUN_X86 1
+#endif
+
 // The best level this processor runs (kScalar off x86).
 SimdLevel CpuSimdLevel();
 

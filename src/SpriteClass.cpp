@@ -94,13 +94,17 @@ SDL_RWops* OpenBmp(const char* path, int mostPerSide)
 
 CSprite::CSprite() : surface(nullptr) {}
 
-CSprite::~CSprite()
+CSprite::~CSprite() { Free(); }
+
+void CSprite::Free()
 {
-    if (surface != nullptr) SDL_FreeSurface(surface);
+    SDL_FreeSurface(surface);
+    surface = nullptr;
 }
 
 int CSprite::LoadImage(const char* path)
 {
+    Free();
     // The loader closes the stream itself; a file that cannot be opened gives no stream and no surface.
     surface = SDL_LoadBMP_RW(OpenBmp(path), 1);
     if (surface != nullptr) return 1;

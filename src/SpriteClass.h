@@ -3,10 +3,11 @@
 
 #include <SDL.h>
 
+#include "PixelFormat.h"
+
 // The play area: the window, and the composed map image that the character probes.
 constexpr int kScreenWidth = 420;
 constexpr int kScreenHeight = 250;
-constexpr int kScreenDepth = 16;   // the game draws 5-6-5
 
 // What the probe returns for an empty pixel: opaque black in the RGBA map image,
 // and everything outside the play area.
@@ -22,7 +23,10 @@ public:
     CSprite(const CSprite&) = delete;
     CSprite& operator=(const CSprite&) = delete;
 
+    // Reads the picture, in place of any read before.
     int LoadImage(const char* path);
+    // Empties the sprite.
+    void Free();
     void SetColorKey(int key);
     void Draw(int x, int y, int sx, int sy, int w, int h, SDL_Surface* dst);
 };

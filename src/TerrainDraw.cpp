@@ -1,23 +1,12 @@
 #include "TerrainDraw.h"
 
-
-
+#include "PixelFormat.h"
 #include "Simd.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define FARRUN_X86 1
-#endif
-
 namespace {
-// The composed image's layout: red in the top byte, alpha in the bottom one.
-constexpr Uint32 kRedMask = 0xFF000000;
-constexpr Uint32 kGreenMask = 0x00FF0000;
-constexpr Uint32 kBlueMask = 0x0000FF00;
-constexpr Uint32 kAlphaMask = 0x000000FF;
 constexpr Uint32 kOpaque = 0xFF;
 // An empty place of the composed image: opaque black. Over a backdrop it is left unpainted.
-constexpr Uint32 kEmpty = kAlphaMask;
+constexpr Uint32 kEmpty = kImageAlphaMask;
 
 // One screen channel: where it sits and how many low bits of eight it loses.
 struct Channel {
@@ -34,12 +23,12 @@ struct Channel {
 struct Layout {
     Channel red, green, blue;
 };
-constexpr Layout kLayout565 = {{0xF800, 11, 3}, {0x07E0, 5, 2}, {0x001F, 0, 3}};
+constexpr Layout kLayout565 = {{kRed565, 11, 3}, {kGreen565, 5, 2}, {kBlue565, 0, 3}};
 
 Uint32 BlendPixel(Uint32 s, Uint32 d, const Layout& layout, Uint32 roundUp)
 {
-    return layout.red.Blended((s & kRedMask) >> 24, d, roundUp) | layout.green.Blended((s & kGreenMask) >> 16, d, roundUp) |
-           layout.blue.Blended((s & kBlueMask) >> 8, d, roundUp);
+    return layout.red.Blended((s & kImageRedMask) >> 24, d, roundUp) | layout.green.Blended((s & kImageGreenMask) >> 16, d, roundUp) |
+           layout.blue.Blended((s & kImageBlueMask) >> 8, d, roundUp);
 }
 
 // Pixels [x, w) of a row, one at a time: clear pixels leave the screen alone, and so do empty
@@ -49,7 +38,7 @@ void DrawPixels(const Uint32* from, Uint16* to, int x, int w, const Layout& layo
 {
     for (; x < w; x++) {
         const Uint32 s = from[x];
-        if ((s & kAlphaMask) != 0 && !(SkipEmpty && s == kEmpty))
+        if ((s & kImageAlphaMask) != 0 && !(SkipEmpty && s == kEmpty))
             to[x] = static_cast<Uint16>(BlendPixel(s, to[x], layout, roundUp));
     }
 }
@@ -59,7 +48,7 @@ bool MixedFrom(const Uint32* from, int x, int w)
 {
     Uint32 mixed = 0;
     for (; x < w; x++) {
-        const Uint32 alpha = from[x] & kAlphaMask;
+        const Uint32 alpha = from[x] & kImageAlphaMask;
         mixed |= static_cast<Uint32>(alpha != 0 && alpha != kOpaque);
     }
     return mixed != 0;
@@ -78,7 +67,7 @@ void DrawRowScalar(const Uint32* from, Uint16* to, int w, Uint32 roundUp)
 #ifdef FARRUN_X86
 __attribute__((target("sse2"))) bool RowMixedSse2(const Uint32* from, int w)
 {
-    const __m128i alpha = _mm_set1_epi32(kAlphaMask);
+    const __m128i alpha = _mm_set1_epi32(kImageAlphaMask);
     __m128i ok = _mm_set1_epi32(-1);
     int x = 0;
     for (; x + 4 <= w; x += 4) {
@@ -100,8 +89,8 @@ __attribute__((target("sse2"))) inline __m128i Blend8Sse2(__m128i r, __m128i g, 
     r = _mm_sub_epi16(r, _mm_and_si128(_mm_cmpgt_epi16(underR, r), round));
     g = _mm_sub_epi16(g, _mm_and_si128(_mm_cmpgt_epi16(underG, g), round));
     b = _mm_sub_epi16(b, _mm_and_si128(_mm_cmpgt_epi16(underB, b), round));
-    const __m128i out = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_slli_epi16(r, 8), _mm_set1_epi16(static_cast<short>(0xF800))),
-                                                  _mm_and_si128(_mm_slli_epi16(g, 3), _mm_set1_epi16(0x07E0))),
+    const __m128i out = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_slli_epi16(r, 8), _mm_set1_epi16(static_cast<short>(kRed565))),
+                                                  _mm_and_si128(_mm_slli_epi16(g, 3), _mm_set1_epi16(kGreen565))),
                                      _mm_srli_epi16(b, 3));
     const __m128i clear = _mm_cmpeq_epi16(a, _mm_setzero_si128());
     return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
@@ -136,7 +125,7 @@ __attribute__((target("sse2"))) void DrawRowSse2(const Uint32* from, Uint16* to,
 
 __attribute__((target("avx2"))) bool RowMixedAvx2(const Uint32* from, int w)
 {
-    const __m256i alpha = _mm256_set1_epi32(kAlphaMask);
+    const __m256i alpha = _mm256_set1_epi32(kImageAlphaMask);
     __m256i ok = _mm256_set1_epi32(-1);
     int x = 0;
     for (; x + 8 <= w; x += 8) {
@@ -168,8 +157,8 @@ __attribute__((target("avx2"))) void DrawRowAvx2(const Uint32* from, Uint16* to,
     const __m256i round = roundUp != 0 ? _mm256_set1_epi16(-1) : _mm256_setzero_si256();
     const __m256i maskG = _mm256_set1_epi16(0x3F);
     const __m256i maskB = _mm256_set1_epi16(0x1F);
-    const __m256i placeR = _mm256_set1_epi16(static_cast<short>(0xF800));
-    const __m256i placeG = _mm256_set1_epi16(0x07E0);
+    const __m256i placeR = _mm256_set1_epi16(static_cast<short>(kRed565));
+    const __m256i placeG = _mm256_set1_epi16(kGreen565);
     int x = 0;
     for (; x + 16 <= w; x += 16) {
         const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
@@ -219,7 +208,7 @@ constexpr int kProbeH = sizeof kProbeScreens / sizeof kProbeScreens[0];
 
 TerrainRounding Probe()
 {
-    SDL_Surface* image = SDL_CreateRGBSurface(SDL_SWSURFACE, kProbeW, kProbeH, 32, kRedMask, kGreenMask, kBlueMask, kAlphaMask);
+    SDL_Surface* image = SDL_CreateRGBSurface(SDL_SWSURFACE, kProbeW, kProbeH, kImageDepth, kImageRedMask, kImageGreenMask, kImageBlueMask, kImageAlphaMask);
     SDL_Surface* screen = SDL_CreateRGBSurface(SDL_SWSURFACE, kProbeW, kProbeH, 16, kLayout565.red.mask,
                                                kLayout565.green.mask, kLayout565.blue.mask, 0);
     TerrainRounding found = TerrainRounding::kUnknown;
@@ -266,8 +255,8 @@ int DrawRows(SDL_Surface* image, SDL_Surface* screen)
     const SDL_PixelFormat* f = screen->format;
     const SDL_PixelFormat* i = image->format;
     const SDL_Rect& clip = screen->clip_rect;
-    if (i->BytesPerPixel != 4 || i->Rmask != kRedMask || i->Gmask != kGreenMask || i->Bmask != kBlueMask ||
-        i->Amask != kAlphaMask)
+    if (i->BytesPerPixel != 4 || i->Rmask != kImageRedMask || i->Gmask != kImageGreenMask || i->Bmask != kImageBlueMask ||
+        i->Amask != kImageAlphaMask)
         return 0;
     if (f->BytesPerPixel != 2 || f->Amask != 0 || (screen->flags & SDL_HWSURFACE) != 0) return 0;
     if (clip.x != 0 || clip.y != 0 || clip.w < image->w || clip.h < image->h) return 0;

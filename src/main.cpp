@@ -8,12 +8,14 @@
 #include "GameBase.h"
 #include "Ghost.h"
 #include "Options.h"
+#include "Settings.h"
 
 namespace {
 constexpr int kExitAsRecorded = 0;    // a demo played back to the end it was recorded with
 constexpr int kExitOff = 1;           // the player left ("OFF"), or a demo ended otherwise
 constexpr int kExitBadDemo = 2;       // a demo that cannot be played here, as for a bad option
 constexpr int kExitCanNotInit = -1;
+constexpr int kExitNotReset = 1;      // --reset-settings could not write the file
 
 // Ends a game: its sound first, as the sound was opened after its window.
 void EndGame(GameBase* game)
@@ -39,8 +41,10 @@ void PlayStage(GameBase* game, DemoPlayback* playback, DemoRecording* recording)
 // One game per GameBase: title, play, result; a retry throws the game away and builds a new one.
 int PlayGames(DemoRecording* recording)
 {
+    bool retried = false;   // the player asked for this game on the result screen
     for (;;) {
         GameBase* game = new GameBase();
+        game->playAtOnce = retried;
         if (!game->InitGame()) {
             printf("Can Not Init");
             delete game;
@@ -64,6 +68,7 @@ int PlayGames(DemoRecording* recording)
             printf("OFF\n");
             return kExitOff;
         }
+        retried = true;
     }
 }
 
@@ -87,9 +92,11 @@ int PlayBack(const DemoFile& demo, const std::string& path, bool timed)
             delete game;
             return kExitCanNotInit;
         }
-        // A timed playback is for figures: no sound to open.
+        // A timed playback is for figures: no sound to open. A shown one plays the tune of play
+        // from its game's start, as the title's key would have started it.
         if (!timed) AudioOpen();
         playback.BeginGame();
+        if (!timed) AudioStartMusic();
         const auto start = std::chrono::steady_clock::now();
         PlayStage(game, &playback, nullptr);
         played += std::chrono::steady_clock::now() - start;
@@ -113,6 +120,21 @@ int PlayBack(const DemoFile& demo, const std::string& path, bool timed)
     EndGame(game);
     return asRecorded ? kExitAsRecorded : kExitOff;
 }
+
+// --reset-settings: the old file kept beside, the defaults written.
+int ResetSettings()
+{
+    const std::string path = SettingsPath();
+    bool keptOld = false;
+    std::string error;
+    if (!RunSettings().Reset(path, &keptOld, &error)) {
+        fprintf(stderr, "farrun: the settings were not reset: %s\n", error.c_str());
+        return kExitNotReset;
+    }
+    if (keptOld) printf("farrun: the old settings are kept in %s\n", OldSettingsPath(path).c_str());
+    printf("farrun: the default settings are written to %s\n", path.c_str());
+    return 0;
+}
 }
 
 int main(int argc, char** argv)
@@ -121,13 +143,25 @@ int main(int argc, char** argv)
     setvbuf(stdout, nullptr, _IOLBF, 0);
     // A bad command line ends the run before any window opens or any file is read. Each run
     // starts from the program's defaults (tests run the program more than once in a process).
-    RunOptions() = ProgramDefaults();
-    switch (ParseOptions(argc, argv, &RunOptions())) {
+    Options commandLine = ProgramDefaults();
+    switch (ParseOptions(argc, argv, &commandLine)) {
     case ParseOutcome::kPlay: break;
     case ParseOutcome::kExitOk: return 0;
     case ParseOutcome::kExitUsage: return kExitUsageStatus;
     }
+    if (commandLine.resetSettings) return ResetSettings();
+    // The defaults, then the settings file, then the command line again, which wins for this run
+    // (--classic turns off every comfort the file chose; its keys still count).
+    RunSettings().Load(SettingsPath());
+    RunOptions() = ProgramDefaults();
+    ApplySettings(RunSettings().Held(), &RunOptions());
+    RunKeyBindings() = RunSettings().Held().bindings;
+    ParseOptions(argc, argv, &RunOptions());
     const Options& options = RunOptions();
+    if (options.showKeys) {
+        fputs(DescribeBindings(RunKeyBindings(), SettingsPath()).c_str(), stdout);
+        return 0;
+    }
     const std::string& demoPath = options.playdemoFile.empty() ? options.timedemoFile : options.playdemoFile;
     if (!demoPath.empty()) {
         // A demo that cannot be read ends the run before any window opens.

@@ -6,6 +6,6 @@ add_test(NAME Binary.CanNotInitWithoutVideo
     -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}/binary-can-not-init
     -P ${CMAKE_CURRENT_SOURCE_DIR}/binary/can_not_init.cmake)
 set_tests_properties(Binary.CanNotInitWithoutVideo PROPERTIES
-  ENVIRONMENT "SDL_VIDEODRIVER=no-such-driver;XDG_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/binary-data"
+  ENVIRONMENT "SDL_VIDEODRIVER=no-such-driver;XDG_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/binary-data;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/binary-config"
   LABELS fast
   TIMEOUT 60)

@@ -109,7 +109,7 @@ TEST(Allocations, PlayAllocatesOnlyWhenAPanelIsRead)
         }
         PushKeysFor(static_cast<int>(frames.size()) + 1);
     };
-    RunProgram(script);
+    RunProgram(script, 30000, {"--classic"});
     counting = false;
 
     ASSERT_EQ(frames.size(), size_t(kPlayFrames)) << "the play ended before a thousand frames";

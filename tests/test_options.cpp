@@ -244,11 +244,12 @@ TEST(Options, ManualPageAgreesWithHelp)
 
     const std::string helpKeys = HelpPart(help.out, "Keys in play:");
     const std::string helpPad = HelpPart(help.out, "Gamepad");
-    for (const char* key : {"Right", "Up", "P, Pause, Esc", "Q", "F11, Alt+Enter", "\n  G ", "R ", "E "}) {
+    for (const char* key : {"Right", "Up", "P, Pause, Esc", "Q", "F11, Alt+Enter", "M ", "R ", "E ", "Esc or Q", "\n  G "}) {
         SCOPED_TRACE(key);
         EXPECT_NE(helpKeys.find(key), std::string::npos);
     }
-    for (const char* key : {"Right", "Up", "P", "Pause", "Esc", "Q", "F11", "Alt+Enter", "\n.B G\n"}) {
+    for (const char* key : {"Right", "Up", "P", "Pause", "Esc", "Q", "F11", "Alt+Enter", ".B M\n", ".B R\n",
+                            ".BR E \" or \" Esc", ".BR Esc \" or \" Q", "\n.B G\n"}) {
         SCOPED_TRACE(key);
         EXPECT_NE(ManSection(page, "KEYS").find(key), std::string::npos);
     }

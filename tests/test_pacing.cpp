@@ -34,7 +34,7 @@ TEST(Pacing, RealClockFramesAtLeast16MsApartMedianUnder17)
         }
         pacingPoints.push_back(testClock.lastRead);
         if (pacingPoints.size() == size_t(kIntervals + 1)) PushQuit();
-    });
+    }, 30000, {"--classic"});
 
     // The first frame follows the title, which is not paced; from the second frame on all are.
     ASSERT_GE(pacingPoints.size(), size_t(kIntervals + 1));

@@ -49,14 +49,22 @@ std::vector<Uint8> ScreenBytes(SDL_Surface* screen)
     return std::vector<Uint8>(p, p + static_cast<size_t>(screen->pitch) * screen->h);
 }
 
-// The notice as read back from the screen with the coded glyph sheet: its text's cells, spaces
-// for the blank cell, '?' for anything that is not a whole glyph cell.
-std::string NoticeOnScreen(SDL_Surface* screen)
+// The notice as read back from the screen with the coded glyph sheet: its text's cells, a space
+// where a cell shows what the screen held before the notice (`before`, as ScreenBytes took it),
+// '?' for anything else.
+std::string NoticeOnScreen(SDL_Surface* screen, const std::vector<Uint8>& before)
 {
     std::string text;
+    const int bytes = screen->format->BytesPerPixel;
     for (size_t i = 0; i < std::strlen(kPauseText); i++) {
-        const int code = CodedGlyphAt(screen, kPauseTextX + 8 * static_cast<int>(i), kPauseTextY, {1, 2, 3});
-        text += code >= 32 ? static_cast<char>(code) : '?';
+        const int x = kPauseTextX + 8 * static_cast<int>(i);
+        const int code = CodedGlyphAt(screen, x, kPauseTextY, {1, 2, 3});
+        bool untouched = true;
+        for (int y = kPauseTextY; y < kPauseTextY + 8; y++) {
+            const size_t at = static_cast<size_t>(y) * screen->pitch + static_cast<size_t>(x) * bytes;
+            untouched = untouched && std::memcmp(static_cast<const Uint8*>(screen->pixels) + at, before.data() + at, 8 * bytes) == 0;
+        }
+        text += code >= 33 ? static_cast<char>(code) : untouched ? ' ' : '?';
     }
     return text;
 }
@@ -161,7 +169,7 @@ TEST(Pause, HoldsTheGameStillUntilResumed)
 
         PushPress(c.pause);
         const int naps = play.Drain([&](int nap) {
-            if (nap == 1) noticeSeen = NoticeOnScreen(g.screen);
+            if (nap == 1) noticeSeen = NoticeOnScreen(g.screen, screenBefore);
             // Keys and the pad pressed and let go while paused move nothing.
             if (nap == 50) PushKeyDown(SDLK_UP);
             if (nap == 60) PushKeyUp(SDLK_RIGHT);
@@ -285,4 +293,27 @@ TEST(Pause, ResumedInOneDrainReadsTheRest)
     EXPECT_EQ(Snapshot(g), before);
     SDL_Event left;
     EXPECT_EQ(SDL_PollEvent(&left), 0);
+}
+
+// Every character the notices write (the pause line, the best score's line) has a glyph on the
+// built sheet: a cell of the sheet with ink on its background. A space is no glyph: the notices
+// leave a gap there (the space's cell holds the life marker).
+TEST(Pause, NoticeCharactersAreOnTheGlyphSheet)
+{
+    SDL_Surface* sheet = SDL_LoadBMP((std::string(FARRUN_DATA_DIR) + "/Images/font.bmp").c_str());
+    ASSERT_NE(sheet, nullptr);
+    const Rgb background = ReadRgb(sheet, 8 * 10, 0);   // the top-left pixel of a cell is background
+    const std::string used = std::string(kPauseText) + "BEST 0123456789 NEW";
+    for (char ch : used) {
+        if (ch == ' ') continue;
+        SCOPED_TRACE(std::string(1, ch));
+        const int cell = static_cast<unsigned char>(ch) - 32;
+        const int cx = 8 * (cell % 16), cy = 8 * (cell / 16);
+        ASSERT_LE(cy + 8, sheet->h) << "past the sheet";
+        int ink = 0;
+        for (int y = cy; y < cy + 8; y++)
+            for (int x = cx; x < cx + 8; x++) ink += ReadRgb(sheet, x, y) == background ? 0 : 1;
+        EXPECT_GT(ink, 0);
+    }
+    SDL_FreeSurface(sheet);
 }

@@ -39,7 +39,7 @@ TEST(Program, RetryPlaysAWholeNewGameThenExits)
         if (flip == game2 + kTitleKeyPass) PushKeyDown(SDLK_SPACE);
         if (flip == game2 + kTitle) clockOnTitle2 = testClock.now;
         if (flip == game2 + kTitle + kStage + kResult - 1) PushKeyDown(SDLK_e);
-    });
+    }, 30000, {"--classic"});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(EndsWithOffOnce(run.out)) << run.out;
     // The first result screen and the second title run back to back.
@@ -73,7 +73,7 @@ TEST(Program, WindowClose)
             if (flip == kTitleKeyPass) PushKeyDown(SDLK_SPACE);
             if (flip == c.closeAt) PushQuit();
             if (flip == kTitle + kStage + kResult - 1) PushKeyDown(SDLK_e);
-        });
+        }, 30000, {"--classic"});
         EXPECT_EQ(run.status, 1);
         EXPECT_TRUE(EndsWithOffOnce(run.out)) << run.out;
         EXPECT_EQ(run.phases, c.phases);

@@ -377,7 +377,7 @@ TEST(Replay, WholeProgramPlaysTheSameStage)
             PushQuit();
             quitAt = flip;
         }
-    }, titleEnd + kMaxFrames + 1000);
+    }, titleEnd + kMaxFrames + 1000, {"--classic"});
     const int exitCode = run.status;
     const std::string& out = run.out;
     const int totalFlips = run.flips;
@@ -389,6 +389,45 @@ TEST(Replay, WholeProgramPlaysTheSameStage)
     EXPECT_EQ(totalFlips, quitAt + 1);
     ASSERT_EQ(lastFrame.size(), reference.lastFrame.size());
     EXPECT_TRUE(lastFrame == reference.lastFrame) << "the last frame of play differs from the reference run";
+}
+
+// Run and jump bound to D and Space in the settings file: the same script with its arrows changed
+// to those keys plays the very same stage through the program, to the last pixel. The bindings
+// only choose which physical keys mean Right and Up.
+TEST(Replay, BoundKeysPlayTheSameStage)
+{
+    std::vector<ScriptEvent> script = ReadScript(kScriptFile);
+    ASSERT_FALSE(script.empty());
+    const StageResult reference = PlayStageInChild(script);
+    const int frames = reference.frames;
+    ASSERT_GT(frames, 0);
+    int changed = 0;
+    for (ScriptEvent& e : script) {
+        if (e.key != SDLK_RIGHT && e.key != SDLK_UP) continue;
+        e.key = e.key == SDLK_RIGHT ? SDLK_d : SDLK_SPACE;
+        changed++;
+    }
+    ASSERT_GT(changed, 10);
+    std::filesystem::create_directories(TestConfigHome() + "/farrun");
+    std::ofstream(TestConfigHome() + "/farrun/farrun.conf") << "key.run = d\nkey.jump = space\n";
+
+    TempDir dir;
+    dir.CopyGameData();
+    testClock.Reset();
+    const int titleEnd = kTitlePasses;
+    std::vector<Uint8> lastFrame;
+    const ProgramRun run = RunProgram([&](const ProgramFlip& f) {
+        const int flip = f.number;
+        if (flip == kTitleKeyPass) PushKeyDown(SDLK_RETURN);
+        if (flip >= titleEnd && flip < titleEnd + frames) PushFrameEvents(script, flip - titleEnd + 1);
+        if (flip == titleEnd + frames) lastFrame = ScreenBytes(f.screen);
+        if (flip == titleEnd + frames + 1) PushQuit();
+    }, titleEnd + kMaxFrames + 1000);
+    std::filesystem::remove_all(TestConfigHome() + "/farrun");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.flips, titleEnd + frames + 2);
+    ASSERT_EQ(lastFrame.size(), reference.lastFrame.size());
+    EXPECT_TRUE(lastFrame == reference.lastFrame) << "the last frame of play differs from the arrows' run";
 }
 
 // Pauses put in anywhere, by every pause key and the pad's Start, short and long, while keys are
@@ -461,7 +500,7 @@ TEST(Replay, DiskDriverHearsTheJumpAndTheHitAndSilenceWhenMuted)
     ASSERT_GT(jumpFrame, 1);
     ASSERT_GT(hitFrame, jumpFrame);
 
-    constexpr long kBytesPerSecond = 22050 * 2;
+    constexpr long kBytesPerSecond = kDiskAudioBytesPerSecond;
     constexpr long kSettle = kBytesPerSecond;          // every earlier sound is over in 1 s
     constexpr long kListen = kBytesPerSecond * 6 / 10; // the event is heard within 0.6 s
     constexpr long kQuiet = kBytesPerSecond * 4 / 10;  // silence checked before each event
@@ -470,17 +509,9 @@ TEST(Replay, DiskDriverHearsTheJumpAndTheHitAndSilenceWhenMuted)
         TempDir dir;
         const std::string file = dir.Path() + "/disk-audio.raw";
         std::istringstream marks(InChild([&] {
-            setenv("SDL_AUDIODRIVER", "disk", 1);
-            setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-            setenv("SDL_DISKAUDIODELAY", "1", 1);   // classic SDL 1.2 waits this long between writes
+            UseDiskAudio(file);
             RunOptions().mute = muted;
-            // Waits until the driver has written `bytes` more; returns the file's size then.
-            auto wait = [&](long bytes) {
-                const long until = FileSize(file) + bytes;
-                for (int waited = 0; FileSize(file) < until && waited < 20000; waited += 5)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                return FileSize(file);
-            };
+            auto wait = [&](long bytes) { return WaitForAudio(file, bytes); };
             bool opened = false;
             std::string text;
             PlayStage(script, Watching(true, [&](const GameBase&, int frame) {

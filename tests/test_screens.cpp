@@ -337,7 +337,7 @@ TEST(TitleScreen, TheKeyThatEndsItNeverReachesPlay)
             }
             if (flip == kTitlePasses + kStage + 500) digits = ResultDigits(f.screen, 101);
             if (flip == kTitlePasses + kStage + 600) PushKeyDown(SDLK_e);
-        }, 20000);
+        }, 20000, {"--classic"});
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.flips, kTitlePasses + kStage + 601);
         EXPECT_EQ(digits, pressedAgain ? "011997" : "000000");

@@ -110,8 +110,9 @@ TEST(Sound, MuteOptionAndTheMKey)
     const std::string out = CaptureStdout([&] {
         char name[] = "farrun";
         char mute[] = "--mute";
-        char* argv[] = {name, mute, nullptr};
-        exitCode = FarrunMain(2, argv);
+        char classic[] = "--classic";
+        char* argv[] = {name, mute, classic, nullptr};
+        exitCode = FarrunMain(3, argv);
     });
     const int flips = testFlip.flips;
     testFlip.Reset();
@@ -167,4 +168,27 @@ TEST(Sound, TheTitleTunePlaysOnTheTitle)
     for (Sint16 s : heard) sum += s;
     EXPECT_LT(std::fabs(sum / heard.size()), 0.002 * 32767) << "the mix carries DC";
     EXPECT_GT(Loudest(heard, 0, static_cast<long>(heard.size())), 3000);
+}
+
+// A shown playback skips the title, whose key starts the tune of play: the tune starts as the
+// playback's game begins. The recorded stage holds no key, so its character falls out of the
+// window and nothing else sounds in its first frames; SDL's disk driver writes what is heard.
+TEST(Sound, PlaydemoPlaysTheTune)
+{
+    TempDir dir;
+    WriteFallThroughGame(dir);
+    const std::string demoPath = dir.Path() + "/run.demo";
+    ASSERT_EQ(PlayKeyedGames(1, {"--record", demoPath}, [](int, int) {}).exitCode, 1);
+
+    const std::string file = dir.Path() + "/disk-audio.raw";
+    UseDiskAudio(file);
+    constexpr long kListen = kDiskAudioBytesPerSecond * 6 / 10;   // the tune is heard within 0.6 s
+    long heard = 0;
+    const KeyedRun shown = PlayKeyedGames(1, {"--playdemo", demoPath}, [&](int, int frame) {
+        if (frame == 2) heard = WaitForAudio(file, kListen);
+        if (frame == 3) PushQuit();
+    });
+    EXPECT_EQ(shown.exitCode, 1) << shown.output;
+    ASSERT_GE(heard, kListen) << "the disk driver wrote nothing";
+    EXPECT_GT(Loudest(ReadSamples(file), 0, heard / 2), 1000) << "the playback was silent";
 }

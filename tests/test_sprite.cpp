@@ -22,6 +22,27 @@ TEST(Sprite, MissingFileSaysSoAndDrawsNothing)
     SDL_FreeSurface(dst);
 }
 
+// Loading again replaces the picture: the first surface is freed whether the second load reads a
+// picture or finds none. The test keeps a reference of its own to the first, to see the sprite
+// let go of it.
+TEST(Sprite, LoadingAgainFreesTheFirstPicture)
+{
+    TempDir dir;
+    WriteSolidBmp(dir.Path() + "/a.bmp", 8, 8, {200, 10, 10});
+    WriteSolidBmp(dir.Path() + "/b.bmp", 4, 4, {10, 200, 10});
+    for (const char* second : {"./b.bmp", "./nothing.bmp"}) {
+        SCOPED_TRACE(second);
+        CSprite sprite;
+        ASSERT_EQ(sprite.LoadImage("./a.bmp"), 1);
+        SDL_Surface* first = sprite.surface;
+        first->refcount++;
+        CaptureStdout([&] { sprite.LoadImage(second); });
+        EXPECT_EQ(first->refcount, 1) << "the sprite still holds its first picture";
+        EXPECT_NE(sprite.surface, first);
+        SDL_FreeSurface(first);
+    }
+}
+
 namespace {
 // A surface of the given depth whose every byte is zero, small and with padded rows, so that a
 // probe which ignored the pitch would read the wrong row.

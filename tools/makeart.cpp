@@ -21,6 +21,7 @@
 #include "artimage.h"
 #include "artrender.h"
 #include "artsource.h"
+#include "DataFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -39,20 +40,20 @@ enum class Kind { Sheet, Layout };
 struct Picture {
     Kind kind;
     const char* source;  // under the asset directory
-    const char* target;  // under the data directory, as the game opens it
+    const char* target;  // the game's name for it, under the data directory
 };
 
 // The pictures the game loads by fixed names.
 const Picture kPictures[] = {
-    {Kind::Sheet, "sprites/runner.txt", "Images/RAZAVID.bmp"},
-    {Kind::Sheet, "sprites/beam.txt", "Images/BEAM1.bmp"},
-    {Kind::Sheet, "sprites/shot.txt", "Images/Beam.bmp"},
-    {Kind::Sheet, kIconSource, "p.bmp"},
-    {Kind::Layout, "pictures/font.txt", "Images/font.bmp"},
-    {Kind::Layout, "pictures/num.txt", "Images/num.bmp"},
-    {Kind::Layout, "pictures/title.txt", "Images/StartImage.bmp"},
-    {Kind::Layout, "pictures/result.txt", "Images/End.bmp"},
-    {Kind::Layout, "pictures/sky.txt", "Images/Sky.bmp"},
+    {Kind::Sheet, "sprites/runner.txt", kRunnerImageFile},
+    {Kind::Sheet, "sprites/beam.txt", kBeamImageFile},
+    {Kind::Sheet, "sprites/shot.txt", kShotImageFile},
+    {Kind::Sheet, kIconSource, kIconFile},
+    {Kind::Layout, "pictures/font.txt", kFontFile},
+    {Kind::Layout, "pictures/num.txt", kDigitImageFile},
+    {Kind::Layout, "pictures/title.txt", kTitleImageFile},
+    {Kind::Layout, "pictures/result.txt", kResultImageFile},
+    {Kind::Layout, "pictures/sky.txt", kBackdropFile},
 };
 
 void Save(const std::string& path, const Image& image)
@@ -143,6 +144,6 @@ int main(int argc, char** argv)
         Save(dataDir + "/" + name, DrawPanel(panel.string(), tiles, kPanelWidth, kPanelHeight));
         drawn.insert(name);
     }
-    CopyMapList(assetDir + "/map.ini", dataDir + "/map.ini", drawn);
+    CopyMapList(assetDir + "/map.ini", dataDir + "/" + kMapListFile, drawn);
     return 0;
 }

@@ -91,16 +91,17 @@ e2e_start_xvfb()
 }
 
 # Starts GAME (a command) in directory DIR with any further arguments as its options, its
-# standard output in $e2e_work/out.txt, its error output in err.txt, and $e2e_work/data as its
-# XDG data directory, where it keeps its best score (never the user's own). A game built with
+# standard output in $e2e_work/out.txt, its error output in err.txt, and $e2e_work/data and
+# $e2e_work/config as its XDG data and configuration directories, where it keeps its best score
+# and its settings (never the user's own). A game built with
 # the sanitizers is told to pass over what libX11 keeps to the end (lsan-x11.supp).
 e2e_start_game()
 {
     local dir=$1 game=$2
     shift 2
     local lsan="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$e2e_dir/lsan-x11.supp"
-    # The best score is kept in the run's own data directory, never the user's.
-    ( cd "$dir" && exec env -u SDL_VIDEODRIVER XDG_DATA_HOME="$e2e_work/data" LSAN_OPTIONS="$lsan" "$game" "$@" \
+    # The best score and the settings are kept in the run's own directories, never the user's.
+    ( cd "$dir" && exec env -u SDL_VIDEODRIVER XDG_DATA_HOME="$e2e_work/data" XDG_CONFIG_HOME="$e2e_work/config" LSAN_OPTIONS="$lsan" "$game" "$@" \
         >"$e2e_work/out.txt" 2>"$e2e_work/err.txt" ) &
     e2e_game_pid=$!
     e2e_log "game started (pid $e2e_game_pid) in $dir"

@@ -52,7 +52,8 @@ case_title()
 {
     e2e_begin 90
     e2e_start_xvfb
-    e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY"
+    # The designed title: its lockout counts passes, which a stopped game does not run.
+    e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY" --classic
     e2e_catch_window stop
     e2e_check_runtime
     # The game is stopped on its first passes: the key waits in its queue and is read at once.

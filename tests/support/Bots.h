@@ -23,7 +23,7 @@ constexpr int kOneSecondOfFrames = 1000 / kFramePeriodMs;    // 62 frames of 16 
 
 // A place on the default terrain: the list entry on screen at a world x and the x inside it.
 struct TerrainSpot {
-    std::string panel;   // the map list's name of the panel, e.g. "Maps/stage03.bmp"
+    std::string panel;   // the map list's name of the panel, e.g. "Maps/meadow.bmp"
     int x = 0;           // column inside the panel
     std::string Describe() const;
 };

@@ -1,6 +1,9 @@
 #include "TestSupport.h"
 
+#include "Clock.h"
 #include "GameBase.h"
+#include "PixelFormat.h"
+#include "Present.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -14,22 +17,26 @@
 #include <iterator>
 #include <sstream>
 #include <thread>
+#include <chrono>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
 namespace {
-// A data directory of this process's own, named by XDG_DATA_HOME before any test runs.
-class ProcessDataHome {
+// A directory of this process's own, named by an XDG variable before any test runs.
+class ProcessXdgHome {
 public:
-    ProcessDataHome()
+    ProcessXdgHome(const char* variable, const char* kind)
     {
-        char templ[] = "/tmp/farrun-data-XXXXXX";
-        const char* made = mkdtemp(templ);
-        path_ = made != nullptr ? made : "/nonexistent/farrun-test-data";
-        setenv("XDG_DATA_HOME", path_.c_str(), 1);
+        std::string pattern = std::string("/tmp/farrun-") + kind + "-XXXXXX";
+        std::vector<char> templ(pattern.begin(), pattern.end());
+        templ.push_back('\0');
+        const char* made = mkdtemp(templ.data());
+        path_ = made != nullptr ? made : std::string("/nonexistent/farrun-test-") + kind;
+        setenv(variable, path_.c_str(), 1);
         owner_ = getpid();
     }
-    ~ProcessDataHome()
+    ~ProcessXdgHome()
     {
         // A forked child leaves the directory to its parent.
         if (getpid() != owner_) return;
@@ -42,10 +49,12 @@ private:
     std::string path_;   // the directory
     pid_t owner_;        // the process that made it
 };
-const ProcessDataHome processDataHome;
+const ProcessXdgHome processDataHome("XDG_DATA_HOME", "data");
+const ProcessXdgHome processConfigHome("XDG_CONFIG_HOME", "config");
 }
 
 const std::string& TestDataHome() { return processDataHome.Path(); }
+const std::string& TestConfigHome() { return processConfigHome.Path(); }
 
 VirtualClock testClock;
 FlipHook testFlip;
@@ -58,30 +67,22 @@ F RealSdl(const char* name)
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
-// The thread that runs the tests and the game. SDL's own threads (the audio device's) wait and
-// read the time inside the library through these same names: they keep SDL's real clock.
-const std::thread::id kGameThread = std::this_thread::get_id();
-bool OnGameThread() { return std::this_thread::get_id() == kGameThread; }
-
 // Tests run the game's sound on SDL's dummy audio driver (its thread and callback, no device and
 // no file) unless the environment names another driver.
 const bool kAudioDriverSet = setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
-}
 
-// These definitions take precedence over libSDL's at link time for the game's code in a test.
-extern "C" Uint32 SDL_GetTicks(void)
+Uint32 VirtualTicks()
 {
-    if (!OnGameThread()) return RealSdl<Uint32 (*)(void)>("SDL_GetTicks")();
     testClock.reads++;
-    if (testClock.useReal) return testClock.lastRead = RealSdl<Uint32 (*)(void)>("SDL_GetTicks")();
+    if (testClock.useReal) return testClock.lastRead = SDL_GetTicks();
     testClock.now += testClock.advancePerTick;
     return testClock.lastRead = testClock.now;
 }
 
-extern "C" void SDL_Delay(Uint32 ms)
+void VirtualDelay(Uint32 ms)
 {
-    if (testClock.useReal || !OnGameThread()) {
-        RealSdl<void (*)(Uint32)>("SDL_Delay")(ms);
+    if (testClock.useReal) {
+        SDL_Delay(ms);
         return;
     }
     testClock.delays.push_back(ms);
@@ -89,26 +90,35 @@ extern "C" void SDL_Delay(Uint32 ms)
     if (testClock.onDelay) testClock.onDelay(ms);
 }
 
-extern "C" int SDL_Init(Uint32 flags)
+void VirtualSdlStarted()
 {
-    const int result = RealSdl<int (*)(Uint32)>("SDL_Init")(flags);
     if (testClock.restartsWithSdl) testClock.now = 0;
-    return result;
 }
 
+int HookedFlip(SDL_Surface* window)
+{
+    testFlip.flips++;
+    if (testFlip.onFlip) testFlip.onFlip(window, testFlip.flips);
+    return SDL_Flip(window);
+}
+
+// The game's clock and flip are the tests' own in every test process, from before any test runs.
+const bool kSeamsSet = [] {
+    GameClock() = ClockFunctions{VirtualTicks, VirtualDelay, VirtualSdlStarted};
+    WindowFlip() = HookedFlip;
+    return true;
+}();
+}
+
+// The blit log stays a link-time stand-in for SDL's own blit: it only watches, and every draw of
+// the game goes through SDL's blit, so a seam there would sit on every draw of the game for one
+// test's sake.
 extern "C" int SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect)
 {
     if (testBlits.on)
         testBlits.blits.push_back({src, dst, dstRect ? dstRect->x : 0, dstRect ? dstRect->y : 0});
     return RealSdl<int (*)(SDL_Surface*, SDL_Rect*, SDL_Surface*, SDL_Rect*)>("SDL_UpperBlit")(src, srcRect, dst,
                                                                                               dstRect);
-}
-
-extern "C" int SDL_Flip(SDL_Surface* screen)
-{
-    testFlip.flips++;
-    if (testFlip.onFlip) testFlip.onFlip(screen, testFlip.flips);
-    return RealSdl<int (*)(SDL_Surface*)>("SDL_Flip")(screen);
 }
 
 TempDir::TempDir()
@@ -161,7 +171,8 @@ bool WriteSolidBmp(const std::string& path, int w, int h, Rgb colour)
 
 SDL_Surface* MakeMapImage()
 {
-    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 420, 250, 32, 0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF);
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 420, 250, kImageDepth, kImageRedMask, kImageGreenMask,
+                                          kImageBlueMask, kImageAlphaMask);
     SDL_FillRect(s, nullptr, 0x000000FF);
     return s;
 }
@@ -264,6 +275,45 @@ int CodedGlyphAt(SDL_Surface* screen, int x, int y, Rgb background)
     if (!Same565(c, {Uint8(16 * column), Uint8(64 * row), 200}) || !Same565(ReadRgb(screen, x + 4, y + 4), {0, 0, 0}))
         return kGlyphNone;
     return 32 + 16 * row + column;
+}
+
+void UseDiskAudio(const std::string& path)
+{
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);   // classic SDL 1.2 waits this long between writes
+}
+
+long WaitForAudio(const std::string& path, long bytes)
+{
+    const long until = FileSize(path) + bytes;
+    for (int waited = 0; FileSize(path) < until && waited < 20000; waited += 5)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return FileSize(path);
+}
+
+long FileSize(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : 0;
+}
+
+std::vector<Sint16> ReadSamples(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<Sint16> samples(bytes.size() / sizeof(Sint16));
+    std::copy(bytes.begin(), bytes.begin() + static_cast<long>(samples.size() * sizeof(Sint16)),
+              reinterpret_cast<char*>(samples.data()));
+    return samples;
+}
+
+int Loudest(const std::vector<Sint16>& samples, long from, long to)
+{
+    int loudest = 0;
+    for (long i = std::max(0L, from); i < std::min(static_cast<long>(samples.size()), to); i++)
+        loudest = std::max(loudest, std::abs(static_cast<int>(samples[static_cast<size_t>(i)])));
+    return loudest;
 }
 
 std::string FileContents(const std::string& path)
@@ -464,7 +514,7 @@ ScriptedRun PlayGames(int games, const std::function<void(int game, int flip, SD
             if (inGame == kGameFlips - 1) PushKeyDown(game < games ? SDLK_r : SDLK_e);
         },
         // A stage cut short puts the plan out of step: close the window rather than hang.
-        games * kGameFlips + 1);
+        games * kGameFlips + 1, {"--classic"});
     ScriptedRun run;
     run.exitCode = program.status;
     run.output = program.out;
@@ -519,7 +569,9 @@ KeyedRun PlayKeyedGames(int games, const std::vector<std::string>& arguments,
             passes = 0;
         }
     };
-    const ProgramRun program = RunProgram(script, games * kGiveUpFlips + 1, arguments);
+    std::vector<std::string> classic = {"--classic"};
+    classic.insert(classic.end(), arguments.begin(), arguments.end());
+    const ProgramRun program = RunProgram(script, games * kGiveUpFlips + 1, classic);
     run.exitCode = program.status;
     run.output = program.out;
     return run;
@@ -537,29 +589,4 @@ ProgramOutput RunFarrun(const std::vector<std::string>& arguments)
     });
     result.err = testing::internal::GetCapturedStderr();
     return result;
-}
-
-long FileSize(const std::string& path)
-{
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : 0;
-}
-
-std::vector<Sint16> ReadSamples(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<Sint16> samples(bytes.size() / sizeof(Sint16));
-    std::copy(bytes.begin(), bytes.begin() + static_cast<long>(samples.size() * sizeof(Sint16)),
-              reinterpret_cast<char*>(samples.data()));
-    return samples;
-}
-
-// The loudest sample of [from, to) of samples, clamped to what there is.
-int Loudest(const std::vector<Sint16>& samples, long from, long to)
-{
-    int loudest = 0;
-    for (long i = std::max(0L, from); i < std::min(static_cast<long>(samples.size()), to); i++)
-        loudest = std::max(loudest, std::abs(static_cast<int>(samples[static_cast<size_t>(i)])));
-    return loudest;
 }

@@ -1,8 +1,8 @@
 #ifndef FARRUN_TESTSUPPORT_H
 #define FARRUN_TESTSUPPORT_H
 
-// Shared helpers for the tests: a virtual clock and a flip hook that replace SDL's own for every
-// call made from the game's code in a test executable (SDL's own threads keep the real clock),
+// Shared helpers for the tests: a virtual clock and a flip hook, set as the game's clock and flip
+// (Clock.h, Present.h) in every test executable before any test runs (SDL itself keeps its own),
 // SDL's dummy audio driver unless SDL_AUDIODRIVER names another, key-event scripting, and
 // fixtures that build BMP files, map lists and composed map images.
 
@@ -17,17 +17,17 @@
 #include <string>
 #include <vector>
 
-// SDL_GetTicks and SDL_Delay read and advance this clock instead of the real one, so thousands
-// of paced frames run in milliseconds. Set useReal to pass through to SDL's own clock.
+// The game's clock reads and advances this one instead of SDL's, so thousands of paced frames run
+// in milliseconds. Set useReal to pass through to SDL's own clock.
 struct VirtualClock {
     Uint32 now = 0;                  // milliseconds since the (virtual) start
-    std::vector<Uint32> delays;      // every SDL_Delay asked for, in order
-    Uint32 advancePerTick = 0;       // added on every SDL_GetTicks, to model work taking time
+    std::vector<Uint32> delays;      // every wait the game asked for, in order
+    Uint32 advancePerTick = 0;       // added on every read, to model work taking time
     bool useReal = false;            // pass through to SDL's clock
-    Uint32 lastRead = 0;             // what the latest SDL_GetTicks returned, real or virtual
-    int reads = 0;                   // SDL_GetTicks calls so far: only play's pacing reads the clock
+    Uint32 lastRead = 0;             // what the latest read returned, real or virtual
+    int reads = 0;                   // reads so far: only play's pacing reads the clock
     bool restartsWithSdl = false;    // SDL_Init sets now back to 0, as SDL's own tick counter does
-    std::function<void(Uint32 ms)> onDelay;   // called after each virtual SDL_Delay, when set
+    std::function<void(Uint32 ms)> onDelay;   // called after each virtual wait, when set
     void Reset() { *this = VirtualClock(); }
 };
 extern VirtualClock testClock;
@@ -46,7 +46,7 @@ struct BlitLog {
 };
 extern BlitLog testBlits;
 
-// SDL_Flip calls this hook (when set) before flipping, with the number of the flip, from 1.
+// The game's flip calls this hook (when set) before flipping, with the number of the flip, from 1.
 // The title and result screens flip once per pass, play once per frame.
 struct FlipHook {
     int flips = 0;
@@ -201,7 +201,8 @@ struct ProgramRun {
 ProgramRun RunProgram(const std::function<void(const ProgramFlip&)>& script, int closeAfter = 30000,
                       const std::vector<std::string>& args = {});
 
-// Plays games through the program on a fixed plan, for stages that always run the full 4000
+// Plays games through the program on --classic (the designed title and result screens, whose
+// passes the plan counts) on a fixed plan, for stages that always run the full 4000
 // frames: the title key after pass kTitleKeyPass, the right arrow pressed at the first frame and
 // held, R on result pass 601 to retry and E there after the last game. watch (when set) sees
 // every flip with the game's number (from 1) and the flip's number within that game (from 1).
@@ -221,7 +222,7 @@ struct ScriptedRun {
 ScriptedRun PlayGames(int games, const std::function<void(int game, int flip, SDL_Surface* screen)>& watch = nullptr,
                       int shownFlip = 0);
 
-// Plays games through FarrunMain with the given arguments, whatever their stages' lengths: a key
+// Plays games through FarrunMain on --classic with the given arguments, whatever their stages' lengths: a key
 // on title pass 501; keys(game, frame) pushes the key events of play frame `frame` (from 2: the
 // title swallows whatever comes with its key) at the flip before it; R on result pass 601 to retry, E there after the last game. A frame is told
 // from a screen pass by its reading the clock. Every frame is drawn. watch (when set) sees every
@@ -244,18 +245,28 @@ struct ProgramOutput {
 };
 ProgramOutput RunFarrun(const std::vector<std::string>& arguments);
 
+// --- The sound as SDL's disk driver writes it ---
+
+// Sets SDL's audio driver to "disk", writing what would be heard to the file at path: the game's
+// 16-bit mono samples at 22,050 a second.
+constexpr long kDiskAudioBytesPerSecond = 22050 * 2;
+void UseDiskAudio(const std::string& path);
+// The driver writes at its own pace, while frames take no real time here: waits (for 20 s at
+// most) until it has written `bytes` more, and gives the file's size then.
+long WaitForAudio(const std::string& path, long bytes);
+long FileSize(const std::string& path);
+std::vector<Sint16> ReadSamples(const std::string& path);
+// The loudest sample of [from, to) of samples, clamped to what there is.
+int Loudest(const std::vector<Sint16>& samples, long from, long to);
+
 // Every test process gets a data directory of its own, made when the process starts and removed
 // when it ends, and XDG_DATA_HOME names it: the game keeps its best score there, never in the
 // user's home. This is its path.
 const std::string& TestDataHome();
+// The same for XDG_CONFIG_HOME, where the game keeps its settings file: never the user's own.
+const std::string& TestConfigHome();
 
 // The game's entry point, compiled into the tests under this name.
 int FarrunMain(int argc, char** argv);
-
-// Raw sound as SDL's disk driver writes it (16-bit samples): the file's size in bytes (0 when
-// it is not there yet), its samples, and the loudest of [from, to) of them.
-long FileSize(const std::string& path);
-std::vector<Sint16> ReadSamples(const std::string& path);
-int Loudest(const std::vector<Sint16>& samples, long from, long to);
 
 #endif

@@ -1,0 +1,420 @@
+// The settings file: read at start between the program's defaults and the command line, written
+// back when the player switches the window or the sound, and never in the way of a start.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Audio.h"
+#include "GameBase.h"
+#include "KeyBindings.h"
+#include "Options.h"
+#include "Pause.h"
+#include "Settings.h"
+#include "TestSupport.h"
+
+namespace {
+std::string ConfDir() { return TestConfigHome() + "/farrun"; }
+std::string ConfFile() { return ConfDir() + "/farrun.conf"; }
+
+void PutConf(const std::string& text)
+{
+    std::filesystem::create_directories(ConfDir());
+    std::ofstream(ConfFile(), std::ios::binary | std::ios::trunc) << text;
+}
+
+void ClearConf()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(ConfDir(), ignored);
+}
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+    return n;
+}
+
+// Binds a key action in settings, as the file would.
+void Bind(Settings& s, KeyAction action, std::vector<BoundKey> keys)
+{
+    for (int i = 0; i < kMaxBoundKeys; i++)
+        s.bindings.keys[static_cast<int>(action)][i] = i < static_cast<int>(keys.size()) ? keys[i] : BoundKey{};
+}
+
+// The program on the small sample data: title passes only, each flip seen by script, the window
+// closed after flip closeAfter. Standard error comes back too.
+struct TitleRun {
+    ProgramRun run;
+    std::string err;
+};
+TitleRun RunTitle(const std::vector<std::string>& args, const std::function<void(int flip)>& script, int closeAfter)
+{
+    TempDir dir;
+    WriteSolidStage(dir);
+    testClock.Reset();
+    TitleRun r;
+    testing::internal::CaptureStderr();
+    r.run = RunProgram([&](const ProgramFlip& f) { script(f.number); }, closeAfter, args);
+    r.err = testing::internal::GetCapturedStderr();
+    return r;
+}
+}
+
+// Each line of a file and the settings it leaves; a line the game cannot use is named in one
+// line (the file and the line number) and leaves that setting at its default.
+TEST(Settings, EachLineEndsAsItShould)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::function<void(Settings&)> expect;   // the defaults changed as the text should change them
+        std::string complaint;                   // what the one complaint says after "F:LINE: "; "" for none
+        int line;                                // its line
+    };
+    auto none = [](Settings&) {};
+    const Case cases[] = {
+        {"empty file", "", none, "", 0},
+        {"good", "scale = 3\n", [](Settings& s) { s.scale = 3; }, "", 0},
+        {"case and blanks", "  FullScreen=YES  \n", [](Settings& s) { s.fullscreen = true; }, "", 0},
+        {"on/off and CRLF", "sound = off\r\n", [](Settings& s) { s.sound = false; }, "", 0},
+        {"auto scale, no final newline", "scale = 5\nscale = auto", none, "scale is set again (first on line 1)", 2},
+        {"comment", "# scale = 3\n", none, "", 0},
+        {"empty lines", "\n\n   \n\t\n", none, "", 0},
+        {"comforts", "classic = yes\nghost = off\n", [](Settings& s) { s.classic = true; s.ghost = false; }, "", 0},
+        {"unknown setting", "\nspeed = 9\n", none, "unknown setting 'speed'; it is ignored", 2},
+        {"bad scale", "scale = 9\n", none, "bad value '9' for scale", 1},
+        {"bad value after a good one", "scale = 3\nscale = x\n", none, "the default (auto) is used", 2},
+        {"duplicate: the later line counts", "scale = 2\nscale = 3\n", [](Settings& s) { s.scale = 3; },
+         "scale is set again (first on line 1); this line counts", 2},
+        {"bad switch", "sound = maybe\n", none, "bad value 'maybe' for sound: it takes on or off; the default (on) is used", 1},
+        {"not a setting", "fullscreen\n", none, "'fullscreen' is not a setting (name = value)", 1},
+        {"very long line", "key.jump = " + std::string(300, 'x') + "\n", none, "longer than 256 bytes", 1},
+        {"very long comment", "#" + std::string(300, 'x') + "\n", none, "", 0},
+        {"not UTF-8", "sound = \xff\xfe\n", none, "bad value '\\xFF\\xFE' for sound", 1},
+        {"damaged bytes", std::string("\x01\x00\x02 \x7f", 5) + "\nscale = 2\n", [](Settings& s) { s.scale = 2; },
+         "'\\x01\\x00\\x02 \\x7F' is not a setting", 1},
+        {"keys by name", "key.jump = space, X\nkey.run = D\n",
+         [](Settings& s) {
+             Bind(s, KeyAction::kJump, {{SDLK_SPACE, false}, {SDLK_x, false}});
+             Bind(s, KeyAction::kRun, {{SDLK_d, false}});
+         },
+         "", 0},
+        {"names with blanks and signs", "key.pause = left shift, comma, =\n",
+         [](Settings& s) { Bind(s, KeyAction::kPause, {{SDLK_LSHIFT, false}, {SDLK_COMMA, false}, {SDLK_EQUALS, false}}); },
+         "", 0},
+        {"alt for the window switch", "key.fullscreen = f, alt+return\n",
+         [](Settings& s) { Bind(s, KeyAction::kFullscreen, {{SDLK_f, false}, {SDLK_RETURN, true}}); }, "", 0},
+        {"unknown key name", "key.jump = nosuchkey\n", none, "unknown key name 'nosuchkey'", 1},
+        {"key name missing", "key.jump =\n", none, "a key name is missing", 1},
+        {"too many keys", "key.pause = a, b, c, d\n", none, "more than 3 keys", 1},
+        {"alt elsewhere", "key.jump = alt+x\n", none, "alt+ counts only for the fullscreen key", 1},
+        {"pad buttons", "pad.jump = 2\npad.pause = 11\n",
+         [](Settings& s) {
+             s.bindings.buttons[static_cast<int>(PadAction::kJump)][0] = 2;
+             s.bindings.buttons[static_cast<int>(PadAction::kPause)][0] = 11;
+             s.bindings.buttons[static_cast<int>(PadAction::kPause)][1] = kNoButton;
+         },
+         "", 0},
+        {"bad button", "pad.pause = 300\n", none, "'300' is not a button number from 0 to 255", 1},
+        {"signed button", "pad.jump = -1\n", none, "'-1' is not a button number", 1},
+        {"too many buttons", "pad.exit = 1, 2, 3\n", none, "more than 2 buttons", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> complaints;
+        const Settings parsed = ParseSettings(c.text, "F", &complaints);
+        Settings expected;
+        c.expect(expected);
+        EXPECT_EQ(FormatSettings(parsed), FormatSettings(expected));
+        EXPECT_TRUE(parsed.bindings == expected.bindings);
+        if (c.complaint.empty()) {
+            EXPECT_TRUE(complaints.empty()) << complaints.front();
+            continue;
+        }
+        ASSERT_EQ(complaints.size(), 1u);
+        const std::string prefix = "farrun: F:" + std::to_string(c.line) + ": ";
+        EXPECT_EQ(complaints[0].rfind(prefix, 0), 0u) << complaints[0];
+        EXPECT_NE(complaints[0].find(c.complaint), std::string::npos) << complaints[0];
+        EXPECT_EQ(complaints[0].find('\n'), std::string::npos) << complaints[0];
+    }
+}
+
+// What the game writes reads back as it was, with no complaint, for the defaults and for a
+// player's own choices; and a bad value's complaint names the default it falls back to.
+TEST(Settings, WrittenFileReadsBack)
+{
+    Settings own;
+    own.scale = 4;
+    own.fullscreen = true;
+    own.sound = false;
+    own.classic = true;
+    own.ghost = false;
+    Bind(own, KeyAction::kRun, {{SDLK_d, false}, {SDLK_RIGHT, false}});
+    Bind(own, KeyAction::kJump, {{SDLK_SPACE, false}, {SDLK_COMMA, false}, {SDLK_KP8, false}});
+    Bind(own, KeyAction::kFullscreen, {{SDLK_F12, false}, {SDLK_RETURN, true}});
+    own.bindings.buttons[static_cast<int>(PadAction::kExit)][1] = 5;
+    for (const Settings& s : {Settings(), own}) {
+        std::vector<std::string> complaints;
+        const std::string text = FormatSettings(s);
+        const Settings back = ParseSettings(text, "F", &complaints);
+        EXPECT_TRUE(complaints.empty()) << complaints.front();
+        EXPECT_EQ(FormatSettings(back), text);
+        EXPECT_TRUE(back.bindings == s.bindings);
+    }
+    const std::string defaults = FormatSettings(Settings());
+    for (const char* line : {"scale = auto\n", "fullscreen = no\n", "sound = on\n", "classic = no\n", "ghost = on\n",
+                             "key.run = right\n", "key.jump = up\n", "key.pause = p, pause, escape\n",
+                             "key.sound = m\n", "key.fullscreen = f11, alt+return, alt+enter\n",
+                             "key.quit-paused = q\n", "key.quit-title = escape, q\n", "key.ghost = g\n",
+                             "pad.jump = 0\n", "pad.pause = 7, 9\n", "pad.retry = 0\n", "pad.exit = 1\n"}) {
+        SCOPED_TRACE(line);
+        EXPECT_NE(defaults.find(line), std::string::npos);
+    }
+}
+
+TEST(Settings, PathFollowsTheConfigurationDirectory)
+{
+    EXPECT_EQ(SettingsPath(), ConfFile());
+    const std::string saved = TestConfigHome();
+    const char* home = getenv("HOME");
+    const std::string savedHome = home != nullptr ? home : "";
+    setenv("HOME", "/home/player", 1);
+    setenv("XDG_CONFIG_HOME", "relative/path", 1);   // not absolute: ignored, as XDG asks
+    EXPECT_EQ(SettingsPath(), "/home/player/.config/farrun/farrun.conf");
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(SettingsPath(), "/home/player/.config/farrun/farrun.conf");
+    unsetenv("HOME");
+    EXPECT_EQ(SettingsPath(), "");
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    if (home != nullptr) setenv("HOME", savedHome.c_str(), 1);
+}
+
+// The bindings choose which keys and buttons mean what; play's key byte is the same whichever
+// physical key it came from, and the keys bound away mean nothing.
+TEST(Settings, BoundKeysFeedThePlayByte)
+{
+    struct Press { SDLKey key; Uint8 bits; };
+    struct Case { const char* file; std::vector<Press> presses; };
+    const Case cases[] = {
+        {"", {{SDLK_RIGHT, KEY_RIGHT}, {SDLK_UP, KEY_UP}, {SDLK_d, 0}, {SDLK_SPACE, 0}, {SDLK_x, KEY_X}}},
+        {"key.run = d\nkey.jump = space, x\n",
+         {{SDLK_d, KEY_RIGHT}, {SDLK_SPACE, KEY_UP}, {SDLK_x, KEY_UP | KEY_X}, {SDLK_RIGHT, 0}, {SDLK_UP, 0}}},
+        {"key.run = left\nkey.jump = right ctrl\n", {{SDLK_LEFT, KEY_RIGHT | KEY_LEFT}, {SDLK_RCTRL, KEY_UP}, {SDLK_RIGHT, 0}}},
+    };
+    TempDir dir;
+    dir.CopyGameData();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> complaints;
+        RunKeyBindings() = ParseSettings(c.file, "F", &complaints).bindings;
+        ASSERT_TRUE(complaints.empty());
+        GameBase* game = nullptr;
+        CaptureStdout([&] { game = new GameBase(); });
+        for (const Press& p : c.presses) {
+            SCOPED_TRACE(SDL_GetKeyName(p.key));
+            game->SetKeyStateDown(p.key);
+            EXPECT_EQ(game->keyState, p.bits);
+            game->SetKeyStateUp(p.key);
+            EXPECT_EQ(game->keyState, 0);
+        }
+        delete game;
+    }
+
+    std::vector<std::string> complaints;
+    RunKeyBindings() =
+        ParseSettings("key.pause = k\nkey.quit-paused = w\nkey.sound = n\nkey.fullscreen = f\npad.jump = 3\npad.pause = 4\n",
+                      "F", &complaints).bindings;
+    ASSERT_TRUE(complaints.empty());
+    EXPECT_TRUE(IsPauseKey(SDLK_k));
+    EXPECT_FALSE(IsPauseKey(SDLK_p));
+    EXPECT_FALSE(IsPauseKey(SDLK_ESCAPE));
+    EXPECT_TRUE(IsPauseQuitKey(SDLK_w));
+    EXPECT_FALSE(IsPauseQuitKey(SDLK_q));
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_f;
+    EXPECT_TRUE(IsFullscreenToggle(e));
+    e.key.keysym.sym = SDLK_F11;
+    EXPECT_FALSE(IsFullscreenToggle(e));
+    const bool muted = AudioMuted();
+    AudioKey(SDLK_m);
+    EXPECT_EQ(AudioMuted(), muted);
+    AudioKey(SDLK_n);
+    EXPECT_EQ(AudioMuted(), !muted);
+    AudioSetMuted(muted);
+    Gamepad pad;
+    SDL_Event b{};
+    b.type = SDL_JOYBUTTONDOWN;
+    b.jbutton.button = 3;
+    pad.Read(b);
+    EXPECT_EQ(pad.Held(), KEY_UP);
+    b.jbutton.button = 0;
+    pad.buttonKeys = 0;
+    EXPECT_EQ(pad.Read(b), PadPress::kFirst);   // still the result screen's retry
+    EXPECT_EQ(pad.Held(), 0);
+    b.jbutton.button = 4;
+    EXPECT_EQ(pad.Read(b), PadPress::kStart);
+    b.jbutton.button = 7;
+    EXPECT_EQ(pad.Read(b), PadPress::kOther);
+    RunKeyBindings() = DefaultKeyBindings();
+}
+
+// F11 and M in the game are written to the file, and the next start opens fullscreen and
+// silent; options on the command line win for their run and leave the file as it was.
+TEST(SettingsFile, WindowAndSoundKeptForTheNextStart)
+{
+    ClearConf();
+    const TitleRun first = RunTitle({}, [](int flip) {
+        if (flip == 10) PushKeyDown(SDLK_F11);
+        if (flip == 11) PushKeyDown(SDLK_m);
+    }, 20);
+    EXPECT_EQ(first.run.status, 1);
+    EXPECT_EQ(first.err, "");
+    std::vector<std::string> complaints;
+    const Settings kept = ParseSettings(FileContents(ConfFile()), "F", &complaints);
+    EXPECT_TRUE(complaints.empty());
+    EXPECT_TRUE(kept.fullscreen);
+    EXPECT_FALSE(kept.sound);
+    const std::string written = FileContents(ConfFile());
+
+    struct Case { std::vector<std::string> args; bool fullscreen; bool mute; };
+    const Case cases[] = {
+        {{}, true, true},
+        {{"--windowed"}, false, true},
+        {{"--windowed", "--fullscreen"}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "no options" : c.args[0]);
+        bool shownFullscreen = false;
+        const TitleRun next = RunTitle(c.args, [&](int flip) {
+            if (flip == 5) shownFullscreen = (SDL_GetVideoSurface()->flags & SDL_FULLSCREEN) != 0;
+        }, 10);
+        EXPECT_EQ(next.run.status, 1);
+        EXPECT_EQ(next.err, "");
+        EXPECT_EQ(RunOptions().fullscreen, c.fullscreen);
+        EXPECT_EQ(shownFullscreen, c.fullscreen);
+        EXPECT_EQ(RunOptions().mute, c.mute);
+        EXPECT_EQ(FileContents(ConfFile()), written);
+    }
+}
+
+// Every option wins over the file for its run: the window, the sound and --classic, which turns
+// the comforts off whatever the file says, while the file's keys still count. The file is left
+// as it was.
+TEST(SettingsFile, CommandLineWinsAndLeavesTheFile)
+{
+    const std::string text = "scale = 2\nfullscreen = yes\nsound = on\nclassic = no\nghost = on\nkey.jump = space\n";
+    PutConf(text);
+    const TitleRun run = RunTitle({"--scale", "3", "--windowed", "--mute", "--classic"}, [](int) {}, 5);
+    EXPECT_EQ(run.run.status, 1);
+    EXPECT_EQ(RunOptions().scale, 3);
+    EXPECT_FALSE(RunOptions().fullscreen);
+    EXPECT_TRUE(RunOptions().mute);
+    EXPECT_FALSE(RunOptions().comfort);
+    EXPECT_FALSE(RunOptions().ShowGhost());
+    EXPECT_TRUE(KeyMeans(KeyAction::kJump, SDLK_SPACE));
+    EXPECT_FALSE(KeyMeans(KeyAction::kJump, SDLK_UP));
+    EXPECT_EQ(FileContents(ConfFile()), text);
+
+    // Without options the file decides, "classic = yes" and the ghost included.
+    PutConf("scale = 2\nclassic = yes\n");
+    RunTitle({}, [](int) {}, 5);
+    EXPECT_EQ(RunOptions().scale, 2);
+    EXPECT_FALSE(RunOptions().comfort);
+    PutConf("ghost = off\n");
+    RunTitle({}, [](int) {}, 5);
+    EXPECT_TRUE(RunOptions().comfort);
+    EXPECT_FALSE(RunOptions().ShowGhost());
+    EXPECT_TRUE(KeyMeans(KeyAction::kJump, SDLK_UP));
+    ClearConf();
+}
+
+// A file the game cannot write (its directory cannot be made) leaves play as it is: one line says
+// so, however many times the window and the sound change.
+TEST(SettingsFile, UnwritableDirectorySaysSoOnce)
+{
+    TempDir blocker;
+    blocker.WriteText("file", "not a directory\n");
+    const std::string saved = TestConfigHome();
+    setenv("XDG_CONFIG_HOME", (blocker.Path() + "/file").c_str(), 1);
+    const TitleRun run = RunTitle({}, [](int flip) {
+        if (flip == 10 || flip == 12) PushKeyDown(SDLK_F11);
+        if (flip == 11 || flip == 13) PushKeyDown(SDLK_m);
+    }, 30);
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    EXPECT_EQ(run.run.status, 1);
+    EXPECT_EQ(run.run.flips, 31);
+    EXPECT_EQ(Count(run.err, "\n"), 1u) << run.err;
+    EXPECT_EQ(run.err.rfind("farrun: the settings were not saved: cannot create directory " + blocker.Path() + "/file", 0),
+              0u)
+        << run.err;
+}
+
+// Damaged files of every kind: one line each on standard error naming the file (and the line),
+// and the game starts; --keys shows what counts.
+TEST(SettingsFile, BadFilesStillStart)
+{
+    struct Case { const char* name; std::string text; size_t lines; std::string said; std::string jump; };
+    const Case cases[] = {
+        {"two bad lines among good ones", "key.jump = space\nbogus = 1\nkey.run = ???\n", 2,
+         ConfFile() + ":2: unknown setting 'bogus'", "space"},
+        {"binary", std::string("\x7f" "ELF\x02\x01\x01\x00\x00\x00", 10), 1, ConfFile() + ":1: ", "up"},
+        {"too large", std::string(100 * 1024, '#'), 1, "settings file " + ConfFile() + " is too large", "up"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutConf(c.text);
+        const ProgramOutput keys = RunFarrun({"--keys"});
+        EXPECT_EQ(keys.exitCode, 0);
+        EXPECT_EQ(Count(keys.err, "\n"), c.lines) << keys.err;
+        EXPECT_NE(keys.err.find(c.said), std::string::npos) << keys.err;
+        EXPECT_NE(keys.out.find("Keys (settings file: " + ConfFile() + "):\n"), std::string::npos) << keys.out;
+        EXPECT_NE(keys.out.find("\n  jump          " + c.jump + "\n"), std::string::npos) << keys.out;
+        const TitleRun run = RunTitle({}, [](int) {}, 5);
+        EXPECT_EQ(run.run.status, 1);
+        EXPECT_EQ(run.run.flips, 6);
+    }
+    // A file too large to read is left as it is, even when F11 changes the window.
+    const TitleRun run = RunTitle({}, [](int flip) { if (flip == 2) PushKeyDown(SDLK_F11); }, 5);
+    EXPECT_EQ(FileContents(ConfFile()), cases[2].text);
+    ClearConf();
+}
+
+// --reset-settings keeps the old file beside and writes the defaults; with nothing to keep it
+// only writes, and where nothing can be written it says so and ends with status 1.
+TEST(SettingsFile, ResetKeepsTheOldFile)
+{
+    ClearConf();
+    const ProgramOutput fresh = RunFarrun({"--reset-settings"});
+    EXPECT_EQ(fresh.exitCode, 0);
+    EXPECT_EQ(fresh.out, "farrun: the default settings are written to " + ConfFile() + "\n");
+    EXPECT_EQ(FileContents(ConfFile()), FormatSettings(Settings()));
+
+    const std::string own = "key.jump = space\nnonsense\n";
+    PutConf(own);
+    const ProgramOutput reset = RunFarrun({"--reset-settings"});
+    EXPECT_EQ(reset.exitCode, 0);
+    EXPECT_EQ(reset.err, "");   // the old file is kept, not read
+    EXPECT_EQ(reset.out, "farrun: the old settings are kept in " + ConfFile() + ".old\n" +
+                             "farrun: the default settings are written to " + ConfFile() + "\n");
+    EXPECT_EQ(FileContents(ConfFile() + ".old"), own);
+    EXPECT_EQ(FileContents(ConfFile()), FormatSettings(Settings()));
+
+    TempDir blocker;
+    blocker.WriteText("file", "not a directory\n");
+    const std::string saved = TestConfigHome();
+    setenv("XDG_CONFIG_HOME", (blocker.Path() + "/file").c_str(), 1);
+    const ProgramOutput failed = RunFarrun({"--reset-settings"});
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.out, "");
+    EXPECT_EQ(Count(failed.err, "\n"), 1u);
+    EXPECT_EQ(failed.err.rfind("farrun: the settings were not reset: ", 0), 0u) << failed.err;
+    ClearConf();
+}
