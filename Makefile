@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: run play check test bench deb deps configure
+.PHONY: run play check test bench deb deps configure fuzz
 
 deps:
 	@bash scripts/setup-deps.sh
@@ -32,6 +32,11 @@ check: configure
 test: configure
 	cmake --build $(BUILD) -j $(JOBS)
 	bash scripts/run-tests.sh $(BUILD)
+
+# Every libFuzzer target for FUZZ_SECONDS each (60 by default): FUZZ_SECONDS=3600 make fuzz is the
+# longer run made once per change to a loader (scripts/test-fuzz.sh).
+fuzz: deps
+	bash scripts/test-fuzz.sh $(BUILD)
 
 # The frame budget on SDL's dummy video driver (bench/farrun_bench.cpp); the figures of the README.
 bench: configure

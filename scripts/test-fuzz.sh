@@ -4,6 +4,9 @@
 # bounded time, FUZZ_SECONDS (60 by default):
 #   fuzz_maplist  bytes as map.ini, and the terrain it drives; seeds in tests/fuzz/corpus
 #   fuzz_bmp      bytes as a picture through the game's own loading; seeds written by bmp_seeds
+#   fuzz_demo     bytes as a recorded run: decoded, encoded back, a short playback of each game;
+#                 seeded by the stored run tests/data/stage.demo
+# A longer run of every target is one command: FUZZ_SECONDS=3600 make fuzz (each target that long).
 # The seed directories are only read; what a run finds on the way stays in the build tree. A
 # crash, sanitizer report, leak or hang fails the run and leaves the input that caused it in the
 # build tree as TARGET-crash-*, TARGET-leak-* or TARGET-timeout-*.
@@ -17,9 +20,10 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)   # the targets work in directories of their own: paths must not be relative
 CXX=${FUZZ_CXX:-clang++} cmake -S "$root" -B "$out" -DFARRUN_FUZZ=ON -DBUILD_TESTING=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$out" --target fuzz_maplist fuzz_bmp bmp_seeds -j2
+cmake --build "$out" --target fuzz_maplist fuzz_bmp fuzz_demo bmp_seeds -j2
 bin="$out/tests/fuzz"
-mkdir -p "$out/maplist-corpus" "$out/bmp-corpus" "$out/bmp-seeds"
+mkdir -p "$out/maplist-corpus" "$out/bmp-corpus" "$out/bmp-seeds" "$out/demo-corpus" "$out/demo-seeds"
+cp "$root/tests/data/stage.demo" "$out/demo-seeds/"
 "$bin/bmp_seeds" "$out/bmp-seeds"
 
 # Standard output is closed: the game prints a line or two for every input.
@@ -31,3 +35,4 @@ run() {
 }
 run fuzz_maplist -max_len=4096 -dict="$root/tests/fuzz/maplist.dict" "$out/maplist-corpus" "$root/tests/fuzz/corpus"
 run fuzz_bmp -max_len=8192 "$out/bmp-corpus" "$out/bmp-seeds"
+run fuzz_demo -max_len=65536 "$out/demo-corpus" "$out/demo-seeds"

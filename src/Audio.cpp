@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "KeyBindings.h"
 #include "Mixer.h"
 #include "Options.h"
 #include "Settings.h"
+#include "WavCheck.h"
 
 namespace {
 
@@ -17,6 +20,9 @@ constexpr int kRate = 22050;              // the sound files' rate and the devic
 constexpr Uint16 kDeviceSamples = 512;    // a callback's worth: 23 ms, the most a request waits
 constexpr int kQueueSize = 32;            // requests between two callbacks; more are dropped
 constexpr int kSoundCount = static_cast<int>(Sound::Count);
+// The converter's buffer: a checked file of the largest size at the lowest rate, stereo to mono
+// and 8 to 16 bits, stays far below it.
+constexpr size_t kMaxConvertBytes = 64u << 20;
 
 const char* const kSoundFiles[kSoundCount] = {
     "./Sounds/jump.wav",     "./Sounds/jump2.wav",  "./Sounds/dash.wav",
@@ -40,6 +46,7 @@ struct AudioState {
     bool deviceFailed = false;                   // the device could not be opened: silent for the run
     std::atomic<bool> muted{false};              // the player's choice, kept from game to game
     bool mutedFromOptions = false;               // --mute has been read into muted
+    bool closeAtExit = false;                    // AudioClose is registered with atexit
     bool fileReported[kSoundCount] = {};         // a bad file has been named this run
     std::vector<Sint16> samples[kSoundCount];    // each sound at kRate, mono; empty when unreadable
     Mixer mixer;                                 // touched only by the callback while open
@@ -102,19 +109,32 @@ void Send(const Request& r)
     s.head.store(head + 1, std::memory_order_release);
 }
 
-// Reads one file into the mixer's format; false with SDL's reason when it cannot.
+// Reads one file into the mixer's format; false with the reason (SDL's, or the check's) when it
+// cannot. SDL's loader and converter see only a file the check passed, from memory.
 bool LoadSound(const char* path, std::vector<Sint16>* samples)
 {
+    std::string file, why;
+    if (!ReadCheckedWav(path, &file, &why)) {
+        SDL_SetError("%s", why.c_str());
+        return false;
+    }
     SDL_AudioSpec wave;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(path, &wave, &data, &length) == nullptr) return false;
+    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1, &wave, &data, &length) == nullptr)
+        return false;
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, wave.format, wave.channels, wave.freq, AUDIO_S16SYS, 1, kRate) < 0) {
         SDL_FreeWAV(data);
         return false;
     }
-    std::vector<Uint8> buffer(static_cast<size_t>(length) * static_cast<size_t>(cvt.len_mult > 0 ? cvt.len_mult : 1));
+    const size_t bufferBytes = static_cast<size_t>(length) * static_cast<size_t>(cvt.len_mult > 0 ? cvt.len_mult : 1);
+    if (bufferBytes > kMaxConvertBytes) {
+        SDL_FreeWAV(data);
+        SDL_SetError("%zu bytes to convert, more than %zu", bufferBytes, kMaxConvertBytes);
+        return false;
+    }
+    std::vector<Uint8> buffer(bufferBytes);
     std::copy(data, data + length, buffer.begin());
     SDL_FreeWAV(data);
     cvt.buf = buffer.data();
@@ -158,6 +178,10 @@ void AudioOpen()
         s.mutedFromOptions = true;
     }
     if (s.open || s.deviceFailed) return;
+    // Whatever ends the program (SDL's X11 handler calls exit when the display is lost), the
+    // callback is stopped before the samples it reads are freed: a handler registered after
+    // the state was built runs before the state's destructor.
+    if (!s.closeAtExit) s.closeAtExit = std::atexit(AudioClose) == 0;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
         SayNoSound(s);
         return;

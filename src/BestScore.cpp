@@ -35,10 +35,23 @@ bool ParseScoreLine(const std::string& rest, int* value)
     return true;
 }
 
+// What the file holds now; *best is set only when it is valid. A FIFO or a device is never
+// waited on: it counts as a file that is not ours.
+BestFileState ReadBestFile(const std::string& path, int* best)
+{
+    std::string text;
+    bool whole = false, missing = false, special = false;
+    if (ReadSmallFile(path, kMaxFileBytes, &text, &whole, &missing, &special))
+        return whole ? ParseBestScore(text, best) : BestFileState::kTooLarge;
+    if (missing) return BestFileState::kMissing;
+    return special ? BestFileState::kSpecial : BestFileState::kUnreadable;
+}
+
 const char* Describe(BestFileState state)
 {
     switch (state) {
     case BestFileState::kUnreadable: return "cannot be read";
+    case BestFileState::kSpecial: return "is not a regular file";
     case BestFileState::kTooLarge: return "is too large to be a best score file";
     case BestFileState::kForeign: return "is not a best score file";
     case BestFileState::kWrongVersion: return "is of a version this game does not know";
@@ -72,13 +85,7 @@ void BestScore::Load(const std::string& path)
     best_ = before_ = 0;
     beaten_ = false;
     if (path_.empty()) return;
-    std::string text;
-    bool whole = false, missing = false;
-    BestFileState state = BestFileState::kUnreadable;
-    if (ReadSmallFile(path_, kMaxFileBytes, &text, &whole, &missing))
-        state = whole ? ParseBestScore(text, &best_) : BestFileState::kTooLarge;
-    else if (missing)
-        state = BestFileState::kMissing;
+    const BestFileState state = ReadBestFile(path_, &best_);
     if (state == BestFileState::kValid || state == BestFileState::kMissing) return;
     best_ = 0;
     fprintf(stderr, "farrun: best score file %s %s; it is ignored and kept until a new best replaces it\n",
@@ -93,9 +100,19 @@ bool BestScore::Offer(int score)
     best_ = score > kMaxBestScore ? kMaxBestScore : score;
     if (path_.empty()) return true;
     std::string error;
-    if (!SaveFileAtomically(path_, FormatBestScore(best_), true, &error))
+    const auto stillBest = [this](std::string* bytes) {
+        int saved = 0;
+        if (ReadBestFile(path_, &saved) == BestFileState::kValid && saved >= best_) {
+            best_ = saved;
+            beaten_ = false;
+            return false;
+        }
+        *bytes = FormatBestScore(best_);
+        return true;
+    };
+    if (!UpdateFileAtomically(path_, true, stillBest, &error))
         fprintf(stderr, "farrun: the best score was not saved: %s\n", error.c_str());
-    return true;
+    return beaten_;
 }
 
 std::string DataFilePath(const char* fileName)

@@ -6,7 +6,7 @@
 constexpr int kMaxBestScore = 999999;   // six places, as the screens show it
 
 // What a best score file held.
-enum class BestFileState { kValid, kMissing, kUnreadable, kTooLarge, kForeign, kWrongVersion, kCorrupt };
+enum class BestFileState { kValid, kMissing, kUnreadable, kSpecial, kTooLarge, kForeign, kWrongVersion, kCorrupt };
 
 // Reads the text of a best score file: its version line, then "score N".
 BestFileState ParseBestScore(const std::string& text, int* best);
@@ -21,7 +21,8 @@ public:
     // Reads path (an empty path keeps nothing); a file it ignores is named in one line.
     void Load(const std::string& path);
     // A game ended with score: a better score becomes the best and is saved. Returns whether it
-    // beat the best.
+    // beat the best. The save reads the file again under its lock and writes only when the score
+    // still beats what it holds: another game running beside this one may have saved a better one.
     bool Offer(int score);
 
     int Best() const { return best_; }

@@ -1,5 +1,9 @@
 #include "Demo.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -118,6 +122,34 @@ bool DecodeList(Reader& in, DemoFile* demo, std::string* error)
     return true;
 }
 
+// The fields of each game that a real run bounds: the map-list position lies within the list
+// (0 for an empty one), and the rand position follows from the games before, so that seeking it
+// costs no more than playing them did.
+bool CheckGameFields(const DemoFile& demo, std::string* error)
+{
+    const Uint32 listSize = static_cast<Uint32>(demo.listNames.size());
+    Uint64 mostRand = kMaxDemoFirstRandPosition;
+    Uint64 leastRand = 0;
+    for (size_t i = 0; i < demo.games.size(); i++) {
+        const DemoGame& game = demo.games[i];
+        const std::string which = "game " + std::to_string(i + 1) + "'s ";
+        if (game.listPosition >= listSize && !(game.listPosition == 0 && listSize == 0)) {
+            *error = "damaged: " + which + "map-list position " + std::to_string(game.listPosition) +
+                     " is outside its list of " + std::to_string(listSize) + " names";
+            return false;
+        }
+        if (game.randPosition < leastRand || game.randPosition > mostRand) {
+            *error = "damaged: " + which + "rand position " + std::to_string(game.randPosition) +
+                     " is outside what the games before could draw (" + std::to_string(leastRand) + " to " +
+                     std::to_string(mostRand) + ")";
+            return false;
+        }
+        leastRand = game.randPosition;
+        mostRand = game.randPosition + static_cast<Uint64>(kMaxRandCallsPerFrame) * game.keys.size();
+    }
+    return true;
+}
+
 std::string Hex(Uint32 v)
 {
     char text[16];
@@ -217,15 +249,15 @@ bool DecodeDemo(const std::string& bytes, DemoFile* demo, std::string* error)
         *error = "damaged: " + std::to_string(bytes.size() - in.At()) + " bytes after its end";
         return false;
     }
-    return true;
+    return CheckGameFields(*demo, error);
 }
 
 bool ReadDemo(const std::string& path, DemoFile* demo, std::string* error)
 {
     std::string bytes;
-    bool whole = false, missing = false;
-    if (!ReadSmallFile(path, kMaxDemoBytes, &bytes, &whole, &missing)) {
-        *error = missing ? "no such file" : "cannot be read";
+    bool whole = false, missing = false, special = false;
+    if (!ReadSmallFile(path, kMaxDemoBytes, &bytes, &whole, &missing, &special)) {
+        *error = missing ? "no such file" : special ? "not a regular file" : "cannot be read";
         return false;
     }
     if (!whole) {
@@ -247,6 +279,8 @@ Uint32 TerrainChecksum(const std::vector<std::string>& names)
     Uint32 crc = 0;
     for (const std::string& name : names) {
         crc = Crc32(name.c_str(), name.size() + 1, crc);
+        // Each panel read once, in its own size; a FIFO or another special file counts as one
+        // that cannot be read, without waiting on it.
         std::string bytes;
         bool whole = false, missing = false;
         const bool read = ReadSmallFile(name, kMaxDemoBytes, &bytes, &whole, &missing);
@@ -273,6 +307,29 @@ Uint8 FrameCheck(const GameBase& game)
         crc = CrcOf(s.y, crc);
     }
     return static_cast<Uint8>(crc);
+}
+
+bool DemoRecording::CanWrite(const std::string& path, std::string* error)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            *error = S_ISDIR(st.st_mode) ? "is a directory" : "is not a regular file";
+            return false;
+        }
+        if (access(path.c_str(), W_OK) != 0) {
+            *error = std::string("cannot be written: ") + std::strerror(errno);
+            return false;
+        }
+    }
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    // The recording is written beside the file and renamed over it: the directory must take it.
+    if (access(dir.c_str(), W_OK | X_OK) != 0) {
+        *error = "its directory " + dir + " cannot be written: " + std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 bool DemoRecording::BeginGame(const MapClass& map)
@@ -329,7 +386,7 @@ bool DemoPlayback::TerrainMatches(const MapClass& map, const std::string& path) 
 void DemoPlayback::BeginGame()
 {
     const DemoGame& game = demo_.games[game_];
-    SeekGameRand(game.randPosition);
+    SeekGameRand(game.randPosition, game_ > 0);
     MapClass::ListPosition() = static_cast<int>(game.listPosition);
     frame_ = 0;
     departedAt_ = 0;

@@ -15,6 +15,11 @@ constexpr Uint32 kDemoFormatVersion = 1;
 constexpr Uint32 kMaxDemoGames = 10000;       // far more than a run plays; a larger count is damage
 constexpr Uint32 kMaxDemoFrames = 100000;     // a stage lasts 4000 frames; a larger count is damage
 constexpr size_t kMaxDemoBytes = 64u << 20;   // a larger file is not a demo
+// A frame draws at most one shot, which takes two rand() calls: a game can move the generator no
+// further than twice its frames. The first game of a run may start after games not recorded in
+// this process (a test's earlier runs) and is held to what one longest game could draw.
+constexpr Uint32 kMaxRandCallsPerFrame = 2;
+constexpr Uint32 kMaxDemoFirstRandPosition = kMaxRandCallsPerFrame * kMaxDemoFrames;
 
 // How one game went.
 struct DemoGame {
@@ -56,6 +61,9 @@ Uint8 FrameCheck(const GameBase& game);
 class DemoRecording {
 public:
     explicit DemoRecording(std::string path) : path_(std::move(path)) {}
+    // Whether path can take the recording: its directory writable, and an existing path a regular
+    // file that can be written (a directory or a device is refused, never replaced).
+    static bool CanWrite(const std::string& path, std::string* error);
     // The game's first frame is next. False (after a line) when the terrain differs from the
     // run's first game: the file then keeps the games before.
     bool BeginGame(const MapClass& map);
@@ -88,6 +96,7 @@ public:
     // first departed, then moves to the next game. Returns whether it ended as recorded.
     bool EndGame(const GameBase& game);
     Uint32 FramesPlayed() const { return framesPlayed_; }
+    size_t GamesPlayed() const { return game_; }
 
 private:
     const DemoFile& demo_;         // the run being played

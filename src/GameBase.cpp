@@ -141,7 +141,7 @@ bool GameBase::InitGame()
     const bool started = SDL_Init(SDL_INIT_VIDEO) >= 0;
     ClockSdlStarted();   // SDL's tick count starts again with SDL, whether or not the video did
     if (!started) return false;
-    icon = SDL_LoadBMP_RW(OpenBmp(kIconFile, kIconMostSide), 1);
+    icon = CheckLoaded(SDL_LoadBMP_RW(OpenBmp(kIconFile, kIconMostSide), 1));
     SDL_WM_SetIcon(icon, nullptr);
     SDL_WM_SetCaption(kCaption, nullptr);
     if (!present.Open(RunOptions().scale, RunOptions().fullscreen)) return false;

@@ -21,9 +21,13 @@ int GameRand()
 
 unsigned long GameRandCalls() { return Calls(); }
 
-void SeekGameRand(unsigned long calls)
+void SeekGameRand(unsigned long calls, bool resume)
 {
-    srand(kUnseeded);
-    for (unsigned long i = 0; i < calls; i++) rand();
+    unsigned long at = Calls();
+    if (!resume || calls < at) {
+        srand(kUnseeded);
+        at = 0;
+    }
+    for (; at < calls; at++) rand();
     Calls() = calls;
 }

@@ -10,7 +10,9 @@ int GameRand();
 unsigned long GameRandCalls();
 
 // Puts the generator where it stands after calls calls from the start of a run: an unseeded
-// rand() is seeded with 1, so srand(1) starts it over.
-void SeekGameRand(unsigned long calls);
+// rand() is seeded with 1, so srand(1) starts it over. With resume, a position ahead of the
+// count is reached by going on from where the generator stands (only GameRand has moved it since
+// the last seek), so that a playback seeks each game from the one before.
+void SeekGameRand(unsigned long calls, bool resume = false);
 
 #endif

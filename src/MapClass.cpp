@@ -42,7 +42,7 @@ SDL_Surface* KeepInImageFormat(SDL_Surface* loaded, SDL_Surface* image)
 
 SDL_Surface* LoadPanel(const char* path, SDL_Surface* image)
 {
-    return KeepInImageFormat(SDL_LoadBMP_RW(OpenBmp(path), 1), image);
+    return KeepInImageFormat(CheckLoaded(SDL_LoadBMP_RW(OpenBmp(path), 1)), image);
 }
 
 }

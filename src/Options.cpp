@@ -126,9 +126,18 @@ ParseOutcome ParseOptions(int argc, char** argv, Options* options)
         case kOptFullscreen: options->fullscreen = true; break;
         case kOptWindowed: options->fullscreen = false; break;
         case kOptMute: options->mute = true; break;
-        case kOptRecord: options->recordFile = optarg; break;
-        case kOptPlaydemo: options->playdemoFile = optarg; break;
-        case kOptTimedemo: options->timedemoFile = optarg; break;
+        case kOptRecord:
+        case kOptPlaydemo:
+        case kOptTimedemo:
+            // An empty name would read as no option at all: a normal game, without a word.
+            if (*optarg == '\0') {
+                snprintf(line, sizeof line, "option '--%s' needs a file name", LongOptionByCode(code)->name);
+                PrintBad(line);
+                return ParseOutcome::kExitUsage;
+            }
+            (code == kOptRecord ? options->recordFile : code == kOptPlaydemo ? options->playdemoFile
+                                                                               : options->timedemoFile) = optarg;
+            break;
         case kOptClassic: options->comfort = false; break;
         case kOptNoGhost: options->ghost = false; break;
         case kOptKeys: options->showKeys = true; break;
@@ -166,6 +175,13 @@ ParseOutcome ParseOptions(int argc, char** argv, Options* options)
         return ParseOutcome::kExitUsage;
     }
     return ParseOutcome::kPlay;
+}
+
+void ResolveOptionPaths(Options* options, const char* startDir)
+{
+    if (startDir == nullptr || startDir[0] != '/') return;
+    for (std::string* path : {&options->recordFile, &options->playdemoFile, &options->timedemoFile})
+        if (!path->empty() && (*path)[0] != '/') *path = std::string(startDir) + "/" + *path;
 }
 
 Options ProgramDefaults()

@@ -39,6 +39,14 @@ constexpr int kExitUsageStatus = 2;
 // standard output and a bad option's line to standard error. Safe to call more than once.
 ParseOutcome ParseOptions(int argc, char** argv, Options* options);
 
+// The environment variable in which the installed launcher passes the directory the player
+// started the program from, before it changes into the data directory.
+constexpr const char* kStartDirVariable = "FARRUN_START_DIR";
+
+// Relative file names of the options made absolute against startDir (when it is an absolute
+// path): a name means the file the player typed it for, wherever the game then runs.
+void ResolveOptionPaths(Options* options, const char* startDir);
+
 // The options of this run; defaults until main has parsed the command line.
 Options& RunOptions();
 

@@ -1,5 +1,7 @@
 #include "Present.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 
@@ -222,6 +224,9 @@ Present::Present()
     ownFrame = false;
     scale = 1;
     left = top = 0;
+    fromX = fromY = 0;
+    shownW = kScreenWidth;
+    shownH = kScreenHeight;
     fullscreen = false;
     windowScale = 1;
     desktopW = desktopH = 0;
@@ -276,6 +281,13 @@ bool Present::SetMode(bool full)
     scale = full ? ScreenFitScale(window->w, window->h) : windowScale;
     left = (window->w - kScreenWidth * scale) / 2;
     top = (window->h - kScreenHeight * scale) / 2;
+    // A screen smaller than the picture at 1x shows its middle, cropped.
+    fromX = left < 0 ? -left : 0;
+    fromY = top < 0 ? -top : 0;
+    left = left < 0 ? 0 : left;
+    top = top < 0 ? 0 : top;
+    shownW = std::min(kScreenWidth, window->w / scale);
+    shownH = std::min(kScreenHeight, window->h / scale);
     const bool direct = !full && scale == 1 && Is565(window->format) && window->w == kScreenWidth && window->h == kScreenHeight;
     if (direct && frame == nullptr) {
         frame = window;
@@ -335,20 +347,20 @@ void Present::Enlarge()
 {
     if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) < 0) return;
     const int bytes = window->format->BytesPerPixel;
-    const int rowBytes = kScreenWidth * scale * bytes;
-    for (int y = 0; y < kScreenHeight; y++) {
-        const Uint16* from = reinterpret_cast<const Uint16*>(PixelAt(frame, 0, y));
+    const int rowBytes = shownW * scale * bytes;
+    for (int y = 0; y < shownH; y++) {
+        const Uint16* from = reinterpret_cast<const Uint16*>(PixelAt(frame, fromX, fromY + y));
         Uint8* to = PixelAt(window, left, top + y * scale);
         if (bytes == 4) {
             Uint32* wide = reinterpret_cast<Uint32*>(to);
             if (scale == 1) {
-                ConvertRow565(from, wide, kScreenWidth, conversion, toWindow.data(), formulaExact);
+                ConvertRow565(from, wide, shownW, conversion, toWindow.data(), formulaExact);
             } else {
-                ConvertRow565(from, row.data(), kScreenWidth, conversion, toWindow.data(), formulaExact);
-                WidenAny(row.data(), wide, kScreenWidth, scale);
+                ConvertRow565(from, row.data(), shownW, conversion, toWindow.data(), formulaExact);
+                WidenAny(row.data(), wide, shownW, scale);
             }
         } else {
-            WidenAny(from, reinterpret_cast<Uint16*>(to), kScreenWidth, scale);
+            WidenAny(from, reinterpret_cast<Uint16*>(to), shownW, scale);
         }
         for (int k = 1; k < scale; k++) std::memcpy(to + k * window->pitch, to, rowBytes);
     }

@@ -23,6 +23,8 @@ public:
     bool ownFrame;                  // frame is ours to free
     int scale;                      // whole enlargement now shown
     int left, top;                  // the picture's top-left corner in the window
+    int fromX, fromY;               // the frame's first pixel shown: not 0 on a screen smaller than it
+    int shownW, shownH;             // the frame's pixels shown across and down
     bool fullscreen;                // the mode now shown
     int windowScale;                // enlargement of the windowed mode: the option, or the desktop's fit
     int desktopW, desktopH;         // the desktop as SDL reported it before any mode was set; 0 unknown

@@ -1,6 +1,8 @@
 #include "SaveFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +16,8 @@ namespace {
 constexpr mode_t kNewDirectoryMode = 0700;   // the user's own data: private, as XDG asks
 constexpr mode_t kNewFileMode = 0666;        // narrowed by the umask, as an ordinary file would be
 constexpr const char* kTempSuffix = ".XXXXXX";
-constexpr size_t kReadChunk = 64 * 1024;     // a read's step: a panel or two at a time
+constexpr size_t kTempSuffixBytes = 7;       // the dot and mkstemp's six characters
+constexpr size_t kReadStep = 64 * 1024;      // a small file is read in steps, never its cap at once
 
 int OpenDirectory(const char* path) { return open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
@@ -99,6 +102,45 @@ bool FillTemp(int fd, const std::string& bytes, const std::string& temp, std::st
     return ok;
 }
 
+// Saves into one directory take turns: an exclusive lock on the directory, held until the
+// descriptor is closed. -1 when it cannot be had (a file system without locks): the save goes on
+// alone, as before, but leaves others' temporary files be.
+int LockDirectory(const std::string& dir)
+{
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    while (flock(fd, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Temporary files of this name that saves killed midway left behind; with the lock held no save
+// is writing one.
+void RemoveStaleTemps(const std::string& dir, const std::string& base)
+{
+    const std::string prefix = "." + base + ".";
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) return;
+    while (const dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() == prefix.size() + kTempSuffixBytes - 1 && name.compare(0, prefix.size(), prefix) == 0)
+            SaveFileCalls().unlink((dir + "/" + name).c_str());
+    }
+    closedir(d);
+}
+
+// An existing target that is not a regular file (a device, a FIFO, a directory) is never replaced.
+bool TargetReplaceable(const std::string& path, std::string* error)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return true;
+    *error = path + " is not a regular file; it is left as it is";
+    return false;
+}
+
 // The rename itself is made durable by syncing the directory that holds the name.
 bool SyncDirectory(const std::string& dir, std::string* error)
 {
@@ -116,25 +158,11 @@ bool SyncDirectory(const std::string& dir, std::string* error)
     }
     return ok;
 }
-}
 
-SaveCalls RealSaveCalls()
-{
-    return SaveCalls{::mkdir, ::mkstemp, ::fchmod, ::write, ::fsync, ::close, ::rename, OpenDirectory, ::unlink};
-}
-
-SaveCalls& SaveFileCalls()
-{
-    // The run's one set of calls for saving files; tests replace members.
-    static SaveCalls calls = RealSaveCalls();
-    return calls;
-}
-
-bool SaveFileAtomically(const std::string& path, const std::string& bytes, bool makeDirectory, std::string* error)
+// The temporary file written and renamed over path, and the directory synced.
+bool WriteAndRename(const std::string& path, const std::string& dir, const std::string& bytes, std::string* error)
 {
     const SaveCalls& calls = SaveFileCalls();
-    const std::string dir = DirectoryOf(path);
-    if (makeDirectory && !MakeDirectories(dir, error)) return false;
     // Hidden, in the same directory, so that the rename never crosses file systems.
     std::string temp = dir + "/." + BaseOf(path) + kTempSuffix;
     std::vector<char> name(temp.begin(), temp.end());
@@ -156,31 +184,80 @@ bool SaveFileAtomically(const std::string& path, const std::string& bytes, bool 
     }
     return SyncDirectory(dir, error);
 }
+}
 
-bool ReadSmallFile(const std::string& path, size_t limit, std::string* bytes, bool* whole, bool* missing)
+SaveCalls RealSaveCalls()
+{
+    return SaveCalls{::mkdir, ::mkstemp, ::fchmod, ::write, ::fsync, ::close, ::rename, OpenDirectory, ::unlink};
+}
+
+SaveCalls& SaveFileCalls()
+{
+    // The run's one set of calls for saving files; tests replace members.
+    static SaveCalls calls = RealSaveCalls();
+    return calls;
+}
+
+bool SaveFileAtomically(const std::string& path, const std::string& bytes, bool makeDirectory, std::string* error)
+{
+    return UpdateFileAtomically(
+        path, makeDirectory,
+        [&](std::string* out) {
+            *out = bytes;
+            return true;
+        },
+        error);
+}
+
+bool UpdateFileAtomically(const std::string& path, bool makeDirectory, const std::function<bool(std::string*)>& decide,
+                          std::string* error)
+{
+    const std::string dir = DirectoryOf(path);
+    if (makeDirectory && !MakeDirectories(dir, error)) return false;
+    const int lock = LockDirectory(dir);
+    if (lock >= 0) RemoveStaleTemps(dir, BaseOf(path));
+    std::string bytes;
+    bool ok = TargetReplaceable(path, error);
+    if (ok && !decide(&bytes)) {
+        error->clear();
+    } else if (ok) {
+        ok = WriteAndRename(path, dir, bytes, error);
+    }
+    if (lock >= 0) close(lock);
+    return ok;
+}
+
+bool ReadSmallFile(const std::string& path, size_t limit, std::string* bytes, bool* whole, bool* missing, bool* special)
 {
     *missing = false;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    if (special != nullptr) *special = false;
+    bytes->clear();
+    // Without O_NONBLOCK a FIFO with no writer would hold the open forever.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         *missing = errno == ENOENT;
         return false;
     }
-    // Read as the file goes, one byte past the limit at most: a limit sized for the largest
-    // file (a demo's 64 MB) would otherwise be allocated and cleared for every small one.
-    bytes->clear();
-    char chunk[kReadChunk];
-    size_t got = 0;
-    while (got <= limit) {
-        const size_t want = std::min(sizeof chunk, limit + 1 - got);
-        const size_t read = std::fread(chunk, 1, want, file);
-        bytes->append(chunk, read);
-        got += read;
-        if (read < want) break;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (special != nullptr) *special = true;
+        close(fd);
+        return false;
     }
-    const bool readError = std::ferror(file) != 0;
-    std::fclose(file);
+    // Read in steps up to one byte past the limit: the buffer grows with the file, not the cap.
+    bool readError = false;
+    std::vector<char> step(kReadStep);
+    while (bytes->size() <= limit) {
+        const size_t want = std::min(step.size(), limit + 1 - bytes->size());
+        const ssize_t n = read(fd, step.data(), want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) readError = true;
+        if (n <= 0) break;
+        bytes->append(step.data(), static_cast<size_t>(n));
+    }
+    close(fd);
     if (readError) return false;
-    *whole = got <= limit;
+    *whole = bytes->size() <= limit;
     if (!*whole) bytes->resize(limit);
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 
 // The system calls a save makes, in one place so that a test can stand in for any of them (fail
@@ -28,11 +29,20 @@ SaveCalls RealSaveCalls();
 // one whole: a temporary file in the same directory is written, synced and renamed over it, then
 // the directory is synced. With makeDirectory, missing directories on the way are created (for
 // the user only). On failure nothing is left behind, the old file is untouched, and *error says
-// what failed.
+// what failed. Saves into one directory hold a lock on it in turn; the temporary files of saves
+// killed midway are removed by the next. An existing path that is not a regular file (a device,
+// a FIFO) is refused, never replaced.
 bool SaveFileAtomically(const std::string& path, const std::string& bytes, bool makeDirectory, std::string* error);
 
+// The same, with the bytes decided under the lock: decide may read the file as it is now and
+// gives the bytes to write, or false to leave it (the result is then true, *error empty).
+bool UpdateFileAtomically(const std::string& path, bool makeDirectory, const std::function<bool(std::string*)>& decide,
+                          std::string* error);
+
 // Reads at most limit bytes of a file into *bytes; *whole is false when it holds more. False
-// when it cannot be read (*missing tells a file that is not there).
-bool ReadSmallFile(const std::string& path, size_t limit, std::string* bytes, bool* whole, bool* missing);
+// when it cannot be read (*missing tells a file that is not there; *special, when given, one that
+// is no regular file, such as a FIFO, which is never waited on).
+bool ReadSmallFile(const std::string& path, size_t limit, std::string* bytes, bool* whole, bool* missing,
+                   bool* special = nullptr);
 
 #endif

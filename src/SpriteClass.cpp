@@ -13,18 +13,33 @@ namespace {
 constexpr int kBmpHeaderBytes = 54;   // file header and a 40-byte info header: every BMP worth reading
 constexpr int kInfoSizeAt = 14;
 constexpr Uint32 kCoreHeaderSize = 12;
-constexpr int kCoreWidthAt = 18, kCoreHeightAt = 20, kCoreBitsAt = 24;
+constexpr int kCoreWidthAt = 18, kCoreHeightAt = 20, kCorePlanesAt = 22, kCoreBitsAt = 24;
 constexpr Uint32 kInfoHeaderMin = 40;
-constexpr int kWidthAt = 18, kHeightAt = 22, kBitsAt = 28, kCompressionAt = 30;
+constexpr int kWidthAt = 18, kHeightAt = 22, kPlanesAt = 26, kBitsAt = 28, kCompressionAt = 30;
+constexpr Uint32 kOnePlane = 1;
 constexpr Uint32 kUncompressed = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3;
 constexpr long long kRleMostPixelsPerByte = 128;   // a 2-byte run gives at most 255 pixels
 
 Uint32 Le16(const Uint8* b) { return b[0] | (b[1] << 8); }
 Uint32 Le32(const Uint8* b) { return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<Uint32>(b[3]) << 24); }
 
+// The depths SDL's loader handles, and the compression each allows: run lengths only at their own
+// depth, bit fields only at 16 and 32 bits. Anything else (1025 bits per pixel, 14849 planes)
+// classic SDL loads into a surface its conversion then runs off.
+bool DepthKnown(Uint32 bits, Uint32 compression)
+{
+    switch (compression) {
+    case kUncompressed: return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    case kRle8: return bits == 8;
+    case kRle4: return bits == 4;
+    case kBitFields: return bits == 16 || bits == 32;
+    default: return false;
+    }
+}
+
 // What a header says of its picture. Sizes are magnitudes: a negative height is a top-down picture.
 struct BmpClaim {
-    bool known;              // a header kind and compression that SDL reads
+    bool known;              // a header kind, plane count, depth and compression that SDL reads
     long long width, height;
     long long bits;          // bits per pixel
     Uint32 compression;
@@ -33,14 +48,16 @@ struct BmpClaim {
 BmpClaim ReadClaim(const Uint8* h)
 {
     const Uint32 infoSize = Le32(h + kInfoSizeAt);
-    if (infoSize == kCoreHeaderSize)
-        return {true, Le16(h + kCoreWidthAt), Le16(h + kCoreHeightAt), Le16(h + kCoreBitsAt), kUncompressed};
+    if (infoSize == kCoreHeaderSize) {
+        const Uint32 bits = Le16(h + kCoreBitsAt);
+        const bool known = Le16(h + kCorePlanesAt) == kOnePlane && DepthKnown(bits, kUncompressed);
+        return {known, Le16(h + kCoreWidthAt), Le16(h + kCoreHeightAt), bits, kUncompressed};
+    }
     if (infoSize < kInfoHeaderMin) return {false, 0, 0, 0, 0};
     const Uint32 compression = Le32(h + kCompressionAt);
     // Other kinds (JPEG, PNG, alpha bitfields ...) classic SDL refuses at once; SDL 2 would first
     // allocate the whole claimed picture.
-    const bool known = compression == kUncompressed || compression == kRle8 || compression == kRle4 ||
-                       compression == kBitFields;
+    const bool known = Le16(h + kPlanesAt) == kOnePlane && DepthKnown(Le16(h + kBitsAt), compression);
     return {known, std::llabs(static_cast<long long>(static_cast<Sint32>(Le32(h + kWidthAt)))),
             std::llabs(static_cast<long long>(static_cast<Sint32>(Le32(h + kHeightAt)))), Le16(h + kBitsAt),
             compression};
@@ -92,6 +109,21 @@ SDL_RWops* OpenBmp(const char* path, int mostPerSide)
     return file;
 }
 
+SDL_Surface* CheckLoaded(SDL_Surface* loaded)
+{
+    if (loaded == nullptr) return nullptr;
+    const SDL_PixelFormat* f = loaded->format;
+    const int bytes = f != nullptr ? f->BytesPerPixel : 0;
+    bool sound = f != nullptr && (bytes == 1 || bytes == 2 || bytes == 3 || bytes == 4) && f->BitsPerPixel <= 8 * bytes &&
+                 loaded->w >= 0 && loaded->h >= 0 && loaded->pitch >= loaded->w * bytes;
+    sound = sound && (loaded->w == 0 || loaded->h == 0 || loaded->pixels != nullptr);
+    // A picture of palette indices needs its palette.
+    if (sound && bytes == 1) sound = f->palette != nullptr && f->palette->colors != nullptr && f->palette->ncolors > 0;
+    if (sound) return loaded;
+    SDL_FreeSurface(loaded);
+    return nullptr;
+}
+
 CSprite::CSprite() : surface(nullptr) {}
 
 CSprite::~CSprite() { Free(); }
@@ -106,7 +138,7 @@ int CSprite::LoadImage(const char* path)
 {
     Free();
     // The loader closes the stream itself; a file that cannot be opened gives no stream and no surface.
-    surface = SDL_LoadBMP_RW(OpenBmp(path), 1);
+    surface = CheckLoaded(SDL_LoadBMP_RW(OpenBmp(path), 1));
     if (surface != nullptr) return 1;
     printf("Not Found %s\n", path);
     return 0;

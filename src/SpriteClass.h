@@ -37,6 +37,10 @@ constexpr int kPictureMostSide = 4096;
 // A window icon is small; X refuses the pixmap of a very tall one and ends the game.
 constexpr int kIconMostSide = 256;
 
+// A surface SDL's loader gave, kept when its format, pitch and palette (where one is needed) are
+// sound, freed (null) otherwise: what the game converts or draws must be one SDL can handle.
+SDL_Surface* CheckLoaded(SDL_Surface* loaded);
+
 // Opens a BMP file for SDL_LoadBMP_RW. Null when it cannot be opened, is no regular file (see
 // OpenDataFile), is shorter than a whole header, has a header kind or compression SDL 1.2 does not
 // read, claims more pixels than the file holds (SDL 2 under sdl12-compat allocates and clears the

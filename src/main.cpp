@@ -1,5 +1,6 @@
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "Audio.h"
@@ -72,6 +73,14 @@ int PlayGames(DemoRecording* recording)
     }
 }
 
+// --timedemo's figures: the frames played and the time they took.
+void PrintTimedemo(const DemoPlayback& playback, std::chrono::steady_clock::duration played)
+{
+    const double seconds = std::chrono::duration<double>(played).count();
+    const double fps = seconds > 0.0 ? playback.FramesPlayed() / seconds : 0.0;
+    printf("timedemo: %u frames, %.3f s, %.1f frames per second\n", playback.FramesPlayed(), seconds, fps);
+}
+
 // Every game of a recorded run, without its title screens. --timedemo ends with its figures;
 // --playdemo shows the last game's result screen, where E, R or a close ends the program.
 int PlayBack(const DemoFile& demo, const std::string& path, bool timed)
@@ -85,7 +94,11 @@ int PlayBack(const DemoFile& demo, const std::string& path, bool timed)
         game = new GameBase();
         if (!playback.TerrainMatches(game->map, path)) {
             delete game;
-            return kExitBadDemo;
+            if (playback.GamesPlayed() == 0) return kExitBadDemo;
+            // Games were played already: the run ends as a playback does, with what it played.
+            printf("playback: the terrain changed after game %zu; the run ends here\n", playback.GamesPlayed());
+            if (timed) PrintTimedemo(playback, played);
+            return kExitOff;
         }
         if (!game->InitGame()) {
             printf("Can Not Init");
@@ -108,9 +121,7 @@ int PlayBack(const DemoFile& demo, const std::string& path, bool timed)
         asRecorded = playback.EndGame(*game) && asRecorded;
     }
     if (timed) {
-        const double seconds = std::chrono::duration<double>(played).count();
-        const double fps = seconds > 0.0 ? playback.FramesPlayed() / seconds : 0.0;
-        printf("timedemo: %u frames, %.3f s, %.1f frames per second\n", playback.FramesPlayed(), seconds, fps);
+        PrintTimedemo(playback, played);
     } else {
         // A record that ran out before its game ended still ends on the result screen.
         if (game->gameState == kPlaying) game->gameState = kGameOver;
@@ -157,6 +168,7 @@ int main(int argc, char** argv)
     ApplySettings(RunSettings().Held(), &RunOptions());
     RunKeyBindings() = RunSettings().Held().bindings;
     ParseOptions(argc, argv, &RunOptions());
+    ResolveOptionPaths(&RunOptions(), getenv(kStartDirVariable));
     const Options& options = RunOptions();
     if (options.showKeys) {
         fputs(DescribeBindings(RunKeyBindings(), SettingsPath()).c_str(), stdout);
@@ -176,6 +188,12 @@ int main(int argc, char** argv)
     RunBestScore().Load(BestScorePath());
     RunBestRun().Load(BestRunPath());
     if (options.recordFile.empty()) return PlayGames(nullptr);
+    // An output that cannot be written is refused now, not after the stage.
+    std::string error;
+    if (!DemoRecording::CanWrite(options.recordFile, &error)) {
+        fprintf(stderr, "farrun: %s: %s\n", options.recordFile.c_str(), error.c_str());
+        return kExitBadDemo;
+    }
     DemoRecording recording(options.recordFile);
     return PlayGames(&recording);
 }

@@ -33,11 +33,13 @@ farrun_window_test(Pause pause 120)
 farrun_window_test(Stage stage 320)
 # A stage recorded by keys, then played back: two stages of about 64 s.
 farrun_window_test(Demo demo 320)
+farrun_window_test(LostDisplay lostdisplay 120)
 farrun_window_test(NoDisplay nodisplay 60)
 farrun_window_test(TallIcon tallicon 90)
 farrun_window_test(Scale3 scale3 90)
 farrun_window_test(DefaultScale defaultscale 60)
 farrun_window_test(Fullscreen fullscreen 120)
+farrun_window_test(SmallScreen smallscreen 90)
 
 # The installed layout (root CMakeLists.txt): installed into a scratch prefix, moved, and started
 # through its launcher from another directory.

@@ -6,10 +6,13 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "Demo.h"
+#include "MapClass.h"
 #include "TestSupport.h"
 
 extern "C" {
@@ -23,23 +26,27 @@ void __libc_free(void*);
 namespace {
 bool counting = false;
 long allocations = 0;   // allocations while counting
+size_t largest = 0;     // the largest of them, in bytes
 
-void* Counted(void* p)
+void* Counted(void* p, size_t bytes)
 {
-    if (counting) allocations++;
+    if (counting) {
+        allocations++;
+        if (bytes > largest) largest = bytes;
+    }
     return p;
 }
 }
 
 extern "C" {
-void* malloc(size_t n) { return Counted(__libc_malloc(n)); }
-void* calloc(size_t n, size_t size) { return Counted(__libc_calloc(n, size)); }
-void* realloc(void* p, size_t n) { return Counted(__libc_realloc(p, n)); }
-void* memalign(size_t align, size_t n) { return Counted(__libc_memalign(align, n)); }
-void* aligned_alloc(size_t align, size_t n) { return Counted(__libc_memalign(align, n)); }
+void* malloc(size_t n) { return Counted(__libc_malloc(n), n); }
+void* calloc(size_t n, size_t size) { return Counted(__libc_calloc(n, size), n * size); }
+void* realloc(void* p, size_t n) { return Counted(__libc_realloc(p, n), n); }
+void* memalign(size_t align, size_t n) { return Counted(__libc_memalign(align, n), n); }
+void* aligned_alloc(size_t align, size_t n) { return Counted(__libc_memalign(align, n), n); }
 int posix_memalign(void** out, size_t align, size_t n)
 {
-    *out = Counted(__libc_memalign(align, n));
+    *out = Counted(__libc_memalign(align, n), n);
     return *out != nullptr ? 0 : 12;   // ENOMEM
 }
 void free(void* p) { __libc_free(p); }
@@ -126,4 +133,27 @@ TEST(Allocations, PlayAllocatesOnlyWhenAPanelIsRead)
     }
     // The play scrolled far enough to meet several reloads.
     EXPECT_GE(reloads, 3);
+}
+
+// The terrain check of a recorded run reads each panel in its own size: no buffer of the largest
+// file it would take is allocated (and cleared) for every panel.
+TEST(Allocations, TerrainChecksumTakesThePanelsOwnSize)
+{
+    TempDir dir;
+    dir.CopyGameData();
+    std::vector<std::string> names;
+    {
+        MapClass map;
+        names = MapListNames(map);
+    }
+    ASSERT_GE(names.size(), 2u);
+    size_t biggest = 0;
+    for (const std::string& name : names) biggest = std::max<size_t>(biggest, FileContents(name).size());
+    largest = 0;
+    counting = true;
+    const Uint32 checksum = TerrainChecksum(names);
+    counting = false;
+    EXPECT_NE(checksum, 0u);
+    EXPECT_LE(largest, 2 * biggest + (64u << 10)) << "an allocation of " << largest << " bytes for panels of at most "
+                                                 << biggest;
 }

@@ -165,6 +165,14 @@ std::vector<Uint8> Header(Uint32 infoSize, Uint32 width, Uint32 height, int bits
     return bytes;
 }
 
+// A header of Header's making with another plane count.
+std::vector<Uint8> WithPlanes(std::vector<Uint8> bytes, Uint32 planes)
+{
+    bytes[26] = static_cast<Uint8>(planes);
+    bytes[27] = static_cast<Uint8>(planes >> 8);
+    return bytes;
+}
+
 // Replaces a file of the data set by a FIFO that nobody writes to.
 void MakeFifo(const TempDir& d, const std::string& name)
 {
@@ -287,6 +295,27 @@ std::vector<BadFile> Corpus()
         {"OverflowingClaimDeepPixels",
          [](const TempDir& d) { WriteBytes(At(d, "Maps/a.bmp"), Header(40, 0x7FFFFFFF, 0x7FFFFFFF, 0xFFFF, 0, 5000)); },
          kGood, Strip::Missing},
+        // Depths, plane counts and compressions SDL's loader does not handle soundly: a 1x1 picture
+        // of 1025 bits per pixel and 14849 planes loaded, then crashed classic SDL's conversion.
+        {"Panel1025BitsManyPlanes",
+         [](const TempDir& d) { WriteBytes(At(d, "Maps/a.bmp"), WithPlanes(Header(40, 1, 1, 1025, 0, 223), 14849)); },
+         kGood, Strip::Missing},
+        {"Panel1025Bits", [](const TempDir& d) { WriteBytes(At(d, "Maps/a.bmp"), Header(40, 1, 1, 1025, 0, 223)); },
+         kGood, Strip::Missing},
+        {"Panel24BitsTwoPlanes",
+         [](const TempDir& d) { WriteBytes(At(d, "Maps/a.bmp"), WithPlanes(FullPanel(24), 2)); }, kGood,
+         Strip::Missing},
+        {"Panel12Bits", [](const TempDir& d) { WriteBytes(At(d, "Maps/a.bmp"), Header(40, 4, 4, 12, 0, 223)); },
+         kGood, Strip::Missing},
+        {"Rle8At24Bits", [](const TempDir& d) { WriteBytes(At(d, "Maps/a.bmp"), Header(40, 4, 4, 24, 1, 223)); },
+         kGood, Strip::Missing},
+        {"Os2Header1025Bits",
+         [](const TempDir& d) {
+             std::vector<Uint8> bytes = Header(12, 1, 1, 1025, 0, 223);
+             bytes[25] = static_cast<Uint8>(1025 >> 8);   // the core header's depth is 16 bits wide
+             WriteBytes(At(d, "Images/font.bmp"), bytes);
+         },
+         SheetMissing("Images/font.bmp"), Strip::Shown},
         {"AlphaChannelPanels",
          [](const TempDir& d) {
              ASSERT_TRUE(ResaveWithAlpha(At(d, "Maps/a.bmp")));

@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
 
 #include <filesystem>
 #include <fstream>
@@ -221,4 +226,71 @@ TEST(BestScore, DamagedFileLetsTheGamePlay)
     EXPECT_EQ(run.frames[0], 4000);
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find("is damaged"), std::string::npos) << said;
+}
+
+// Two games running side by side against one file: the one that ends later with a lower score
+// leaves the higher one in place and shows it as the best. Games in processes of their own, all
+// ending at once, leave the highest of their scores.
+TEST(BestScore, TwoRunningGamesKeepTheHigherScore)
+{
+    std::filesystem::remove_all(TestDataHome() + "/farrun");
+    BestScore first, second;
+    LoadBest(first, BestScorePath());
+    LoadBest(second, BestScorePath());
+    EXPECT_TRUE(first.Offer(433));
+    EXPECT_FALSE(second.Offer(186));
+    EXPECT_FALSE(second.Beaten());
+    EXPECT_EQ(second.Best(), 433);
+    EXPECT_EQ(FileContents(BestFile()), FormatBestScore(433));
+
+    std::filesystem::remove_all(TestDataHome() + "/farrun");
+    constexpr int kGames = 8;
+    fflush(stdout);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kGames; i++) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            BestScore game;
+            game.Load(BestScorePath());
+            game.Offer(100 + (i * 37) % kGames);
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) waitpid(child, nullptr, 0);
+    EXPECT_EQ(FileContents(BestFile()), FormatBestScore(100 + kGames - 1));
+}
+
+// A FIFO where the file would be: named once, read as no best without waiting for a writer, and
+// left as it is by a new best; the temporary files of saves killed midway go at the next save.
+TEST(BestScore, SpecialFileAndStaleTemporaries)
+{
+    std::filesystem::remove_all(TestDataHome() + "/farrun");
+    std::filesystem::create_directories(TestDataHome() + "/farrun");
+    ASSERT_EQ(mkfifo(BestFile().c_str(), 0644), 0);
+    BestScore best;
+    const std::string said = LoadBest(best, BestScorePath());
+    EXPECT_EQ(best.Best(), 0);
+    EXPECT_NE(said.find("is not a regular file"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    testing::internal::CaptureStderr();
+    best.Offer(50);
+    const std::string saved = testing::internal::GetCapturedStderr();
+    EXPECT_NE(saved.find("not a regular file"), std::string::npos) << saved;
+    struct stat st {};
+    ASSERT_EQ(stat(BestFile().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO was replaced";
+
+    std::filesystem::remove(BestFile());
+    const std::string dir = TestDataHome() + "/farrun/";
+    for (const char* stale : {".best-score.aB3xYz", ".best-score.000000"}) std::ofstream(dir + stale) << "farrun-best";
+    std::ofstream(dir + ".best-score.keep-me") << "not a temporary file of ours";
+    BestScore again;
+    LoadBest(again, BestScorePath());
+    EXPECT_TRUE(again.Offer(60));
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".best-score.keep-me", "best-score"}));
 }

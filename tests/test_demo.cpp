@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -17,6 +18,7 @@
 
 #include "Demo.h"
 #include "GameBase.h"
+#include "Options.h"
 #include "TestSupport.h"
 
 namespace {
@@ -211,6 +213,12 @@ TEST(Demo, DamagedFilesAreRefusedWithOneLine)
         for (int i = 0; i < 4; i++) bytes[at + i] = static_cast<char>(value >> (8 * i));
         return bytes;
     };
+    // A field a real run could not hold, with the checksums made right again.
+    auto withGame = [&](size_t index, Uint32 DemoGame::*field, Uint32 value) {
+        DemoFile changed = demo;
+        changed.games[index].*field = value;
+        return EncodeDemo(changed);
+    };
     struct Case {
         const char* name;
         std::string bytes;
@@ -232,6 +240,18 @@ TEST(Demo, DamagedFilesAreRefusedWithOneLine)
         {"absurd frame count", withU32(framesAt, 0x7FFFFFFF), "frames"},
         {"empty name", withByte(firstName, 0), "name of 0"},
         {"long name", withByte(firstName, 40), "name of 40"},
+        {"list position 2^31", withGame(0, &DemoGame::listPosition, 0x80000000u), "game 1's map-list position 2147483648"},
+        {"list position -1", withGame(1, &DemoGame::listPosition, 0xFFFFFFFFu), "game 2's map-list position"},
+        {"list position -1000", withGame(0, &DemoGame::listPosition, static_cast<Uint32>(-1000)), "map-list position"},
+        {"list position past the list", withGame(0, &DemoGame::listPosition, 2), "map-list position 2 is outside"},
+        {"first rand position 2^32-1", withGame(0, &DemoGame::randPosition, 0xFFFFFFFFu), "game 1's rand position"},
+        {"rand position beyond the game before", withGame(1, &DemoGame::randPosition, 2 * 40 + 1), "game 2's rand position 81"},
+        {"rand position going back", [&] {
+             DemoFile changed = demo;
+             changed.games[0].randPosition = 10;
+             changed.games[1].randPosition = 9;
+             return EncodeDemo(changed);
+         }(), "game 2's rand position 9"},
     };
     // The layout the offsets assume.
     ASSERT_EQ(good.substr(firstName + 1, 10), "Maps/a.bmp");
@@ -272,4 +292,103 @@ TEST(Demo, StoredRunEndsAsRecorded)
     const ProgramOutput timed = RunFarrun({"--timedemo", kStoredDemo});
     EXPECT_EQ(timed.exitCode, 0) << timed.out << timed.err;
     EXPECT_EQ(Count(timed.out, ", as recorded"), 1) << timed.out;
+}
+
+// FIFOs never hold the run: a FIFO panel counts as a panel that cannot be read when the terrain
+// is checked, as recorded and as played; a FIFO demo is refused at once.
+TEST(Demo, FifosAreNeverWaitedOn)
+{
+    TempDir dir;
+    WriteFallThroughGame(dir);
+    std::filesystem::remove(dir.Path() + "/Maps/b.bmp");
+    ASSERT_EQ(mkfifo((dir.Path() + "/Maps/b.bmp").c_str(), 0644), 0);
+    const std::string demoPath = dir.Path() + "/run.demo";
+    ASSERT_EQ(PlayKeyedGames(1, {"--record", demoPath}, RunAndJump).exitCode, 1);
+    const ProgramOutput timed = RunFarrun({"--timedemo", demoPath});
+    EXPECT_EQ(timed.exitCode, 0) << timed.out << timed.err;
+    EXPECT_EQ(Count(timed.out, ", as recorded"), 1) << timed.out;
+
+    ASSERT_EQ(mkfifo((dir.Path() + "/fifo.demo").c_str(), 0644), 0);
+    for (const char* option : {"--timedemo", "--playdemo"}) {
+        SCOPED_TRACE(option);
+        const ProgramOutput run = RunFarrun({option, dir.Path() + "/fifo.demo"});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, "farrun: " + dir.Path() + "/fifo.demo: not a regular file\n");
+    }
+}
+
+// --record onto what cannot take a recording: refused at start with one line and status 2, before
+// any window, and the thing named is left as it was.
+TEST(Demo, RecordOutputThatCannotBeWrittenIsRefusedAtStart)
+{
+    TempDir dir;
+    WriteFallThroughGame(dir);
+    dir.MakeDir("a-directory");
+    ASSERT_EQ(mkfifo((dir.Path() + "/a-fifo").c_str(), 0644), 0);
+    struct Case {
+        std::string path;
+        const char* said;
+    } cases[] = {
+        {dir.Path() + "/a-directory", "is a directory"},
+        {dir.Path() + "/a-fifo", "is not a regular file"},
+        {dir.Path() + "/no-such-dir/run.demo", "cannot be written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        testFlip.Reset();
+        const ProgramOutput run = RunFarrun({"--record", c.path});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(Count(run.err, "\n"), 1) << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(testFlip.flips, 0);
+    }
+    struct stat st {};
+    ASSERT_EQ(stat((dir.Path() + "/a-fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "/a-directory"));
+}
+
+// A file name on the command line means the file where the player started the program, which the
+// launcher passes on before it changes into the data directory.
+TEST(Demo, RelativeNamesAreTheStartDirectorys)
+{
+    TempDir dir;
+    WriteFallThroughGame(dir);
+    const std::string start = dir.Path() + "/start";
+    dir.MakeDir("start");
+    setenv(kStartDirVariable, start.c_str(), 1);
+    const KeyedRun recorded = PlayKeyedGames(1, {"--record", "run.demo"}, RunAndJump);
+    EXPECT_EQ(recorded.exitCode, 1);
+    EXPECT_TRUE(std::filesystem::exists(start + "/run.demo"));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/run.demo")) << "written into the data directory";
+    const ProgramOutput timed = RunFarrun({"--timedemo", "run.demo"});
+    unsetenv(kStartDirVariable);
+    EXPECT_EQ(timed.exitCode, 0) << timed.out << timed.err;
+}
+
+// The terrain edited while a playback runs: the games played so far are summed up, one line says
+// why the run ended, and the status is that of a playback that did not end as recorded.
+TEST(Demo, TerrainChangedMidRunEndsWithTheSummarySoFar)
+{
+    TempDir dir;
+    WriteFallThroughGame(dir);
+    const std::string demoPath = dir.Path() + "/run.demo";
+    const KeyedRun recorded = PlayKeyedGames(2, {"--record", demoPath}, RunAndJump);
+    ASSERT_EQ(recorded.exitCode, 1);
+    ASSERT_EQ(recorded.frames.size(), 2u);
+    std::vector<Uint8> panel = BmpBytes(420, 250, 24, StripPanel());
+    panel[panel.size() - 1] ^= 0x40;
+    testFlip.Reset();
+    testFlip.onFlip = [&](SDL_Surface*, int flip) {
+        if (flip == 10) WriteBytes(dir.Path() + "/Maps/b.bmp", panel);
+    };
+    const ProgramOutput timed = RunFarrun({"--timedemo", demoPath});
+    testFlip.Reset();
+    EXPECT_EQ(timed.exitCode, 1) << timed.out << timed.err;
+    EXPECT_NE(timed.out.find("\ngame 1"), std::string::npos) << timed.out;
+    EXPECT_EQ(timed.out.find("\ngame 2"), std::string::npos) << timed.out;
+    EXPECT_NE(timed.out.find("the terrain changed after game 1"), std::string::npos) << timed.out;
+    EXPECT_NE(timed.out.find("timedemo: " + std::to_string(recorded.frames[0]) + " frames"), std::string::npos)
+        << timed.out;
+    EXPECT_NE(timed.err.find("other terrain"), std::string::npos) << timed.err;
 }

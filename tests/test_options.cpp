@@ -98,6 +98,12 @@ TEST(Options, CommandLinesEndAsTheyShould)
         // Unknown options, missing values, stray words.
         {{"--scale"}, 2, kErr, "farrun: option '--scale' needs a value" + kBadTail},
         {{"--record"}, 2, kErr, "farrun: option '--record' needs a value" + kBadTail},
+        // An empty file name is no file: never a normal game without a word.
+        {{"--record="}, 2, kErr, "farrun: option '--record' needs a file name" + kBadTail},
+        {{"--record", ""}, 2, kErr, "farrun: option '--record' needs a file name" + kBadTail},
+        {{"--playdemo", ""}, 2, kErr, "farrun: option '--playdemo' needs a file name" + kBadTail},
+        {{"--timedemo", ""}, 2, kErr, "farrun: option '--timedemo' needs a file name" + kBadTail},
+        {{"--playdemo", "", "--timedemo", ""}, 2, kErr, "farrun: option '--playdemo' needs a file name" + kBadTail},
         {{"--bogus"}, 2, kErr, "farrun: unknown option '--bogus'" + kBadTail},
         {{"--bogus=1"}, 2, kErr, "farrun: unknown option '--bogus=1'" + kBadTail},
         {{"--fullscreen=yes"}, 2, kErr, "farrun: option '--fullscreen' takes no value" + kBadTail},

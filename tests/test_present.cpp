@@ -273,3 +273,39 @@ TEST(Present, FailedToggleKeepsTheWindow)
     game.Draw();
     ExpectEnlarged(game.screen, game.present.window, 2, 0, 0);
 }
+
+// A fullscreen screen smaller than the picture (400x240) shows the picture's middle at 1x,
+// cropped, at both depths, and nothing is written outside the screen.
+TEST(Present, ScreenSmallerThanThePictureShowsItsMiddle)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    constexpr int kSmallW = 400, kSmallH = 240;
+    for (int depth : {16, 32}) {
+        SCOPED_TRACE(depth);
+        Present present;
+        present.requestDepth = depth;
+        ASSERT_TRUE(present.Open(1, false));
+        present.desktopW = kSmallW;
+        present.desktopH = kSmallH;
+        ASSERT_TRUE(present.ToggleFullscreen());
+        ASSERT_EQ(present.window->w, kSmallW);
+        ASSERT_EQ(present.window->h, kSmallH);
+        EXPECT_EQ(present.scale, 1);
+        for (int y = 0; y < kScreenHeight; y++)
+            for (int x = 0; x < kScreenWidth; x++)
+                reinterpret_cast<Uint16*>(static_cast<Uint8*>(present.frame->pixels) + y * present.frame->pitch)[x] =
+                    static_cast<Uint16>(x * 131 + y * 7);
+        present.Show();
+        SDL_Surface* sdl = SDL_ConvertSurface(present.frame, present.window->format, SDL_SWSURFACE);
+        ASSERT_NE(sdl, nullptr);
+        const int bytes = present.window->format->BytesPerPixel;
+        const int dx = (kScreenWidth - kSmallW) / 2, dy = (kScreenHeight - kSmallH) / 2;
+        for (int y = 0; y < kSmallH; y++)
+            for (int x = 0; x < kSmallW; x++)
+                ASSERT_EQ(std::memcmp(At(present.window, x, y), At(sdl, x + dx, y + dy), bytes), 0)
+                    << "screen pixel " << x << "," << y;
+        SDL_FreeSurface(sdl);
+        present.Close();
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}

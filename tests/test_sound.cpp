@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -78,6 +80,88 @@ TEST(Sound, BadSoundFilesAreNamedOnceAndOnlyThoseAreSilent)
     }
     EXPECT_EQ(Count(run.output, "no sound"), 3) << run.output;
     EXPECT_EQ(Count(run.output, "\n"), 5 + 3) << run.output;   // no sky, open, no sky, open, OFF and the three
+}
+
+namespace {
+void PutLe(std::vector<Uint8>& b, size_t at, Uint32 v, int bytes)
+{
+    for (int i = 0; i < bytes; i++) b[at + i] = static_cast<Uint8>(v >> (8 * i));
+}
+
+// A WAVE file: a 16-byte fmt chunk of the fields given, then dataBytes of silence.
+std::vector<Uint8> Wave(Uint32 tag, Uint32 channels, Uint32 rate, Uint32 bits, Uint32 align, size_t dataBytes)
+{
+    std::vector<Uint8> b(44 + dataBytes, 0);
+    std::copy_n("RIFF", 4, b.begin());
+    PutLe(b, 4, static_cast<Uint32>(b.size() - 8), 4);
+    std::copy_n("WAVEfmt ", 8, b.begin() + 8);
+    PutLe(b, 16, 16, 4);
+    PutLe(b, 20, tag, 2);
+    PutLe(b, 22, channels, 2);
+    PutLe(b, 24, rate, 4);
+    PutLe(b, 28, rate * align, 4);
+    PutLe(b, 32, align, 2);
+    PutLe(b, 34, bits, 2);
+    std::copy_n("data", 4, b.begin() + 36);
+    PutLe(b, 40, static_cast<Uint32>(dataBytes), 4);
+    return b;
+}
+}  // namespace
+
+// Hostile sound files, one in each place: rates SDL's loader and converter crash on, no channels,
+// ADPCM with a block align of 0, a file whose conversion would take gigabytes, a FIFO, chunks that
+// lie. Each is named once with what is wrong, the stage plays in full and the device opens.
+TEST(Sound, HostileSoundFilesAreRefusedBeforeSdlSeesThem)
+{
+    TempDir dir;
+    WriteFallThroughGame(dir);
+    const std::string at = dir.Path() + "/";
+    struct Case {
+        Sound sound;
+        std::vector<Uint8> bytes;   // empty: a FIFO
+        const char* said;
+    };
+    std::vector<Uint8> fmtTooLong = Wave(1, 1, 22050, 16, 2, 64);
+    PutLe(fmtTooLong, 16, 0xFFFFFFFF, 4);
+    std::vector<Uint8> oddChunk = Wave(1, 1, 22050, 16, 2, 64);
+    PutLe(oddChunk, 16, 17, 4);
+    const Case cases[] = {
+        {Sound::Jump, Wave(1, 1, 0, 16, 2, 100), "a rate of 0 Hz"},
+        {Sound::SecondJump, Wave(1, 1, 1, 16, 2, 100), "a rate of 1 Hz"},
+        {Sound::Dash, Wave(1, 2, 12, 16, 4, 100), "a rate of 12 Hz"},
+        {Sound::Hit, Wave(1, 1, 0x80000000u, 16, 2, 100), "a rate of 2147483648 Hz"},
+        {Sound::LastLife, Wave(1, 0, 22050, 16, 0, 100), "0 channels"},
+        {Sound::Respawn, Wave(0x11, 1, 22050, 4, 0, 100), "encoding 17"},
+        {Sound::Tick, Wave(1, 1, 100, 16, 2, 8400000), "larger than"},
+        {Sound::Start, {}, "not a regular file"},
+        {Sound::Result, fmtTooLong, "longer than the file"},
+        {Sound::PlayTune, oddChunk, "odd length"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = at + SoundFile(c.sound);
+        std::filesystem::remove(path);
+        if (c.bytes.empty()) {
+            ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+        } else {
+            WriteBytes(path, c.bytes);
+        }
+    }
+    bool opened = true;
+    const ScriptedRun run = PlayGames(1, [&](int, int flip, SDL_Surface*) {
+        if (flip == kFirstPlayFlip) opened = opened && AudioOpened();
+    });
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.flips, kGameFlips) << "the stage was cut short";
+    EXPECT_TRUE(opened);
+    for (const Case& c : cases) {
+        const std::string line = std::string("no sound from ") + SoundFile(c.sound) + ": ";
+        EXPECT_EQ(Count(run.output, line), 1) << line << " in:\n" << run.output;
+        const size_t where = run.output.find(line);
+        if (where != std::string::npos)
+            EXPECT_NE(run.output.substr(where, run.output.find('\n', where) - where).find(c.said), std::string::npos)
+                << run.output;
+    }
+    EXPECT_EQ(Count(run.output, "\n"), 3 + 10) << run.output;   // no sky, open, OFF and the ten
 }
 
 // --mute starts muted; M mutes and unmutes on the title, in play and on the result screen, and

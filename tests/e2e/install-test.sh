@@ -42,3 +42,19 @@ e2e_start_xvfb
 mkdir -p "$e2e_work/elsewhere"
 e2e_run_installed "$e2e_work/elsewhere" "$prefix/bin/farrun"
 e2e_log "installed game ran from $prefix"
+
+# File names on the command line are the player's, relative to where the launcher was started:
+# a recorded run beside the player plays; a recording that cannot be written is refused at once.
+cp "$here/../data/stage.demo" "$e2e_work/elsewhere/run.demo"
+status=0
+( cd "$e2e_work/elsewhere" && SDL_VIDEODRIVER=dummy timeout 60 "$prefix/bin/farrun" --timedemo run.demo \
+    >"$e2e_work/timed.txt" 2>&1 ) || status=$?
+[ "$status" = 0 ] || e2e_fail "--timedemo run.demo from its directory: status $status: $(cat "$e2e_work/timed.txt")"
+grep -q ', as recorded$' "$e2e_work/timed.txt" || e2e_fail "the relative demo did not play as recorded"
+status=0
+( cd "$e2e_work/elsewhere" && SDL_VIDEODRIVER=dummy timeout 20 "$prefix/bin/farrun" --record no-such-dir/run.demo \
+    >"$e2e_work/record.txt" 2>&1 ) || status=$?
+[ "$status" = 2 ] || e2e_fail "--record into a missing directory: status $status, not 2"
+grep -q "$e2e_work/elsewhere/no-such-dir/run.demo" "$e2e_work/record.txt" \
+    || e2e_fail "the refusal does not name the player's path: $(cat "$e2e_work/record.txt")"
+e2e_log "relative paths resolved where the launcher was started"

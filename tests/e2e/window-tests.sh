@@ -2,8 +2,8 @@
 # Plays the built game in a real X window under Xvfb, as a person would: real key events through
 # XTEST, the window closed through its close request, the numbers read back from screenshots.
 #
-#   window-tests.sh CASE        CASE: start, title, play, pause, stage, demo, nodisplay, tallicon,
-#                               scale3, defaultscale, fullscreen
+#   window-tests.sh CASE        CASE: start, title, play, pause, stage, demo, lostdisplay, nodisplay, tallicon,
+#                               scale3, defaultscale, fullscreen, smallscreen
 # Environment: FARRUN_BINARY (the game), FARRUN_DATA_DIR (its data directory), FARRUN_E2E_TOOLS
 # (catchwindow, wmclose, readscreen), and optionally FARRUN_E2E_KEEP and FARRUN_E2E_EXPECT_SDL
 # (see lib.sh).
@@ -244,6 +244,26 @@ case_demo()
     [ "$GAME_STATUS" = 0 ] || e2e_fail "exit status $GAME_STATUS after a playback as recorded, not 0"
 }
 
+# The X server dies in play with the sound open: SDL's handler ends the program, which must close
+# the audio device before the samples its thread mixes are freed (the sanitizer build sees it).
+case_lostdisplay()
+{
+    e2e_begin 90
+    e2e_start_xvfb
+    e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY"
+    e2e_catch_window
+    e2e_check_runtime
+    e2e_start_play "$font"
+    grep -q '^no sound' "$e2e_work/out.txt" && e2e_fail "the sound did not open: $(grep '^no sound' "$e2e_work/out.txt")"
+    e2e_keydown Right
+    sleep 1
+    kill "$e2e_xvfb_pid"
+    e2e_xvfb_pid=""
+    e2e_wait_exit 20
+    # SDL's X11 handler exits with 1; a signal is above 128, a sanitizer report 23.
+    [ "$GAME_STATUS" = 1 ] || e2e_fail "exit status $GAME_STATUS after the display was lost, not 1: $(head -c 2000 "$e2e_work/err.txt")"
+}
+
 # No display and no video driver named: SDL cannot open a window.
 case_nodisplay()
 {
@@ -403,7 +423,29 @@ case_fullscreen()
     [ "$(grep -c '^open$' "$e2e_work/out.txt")" = 1 ] || e2e_fail "a new game was built"
 }
 
+# --fullscreen on a 400x240 screen, smaller than the picture: its middle shows at 1x, F11 goes to
+# a window and back, and play goes on to an orderly end (the sanitizer build watches the writes).
+case_smallscreen()
+{
+    e2e_begin 90
+    e2e_start_xvfb 400x240
+    e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY" --fullscreen
+    e2e_catch_window
+    e2e_check_runtime
+    e2e_wait_line open 10
+    find_window_sized 400x240
+    sleep 1
+    e2e_key space
+    sleep 1
+    e2e_key F11
+    sleep 1
+    e2e_key F11
+    find_window_sized 400x240
+    sleep 1
+    close_and_expect_off
+}
+
 case "${1:-}" in
-start | title | play | pause | stage | demo | nodisplay | tallicon | scale3 | defaultscale | fullscreen) "case_$1" ;;
-*) echo "usage: $0 start|title|play|pause|stage|demo|nodisplay|tallicon|scale3|defaultscale|fullscreen" >&2; exit 2 ;;
+start | title | play | pause | stage | demo | lostdisplay | nodisplay | tallicon | scale3 | defaultscale | fullscreen | smallscreen) "case_$1" ;;
+*) echo "usage: $0 start|title|play|pause|stage|demo|lostdisplay|nodisplay|tallicon|scale3|defaultscale|fullscreen|smallscreen" >&2; exit 2 ;;
 esac

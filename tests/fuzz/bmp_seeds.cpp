@@ -182,6 +182,12 @@ int main(int argc, char** argv)
     Bytes deep = Build(Picture());
     Put16(deep, 28, 0xFFFF);
     add("depth-65535", deep);
+    // What a long run found: a 1x1 picture of 223 bytes claiming 1025 bits per pixel and 14849
+    // planes, which classic SDL loaded and then crashed converting.
+    Bytes manyBits = Build(picture([](Picture& p) { p.width = 1; p.height = 1; p.pixels = Bytes(223 - 54, 0x5A); }));
+    Put16(manyBits, 26, 14849);
+    Put16(manyBits, 28, 1025);
+    add("bits-1025-planes-14849", manyBits);
     add("not-a-bmp", Bytes{'P', 'K', 3, 4, 20, 0, 0, 0});
 
     for (const auto& seed : seeds) {
