@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -48,19 +50,25 @@ void Bind(Settings& s, KeyAction action, std::vector<BoundKey> keys)
 }
 
 // The program on the small sample data: title passes only, each flip seen by script, the window
-// closed after flip closeAfter. Standard error comes back too.
+// closed after flip closeAfter. Standard error comes back too. The title runs as designed (one
+// flip a pass) unless asked otherwise, so that flips count passes; the settings are read and
+// written alike either way.
 struct TitleRun {
     ProgramRun run;
     std::string err;
 };
-TitleRun RunTitle(const std::vector<std::string>& args, const std::function<void(int flip)>& script, int closeAfter)
+TitleRun RunTitle(const std::vector<std::string>& args, const std::function<void(int flip)>& script, int closeAfter,
+                  bool designedTitle = true)
 {
     TempDir dir;
     WriteSolidStage(dir);
     testClock.Reset();
     TitleRun r;
     testing::internal::CaptureStderr();
-    r.run = RunProgram([&](const ProgramFlip& f) { script(f.number); }, closeAfter, args);
+    std::vector<std::string> classicArgs = args;
+    if (designedTitle && std::find(args.begin(), args.end(), "--classic") == args.end())
+        classicArgs.push_back("--classic");
+    r.run = RunProgram([&](const ProgramFlip& f) { script(f.number); }, closeAfter, classicArgs);
     r.err = testing::internal::GetCapturedStderr();
     return r;
 }
@@ -324,11 +332,11 @@ TEST(SettingsFile, CommandLineWinsAndLeavesTheFile)
 
     // Without options the file decides, "classic = yes" and the ghost included.
     PutConf("scale = 2\nclassic = yes\n");
-    RunTitle({}, [](int) {}, 5);
+    RunTitle({}, [](int) {}, 5, false);
     EXPECT_EQ(RunOptions().scale, 2);
     EXPECT_FALSE(RunOptions().comfort);
     PutConf("ghost = off\n");
-    RunTitle({}, [](int) {}, 5);
+    RunTitle({}, [](int) {}, 5, false);
     EXPECT_TRUE(RunOptions().comfort);
     EXPECT_FALSE(RunOptions().ShowGhost());
     EXPECT_TRUE(KeyMeans(KeyAction::kJump, SDLK_UP));
