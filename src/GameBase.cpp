@@ -516,6 +516,7 @@ void GameBase::Start()
     } else {
         Screen title;
         title.keyWait = kTitleKeyWait;
+        AudioStartMusic(Sound::TitleTune);
         // Only the first key counts, and none after a close.
         title.press = [&](SDLKey, PadPress) {
             if (started || gameState == kQuit) return;
@@ -549,7 +550,7 @@ void GameBase::End()
     numImage.SetColorKey(0);
 
     AudioStopMusic();
-    AudioPlay(Sound::Result);
+    AudioPlay(RunBestScore().Beaten() ? Sound::BestResult : Sound::Result);
 
     Screen result;
     result.keyWait = kResultKeyWait;
