@@ -9,6 +9,7 @@ packages=(
   libgtest-dev             # unit tests
   libbenchmark-dev         # bench/
   xvfb xauth xdotool imagemagick libx11-dev   # real-window tests and screenshots
+  openbox x11-utils        # a window manager for the desktop-like window tests; xprop, xwininfo
   man-db                   # the install test finds the manual page with man
   clang libclang-rt-14-dev # sanitizers and the fuzz targets
   libsdl2-2.0-0            # the runtime sdl12-compat sits on (tested beside classic SDL 1.2)

@@ -27,13 +27,13 @@ const char* const kSoundFiles[kSoundCount] = {
     "./Sounds/jump.wav",     "./Sounds/jump2.wav",  "./Sounds/dash.wav",
     "./Sounds/hit.wav",      "./Sounds/lastlife.wav", "./Sounds/respawn.wav",
     "./Sounds/tick.wav",     "./Sounds/start.wav",  "./Sounds/result.wav",
-    "./Sounds/play.wav",
+    "./Sounds/play.wav",     "./Sounds/title.wav",  "./Sounds/best.wav",
 };
 
 // What the game asks of the callback.
 struct Request {
     enum Kind { Play, Music, StopMusic, PauseMusic, ResumeMusic } kind;
-    int sound;       // Play: the sound
+    int sound;       // Play: the sound; Music: the tune
     int pitch;       // Play: 16.16 step
 };
 
@@ -64,11 +64,17 @@ Clip ClipOf(const AudioState& s, int sound)
     return clip;
 }
 
+// The knock-outs are the moments the player must not miss: the music steps back under them.
+bool Ducks(int sound)
+{
+    return sound == static_cast<int>(Sound::Hit) || sound == static_cast<int>(Sound::LastLife);
+}
+
 void Apply(AudioState& s, const Request& r)
 {
     switch (r.kind) {
-    case Request::Play: s.mixer.Play(ClipOf(s, r.sound), r.pitch); break;
-    case Request::Music: s.mixer.StartMusic(ClipOf(s, static_cast<int>(Sound::PlayTune)), true); break;
+    case Request::Play: s.mixer.Play(ClipOf(s, r.sound), r.pitch, kVolumeFull, Ducks(r.sound)); break;
+    case Request::Music: s.mixer.StartMusic(ClipOf(s, r.sound), true); break;
     case Request::StopMusic: s.mixer.StopMusic(); break;
     case Request::PauseMusic: s.mixer.PauseMusic(true); break;
     case Request::ResumeMusic: s.mixer.PauseMusic(false); break;
@@ -211,7 +217,7 @@ void AudioPlay(Sound sound, float pitch)
     Send({Request::Play, static_cast<int>(sound), step});
 }
 
-void AudioStartMusic() { Send({Request::Music, 0, 0}); }
+void AudioStartMusic(Sound tune) { Send({Request::Music, static_cast<int>(tune), 0}); }
 void AudioStopMusic() { Send({Request::StopMusic, 0, 0}); }
 void AudioPauseMusic(bool paused) { Send({paused ? Request::PauseMusic : Request::ResumeMusic, 0, 0}); }
 

@@ -20,6 +20,8 @@ enum class Sound {
     Start,       // a key accepted on the title screen
     Result,      // the result screen drops in
     PlayTune,    // the tune of play, looped
+    TitleTune,   // the tune of the title screen, looped
+    BestResult,  // the result screen drops in after a game that set a new best
     Count
 };
 
@@ -43,7 +45,7 @@ void AudioOpen();
 void AudioClose();
 
 void AudioPlay(Sound sound, float pitch = 1.0f);   // pitch: 1 as written, 2 an octave up
-void AudioStartMusic();                            // the tune of play from its start, looped
+void AudioStartMusic(Sound tune = Sound::PlayTune); // a tune from its start, looped, in place of the one before
 void AudioStopMusic();
 void AudioPauseMusic(bool paused);                 // a paused tune holds its place
 void AudioSetMuted(bool muted);

@@ -519,6 +519,7 @@ void GameBase::Start()
     } else {
         Screen title;
         title.keyWait = kTitleKeyWait;
+        AudioStartMusic(Sound::TitleTune);
         // Only the first key counts, and none after a close.
         title.press = [&](SDLKey, PadPress) {
             if (started || gameState == kQuit) return;
@@ -552,7 +553,7 @@ void GameBase::End()
     numImage.SetColorKey(0);
 
     AudioStopMusic();
-    AudioPlay(Sound::Result);
+    AudioPlay(run->bestScore.Beaten() ? Sound::BestResult : Sound::Result);
 
     Screen result;
     result.keyWait = kResultKeyWait;

@@ -1,15 +1,48 @@
 #include "Mixer.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace {
 constexpr int kPitchShift = 16;           // fraction bits of a 16.16 position
 constexpr int kVolumeShift = 8;           // kVolumeFull is 1 << kVolumeShift
+constexpr int kGainShift = 15;            // kGainOne is 1 << kGainShift
+constexpr int kGainStep = (kGainOne + kRampSamples - 1) / kRampSamples;  // a ramp's change per sample
 constexpr Sint32 kSampleMax = 32767;
 constexpr Sint32 kSampleMin = -32768;
+
+// One step of a ramp from gain towards target.
+int Toward(int gain, int target)
+{
+    if (gain < target) return std::min(target, gain + kGainStep);
+    return std::max(target, gain - kGainStep);
+}
+}  // namespace
+
+Sint32 Mixer::Voice::Next()
+{
+    const int at = static_cast<int>(position >> kPitchShift);
+    Sint32 sample = (static_cast<Sint32>(clip.samples[at]) * volume) >> kVolumeShift;
+    if (fade < kRampSamples) sample = sample * fade / kRampSamples;
+    position += static_cast<Uint64>(pitch);
+    if (static_cast<int>(position >> kPitchShift) >= clip.length || (fade < kRampSamples && --fade <= 0)) clip = Clip();
+    return sample;
 }
 
-void Mixer::Play(const Clip& clip, int pitch, int volume)
+// The track's ends ramp too, so a loop point or a jingle's end is smooth whatever the file holds.
+Sint32 Mixer::Track::Next(bool held)
+{
+    if (held) return 0;
+    const int edge = std::min({kRampSamples, position, clip.length - 1 - position});
+    Sint32 sample = static_cast<Sint32>(clip.samples[position]) * edge / kRampSamples;
+    sample = (sample * gain) >> kGainShift;
+    if (++position >= clip.length) {
+        position = 0;
+        if (!loop) clip = Clip();
+    }
+    return sample;
+}
+
+void Mixer::Play(const Clip& clip, int pitch, int volume, bool duck)
 {
     if (clip.samples == nullptr || clip.length <= 0 || pitch <= 0) return;
     Voice* chosen = &voices_[0];
@@ -20,22 +53,35 @@ void Mixer::Play(const Clip& clip, int pitch, int volume)
         }
         if (v.age < chosen->age) chosen = &v;
     }
+    if (chosen->clip.length > 0) {
+        Voice& cut = cut_[chosen - voices_];
+        cut = *chosen;
+        cut.fade = kRampSamples - 1;
+    }
+    *chosen = Voice();
     chosen->clip = clip;
-    chosen->position = 0;
     chosen->pitch = pitch;
     chosen->volume = volume;
+    chosen->duck = duck;
     chosen->age = ++plays_;
 }
 
 void Mixer::StartMusic(const Clip& clip, bool loop)
 {
-    music_ = clip.samples != nullptr && clip.length > 0 ? clip : Clip();
-    musicPosition_ = 0;
-    musicLoop_ = loop;
+    StopMusic();
+    if (clip.samples == nullptr || clip.length <= 0) return;
+    music_.clip = clip;
+    music_.position = 0;
+    music_.loop = loop;
+    music_.gain = kGainOne;  // its start ramps in by its edge
     musicPaused_ = false;
 }
 
-void Mixer::StopMusic() { music_ = Clip(); }
+void Mixer::StopMusic()
+{
+    if (music_.clip.length > 0 && music_.gain > 0) oldMusic_ = music_;
+    music_ = Track();
+}
 
 void Mixer::PauseMusic(bool paused) { musicPaused_ = paused; }
 
@@ -49,54 +95,36 @@ int Mixer::BusyVoices() const
     return busy;
 }
 
-bool Mixer::MusicSounding() const { return music_.length > 0 && !musicPaused_; }
+bool Mixer::MusicSounding() const { return music_.clip.length > 0 && !musicPaused_; }
+
+int Mixer::MusicTarget() const
+{
+    if (musicPaused_) return 0;
+    for (const Voice& v : voices_)
+        if (v.duck && v.clip.length > 0) return kDuckGain;
+    return kGainOne;
+}
 
 void Mixer::Mix(Sint16* out, int count)
 {
-    if (count <= 0) return;
-    if (muted_) {
-        std::memset(out, 0, sizeof(Sint16) * static_cast<size_t>(count));
-        Advance(count);
-        return;
-    }
     for (int i = 0; i < count; i++) {
         Sint32 sum = 0;
-        if (music_.length > 0 && !musicPaused_) {
-            sum += music_.samples[musicPosition_];
-            if (++musicPosition_ >= music_.length) {
-                musicPosition_ = 0;
-                if (!musicLoop_) music_ = Clip();
-            }
+        if (music_.clip.length > 0) {
+            music_.gain = Toward(music_.gain, MusicTarget());
+            // A paused track that has faded out holds its place.
+            sum += music_.Next(musicPaused_ && music_.gain == 0);
         }
-        for (Voice& v : voices_) {
-            if (v.clip.length == 0) continue;
-            const int at = static_cast<int>(v.position >> kPitchShift);
-            sum += (static_cast<Sint32>(v.clip.samples[at]) * v.volume) >> kVolumeShift;
-            v.position += static_cast<Uint64>(v.pitch);
-            if (static_cast<int>(v.position >> kPitchShift) >= v.clip.length) v.clip = Clip();
+        if (oldMusic_.clip.length > 0) {
+            oldMusic_.gain = Toward(oldMusic_.gain, 0);
+            sum += oldMusic_.Next(false);
+            if (oldMusic_.gain == 0) oldMusic_ = Track();
         }
-        if (sum > kSampleMax) sum = kSampleMax;
-        if (sum < kSampleMin) sum = kSampleMin;
-        out[i] = static_cast<Sint16>(sum);
-    }
-}
-
-// Moves every voice and the music on by count samples without drawing them.
-void Mixer::Advance(int count)
-{
-    for (Voice& v : voices_) {
-        if (v.clip.length == 0) continue;
-        v.position += static_cast<Uint64>(v.pitch) * static_cast<Uint64>(count);
-        if ((v.position >> kPitchShift) >= static_cast<Uint64>(v.clip.length)) v.clip = Clip();
-    }
-    if (music_.length == 0 || musicPaused_) return;
-    const long long next = static_cast<long long>(musicPosition_) + count;
-    if (next < music_.length) {
-        musicPosition_ = static_cast<int>(next);
-    } else if (musicLoop_) {
-        musicPosition_ = static_cast<int>(next % music_.length);
-    } else {
-        music_ = Clip();
-        musicPosition_ = 0;
+        for (int v = 0; v < kMixerVoices; v++) {
+            if (voices_[v].clip.length > 0) sum += voices_[v].Next();
+            if (cut_[v].clip.length > 0) sum += cut_[v].Next();
+        }
+        masterGain_ = Toward(masterGain_, muted_ ? 0 : kGainOne);
+        const Sint64 heard = (static_cast<Sint64>(sum) * masterGain_) >> kGainShift;
+        out[i] = static_cast<Sint16>(std::clamp<Sint64>(heard, kSampleMin, kSampleMax));
     }
 }

@@ -6,10 +6,16 @@
 // Sound playback as arithmetic: a few effect voices and one music track summed into 16-bit
 // mono samples, clipped to the sample range. Knows nothing of devices, files or threads, so it
 // can be driven and read back on its own; the audio callback is its only user in the game.
+//
+// Nothing it does steps the output: muting, unmuting, pausing, resuming, stopping or replacing
+// the track, the track's loop point and end, and a voice cut short all ramp over kRampSamples.
 
 constexpr int kMixerVoices = 4;           // effects sounding at once; a fifth takes the oldest's place
 constexpr int kPitchOne = 1 << 16;        // a pitch step of 1.0: one source sample per output sample
 constexpr int kVolumeFull = 256;          // a voice at its source's own loudness
+constexpr int kRampSamples = 154;         // 7 ms at the output rate of 22,050 a second
+constexpr int kGainOne = 1 << 15;         // a ramped gain at full
+constexpr int kDuckGain = kGainOne / 2;   // the music under a ducking effect: 6 dB down
 
 // A run of samples at the output rate, borrowed: its owner keeps it unchanged while it plays.
 struct Clip {
@@ -19,21 +25,24 @@ struct Clip {
 
 class Mixer {
 public:
-    // Starts an effect on a free voice, or on the one that has played longest when none is free.
-    // pitch is the source step per output sample in 16.16 fixed point (kPitchOne: as written).
-    void Play(const Clip& clip, int pitch = kPitchOne, int volume = kVolumeFull);
-    // The music track: replaced by StartMusic, ended by StopMusic; a paused track holds its place.
+    // Starts an effect on a free voice, or on the one that has played longest when none is free
+    // (which fades out over the ramp beside the new sound). pitch is the source step per output
+    // sample in 16.16 fixed point (kPitchOne: as written). A ducking effect holds the music
+    // kDuckGain down while it sounds.
+    void Play(const Clip& clip, int pitch = kPitchOne, int volume = kVolumeFull, bool duck = false);
+    // The music track: replaced by StartMusic (the old one fades out as the new one fades in),
+    // ended by StopMusic (it fades out); a paused track fades out and holds its place.
     void StartMusic(const Clip& clip, bool loop);
     void StopMusic();
     void PauseMusic(bool paused);
-    // While muted the output is silence; voices and music go on unheard, so unmuting resumes
-    // the tune where it would be.
+    // While muted the output fades to silence; voices and music go on unheard, so unmuting
+    // resumes the tune where it would be.
     void SetMuted(bool muted);
 
     // Writes the next count samples of the mix.
     void Mix(Sint16* out, int count);
 
-    int BusyVoices() const;               // voices still sounding
+    int BusyVoices() const;               // voices still sounding (a fading cut voice is not one)
     bool MusicSounding() const;           // a track started, not ended, not paused
 
 private:
@@ -43,16 +52,27 @@ private:
         int pitch = kPitchOne;            // 16.16 step per output sample
         int volume = kVolumeFull;         // of kVolumeFull
         Uint32 age = 0;                   // when it started, in Play calls: the smallest is oldest
+        bool duck = false;                // holds the music down while it sounds
+        int fade = kRampSamples;          // samples of its fade-out left; kRampSamples while whole
+        Sint32 Next();                    // the next sample at its volume and fade, and moves on
+    };
+    struct Track {
+        Clip clip;                        // empty when none
+        int position = 0;                 // next sample
+        bool loop = false;                // starts again at its end
+        int gain = kGainOne;              // of kGainOne, ramping towards what is asked
+        Sint32 Next(bool paused);         // the next sample at its gain and edges (0 when held)
     };
     Voice voices_[kMixerVoices];          // the effect voices
+    Voice cut_[kMixerVoices];             // voices cut short, fading out
     Uint32 plays_ = 0;                    // Play calls so far, the voices' clock of age
-    Clip music_;                          // the music track; empty when none
-    int musicPosition_ = 0;               // next sample of the track
-    bool musicLoop_ = false;              // starts again at its end
-    bool musicPaused_ = false;            // holds its place, silent
-    bool muted_ = false;                  // output silence
+    Track music_;                         // the music track
+    Track oldMusic_;                      // a track stopped or replaced, fading out
+    bool musicPaused_ = false;            // fading to, or holding, its place in silence
+    bool muted_ = false;                  // fading to, or at, silence
+    int masterGain_ = kGainOne;           // of kGainOne: the mute's ramp
 
-    void Advance(int count);
+    int MusicTarget() const;              // the gain the music ramps towards
 };
 
 #endif

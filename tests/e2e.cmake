@@ -17,8 +17,9 @@ set_target_properties(catchwindow wmclose readscreen PROPERTIES RUNTIME_OUTPUT_D
 # screenshots under e2e-failures/ in the build tree. Sound goes to SDL's dummy audio driver: a
 # test machine has no sound card, and without one the game would add "no sound: ..." to the
 # output these tests read.
+# Any further arguments go to the case.
 function(farrun_window_test name case timeout)
-  add_test(NAME Window.${name} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/window-tests.sh ${case})
+  add_test(NAME Window.${name} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/window-tests.sh ${case} ${ARGN})
   set_tests_properties(Window.${name} PROPERTIES
     TIMEOUT ${timeout}
     LABELS window
@@ -40,6 +41,10 @@ farrun_window_test(Scale3 scale3 90)
 farrun_window_test(DefaultScale defaultscale 60)
 farrun_window_test(Fullscreen fullscreen 120)
 farrun_window_test(SmallScreen smallscreen 90)
+farrun_window_test(HeldRightAcrossF11 heldf11 120)
+farrun_window_test(Centred centred 120)
+farrun_window_test(CentredUnderWindowManager centred 120 wm)
+farrun_window_test(NoticeBlanks notice 150)
 
 # The installed layout (root CMakeLists.txt): installed into a scratch prefix, moved, and started
 # through its launcher from another directory.

@@ -187,45 +187,137 @@ TEST(Artwork, EveryPictureLoadsAtItsSize)
     }
 }
 
-TEST(Artwork, RunnerPosesStandOnTheCellAndKeepTheirWidth)
+// Every pose the game shows: (column, row) on the runner's sheet.
+struct RunnerPose {
+    int col, row;
+    bool onGround;     // shown while standing: the feet must reach the bottom row
+    bool scarfBehind;  // running and jumping: the scarf reaches the cell's left side
+    bool inTrail;      // recorded into the afterimage (every pose but the knock-out)
+};
+const RunnerPose kRunnerPoses[] = {
+    {0, 0, true, true, true},    {1, 0, true, true, true},    {2, 0, true, true, true},      // running
+    {3, 0, true, true, true},    {4, 0, true, true, true},
+    {13, 0, true, true, true},   {14, 0, false, true, true},  {15, 0, false, true, true},    // jumping
+    {16, 0, false, true, true},
+    {9, 1, false, false, false}, {10, 1, false, false, false}, {11, 1, false, false, false}, // knocked out
+    {12, 1, false, false, false},
+    {6, 7, true, false, true},   {7, 7, true, false, true},   {8, 7, true, false, true},     // dashing
+    {9, 7, true, false, true},   {10, 7, true, false, true},
+};
+
+std::string PoseName(const RunnerPose& p) { return "cell " + std::to_string(p.col) + "," + std::to_string(p.row); }
+
+TEST(Artwork, RunnerPosesStandOnTheCell)
 {
     Surface sheet = Load("Images/RAZAVID.bmp");
     ASSERT_NE(sheet, nullptr);
-    enum Width {
-        kWholeCell,   // running and jumping: the hit test uses the whole cell, and so does the pose
-        kBodyOnly,    // keeps to the body's width
-    };
-    struct Pose {
-        int col, row;
-        bool onGround;  // shown while standing: the feet must reach the bottom row
-        Width width;
-    };
-    const Pose poses[] = {
-        {0, 0, true, kWholeCell},   {1, 0, true, kWholeCell},   {2, 0, true, kWholeCell},    // running
-        {3, 0, true, kWholeCell},   {4, 0, true, kWholeCell},
-        {13, 0, true, kWholeCell},  {14, 0, false, kWholeCell}, {15, 0, false, kWholeCell},  // jumping
-        {16, 0, false, kWholeCell},
-        {9, 1, false, kBodyOnly},   {10, 1, false, kBodyOnly},  {11, 1, false, kBodyOnly},   // knocked out
-        {12, 1, false, kBodyOnly},
-        {6, 7, true, kBodyOnly},    {7, 7, true, kBodyOnly},    {8, 7, true, kBodyOnly},     // dashing
-        {9, 7, true, kBodyOnly},    {10, 7, true, kBodyOnly},
-    };
-    constexpr int kEdge = 2;   // "fills the width": drawn within this many columns of each side
-    for (const Pose& p : poses) {
-        SCOPED_TRACE("cell " + std::to_string(p.col) + "," + std::to_string(p.row));
+    constexpr int kEdge = 2;   // "reaches the side": drawn within this many columns of it
+    for (const RunnerPose& p : kRunnerPoses) {
+        SCOPED_TRACE(PoseName(p));
         const int x = p.col * kCell, y = p.row * kCell;
         EXPECT_TRUE(AnyNonBlack(sheet.get(), x, y, kCell, kCell)) << "the pose is not drawn";
-        if (p.width == kWholeCell) {
+        if (p.scarfBehind) {
             EXPECT_TRUE(AnyNonBlack(sheet.get(), x, y, kEdge, kCell)) << "the pose leaves the cell's left side empty";
-            EXPECT_TRUE(AnyNonBlack(sheet.get(), x + kCell - 1, y, 1, kCell)) << "the pose stops short of the right edge";
-        } else {
-            EXPECT_FALSE(AnyNonBlack(sheet.get(), x + kBodyWidth, y, kCell - kBodyWidth, kCell))
-                << "the pose reaches past the body's width";
         }
         // Black is the transparent colour: the cell's corners show what lies behind.
         EXPECT_TRUE(IsBlack(ReadRgb(sheet.get(), x + kCell - 1, y)));
         if (p.onGround) {
             EXPECT_TRUE(AnyNonBlack(sheet.get(), x, y + kCell - 1, kBodyWidth, 1)) << "the feet float above the ground";
+        }
+    }
+}
+
+// The runner stops with the front probe's column, the cell's column kBodyWidth, on a wall's
+// face, and every pose can be shown there: running or landing at a wall, rising or falling
+// pressed against one, knocked out or dashing into one. A pixel from that column on would be
+// drawn over the wall or crate.
+TEST(Artwork, RunnerPosesKeepOffTheWallFace)
+{
+    Surface sheet = Load("Images/RAZAVID.bmp");
+    ASSERT_NE(sheet, nullptr);
+    for (const RunnerPose& p : kRunnerPoses) {
+        SCOPED_TRACE(PoseName(p));
+        EXPECT_FALSE(AnyNonBlack(sheet.get(), p.col * kCell + kBodyWidth, p.row * kCell, kCell - kBodyWidth, kCell))
+            << "the pose reaches past the body's width, over the face of a wall it stands at";
+    }
+}
+
+// The afterimage: the pose's faded copies, oldest first, each drawn over the ones before at
+// alpha 200 / (10 - i), under the opaque sprite. Simulated here over the sky's mean colour in
+// the band the runner crosses, at a dash's pace (5 px apart) and a jump's (3 across, 4 up),
+// it must lift the sky into the runner's shape: most of the trail's pixels come out visibly
+// lighter than the sky. Near-black outlines and dark browns fail this: each copy's dark pixels
+// cut stripes through the copy before it, and the trail reads as a muddy smear.
+double Luma(double r, double g, double b) { return 0.299 * r + 0.587 * g + 0.114 * b; }
+
+double LiftedShare(SDL_Surface* sheet, const RunnerPose& p, const double sky[3], int stepX, int stepY, double lift)
+{
+    constexpr int kCopies = 9;   // trail[0..8]; trail[9] lies under the sprite with it
+    constexpr int kTrailAlphaSum = 200;
+    const int w = kCell + kCopies * stepX + stepX, h = kCell + kCopies * stepY + stepY;
+    std::vector<double> buf(static_cast<size_t>(w) * h * 3);
+    std::vector<bool> copy(static_cast<size_t>(w) * h, false), sprite(copy);
+    for (size_t i = 0; i < buf.size(); i++) buf[i] = sky[i % 3];
+    // Copy i at (i * stepX, (kCopies + 1 - i) * stepY): each newer one ahead and higher.
+    for (int i = 0; i <= kCopies + 1; i++) {
+        const int ox = i * stepX, oy = (kCopies + 1 - i) * stepY;
+        const double a = i > kCopies ? 1.0 : (kTrailAlphaSum / (kCopies + 1 - i)) / 255.0;
+        for (int r = 0; r < kCell; r++)
+            for (int c = 0; c < kCell; c++) {
+                const Rgb px = ReadRgb(sheet, p.col * kCell + c, p.row * kCell + r);
+                if (IsBlack(px)) continue;
+                const size_t at = static_cast<size_t>(oy + r) * w + ox + c;
+                if (i > kCopies) {   // the sprite: its own pixels are no part of the trail
+                    sprite[at] = true;
+                    continue;
+                }
+                const double src[3] = {double(px.r), double(px.g), double(px.b)};
+                for (int k = 0; k < 3; k++) buf[at * 3 + k] += a * (src[k] - buf[at * 3 + k]);
+                copy[at] = true;
+            }
+    }
+    const double skyLuma = Luma(sky[0], sky[1], sky[2]);
+    int seen = 0, lifted = 0;
+    for (size_t at = 0; at < copy.size(); at++) {
+        if (!copy[at] || sprite[at]) continue;
+        seen++;
+        if (Luma(buf[at * 3], buf[at * 3 + 1], buf[at * 3 + 2]) - skyLuma >= lift) lifted++;
+    }
+    return seen == 0 ? 0.0 : double(lifted) / seen;
+}
+
+TEST(Artwork, AfterimageLiftsTheNightSky)
+{
+    Surface sheet = Load("Images/RAZAVID.bmp");
+    Surface sky = Load("Images/Sky.bmp");
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(sky, nullptr);
+    // The band of the sky the runner runs and jumps in.
+    constexpr int kBandTop = 64, kBandBottom = 192;
+    double mean[3] = {0, 0, 0};
+    const std::vector<Rgb> band = Pixels(sky.get(), 0, kBandTop, sky->w, kBandBottom - kBandTop);
+    for (Rgb c : band) {
+        mean[0] += c.r;
+        mean[1] += c.g;
+        mean[2] += c.b;
+    }
+    for (double& m : mean) m /= static_cast<double>(band.size());
+    // Two steps of the 5-6-5 frame's green: a smaller lift is lost when the blend is stored.
+    constexpr double kVisibleLift = 8.0;
+    // Measured per pose and pace: the sheet with a near-black outline lifted 64 to 79 %, this one
+    // 87 to 94 %.
+    constexpr double kMinLifted = 0.85;
+    struct Pace {
+        const char* name;
+        int stepX, stepY;
+    };
+    const Pace paces[] = {{"dash", 5, 0}, {"jump", 3, 4}};
+    for (const RunnerPose& p : kRunnerPoses) {
+        if (!p.inTrail) continue;
+        for (const Pace& pace : paces) {
+            SCOPED_TRACE(PoseName(p) + ", " + pace.name);
+            EXPECT_GE(LiftedShare(sheet.get(), p, mean, pace.stepX, pace.stepY, kVisibleLift), kMinLifted)
+                << "the faded copies leave too much of the trail at the sky's darkness or below";
         }
     }
 }

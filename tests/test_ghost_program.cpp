@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -40,7 +41,10 @@ std::vector<Uint32> PlayFramePictures(const std::vector<std::string>& args, std:
     // The same shots and terrain in every run of the process.
     SeekGameRand(0);
     MapClass::ListPosition() = 0;
-    const KeyedRun run = PlayKeyedGames(
+    // The ghost is one of the comforts: the program runs without --classic unless args say so.
+    const bool classic = std::find(args.begin(), args.end(), "--classic") != args.end();
+    const auto play = classic ? PlayKeyedGames : PlayKeyedGamesWithComforts;
+    const KeyedRun run = play(
         1, args,
         [](int, int frame) {
             if (frame == 2) PushKeyDown(SDLK_RIGHT);
@@ -98,19 +102,20 @@ TEST(GhostInPlay, ProgramKeepsTheBestRunAndTheResultSaysHowTheGameDid)
     ASSERT_TRUE(WriteCodedGlyphSheet(dir.Path() + "/Images/font.bmp"));
     RemoveSavedState();
     const Rgb resultBackground{30, 40, 90};
-    constexpr int kRestingPass = 500;   // the result picture rests at row 1
-    std::string secondResult;
-    int expectedBest = 0;
-    bool secondPlayed = false;   // the second game's result screen is on   // the first game's score, read from the best-score file once it is written
-    const KeyedRun run = PlayKeyedGames(
+    std::string secondResult;    // the line under the best on the second game's result, as last shown
+    int expectedBest = 0;        // the first game's score, read from the best-score file once it is written
+    bool secondPlayed = false;   // the second game has begun: its result screen comes next
+    const KeyedRun run = PlayKeyedGamesWithComforts(
         2, {},
         [](int game, int frame) {
             if (game == 1 && frame == 2) PushKeyDown(SDLK_RIGHT);
             if (game == 2 && frame == 2) PushKeyUp(SDLK_RIGHT);
         },
-        [&](int game, bool play, int count, SDL_Surface* screen) {
+        [&](int game, bool play, int, SDL_Surface* screen) {
             if (play && game == 2) secondPlayed = true;
-            if (play || !secondPlayed || count != kRestingPass) return;
+            // The last flip of the result screen shows its picture at rest, at row 1.
+            if (play || !secondPlayed) return;
+            secondResult.clear();
             ParseBestScore(FileContents(TestDataHome() + "/farrun/best-score"), &expectedBest);
             const std::string line = "BEHIND THE GHOST BY " + std::to_string(expectedBest);
             const int left = (kScreenWidth - 8 * static_cast<int>(line.size())) / 2;
@@ -119,7 +124,7 @@ TEST(GhostInPlay, ProgramKeepsTheBestRunAndTheResultSaysHowTheGameDid)
                 secondResult += code == kGlyphBackground ? ' ' : static_cast<char>(code > 0 ? code : '?');
             }
         });
-    ASSERT_EQ(run.frames.size(), 2u);
+    ASSERT_EQ(run.frames.size(), 2u) << run.exitCode << " " << run.output;
     GhostRun kept;
     ASSERT_EQ(DecodeBestRun(FileContents(BestRunFile()), &kept), BestRunState::kValid);
     EXPECT_EQ(kept.frames.size(), static_cast<size_t>(run.frames[0]));

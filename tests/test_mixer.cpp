@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "Mixer.h"
@@ -101,50 +107,192 @@ TEST(Mixer, AFullMixerGivesTheOldestVoiceToTheNewSound)
     EXPECT_EQ(MixOut(mixer, 1), std::vector<Sint16>(1, static_cast<Sint16>(expected)));
 }
 
+// A track's samples come out as they are once its start has ramped in; pausing holds its
+// place (resumed, it goes on from there); a jingle plays once; effects sound over the music.
 TEST(Mixer, MusicLoopsPausesHoldsItsPlaceAndStops)
 {
-    const std::vector<Sint16> tune = Ramp(5, 1, 1);  // 1 2 3 4 5
+    const int length = 10 * kRampSamples;
+    const std::vector<Sint16> tune = Ramp(length, 1, 1);  // 1 2 3 ...
     Mixer mixer;
     mixer.StartMusic(ClipOf(tune), true);
     EXPECT_TRUE(mixer.MusicSounding());
-    EXPECT_EQ(MixOut(mixer, 7), (std::vector<Sint16>{1, 2, 3, 4, 5, 1, 2}));
+    std::vector<Sint16> heard = MixOut(mixer, 3 * kRampSamples);
+    EXPECT_EQ(heard.front(), 0) << "a track ramps in";
+    EXPECT_EQ(std::vector<Sint16>(heard.begin() + 2 * kRampSamples, heard.end()),
+              std::vector<Sint16>(tune.begin() + 2 * kRampSamples, tune.begin() + 3 * kRampSamples));
     mixer.PauseMusic(true);
     EXPECT_FALSE(mixer.MusicSounding());
-    EXPECT_EQ(MixOut(mixer, 3), std::vector<Sint16>(3, 0));
+    MixOut(mixer, kRampSamples);  // fading out, still moving
+    EXPECT_EQ(MixOut(mixer, 50), std::vector<Sint16>(50, 0));
     mixer.PauseMusic(false);
-    EXPECT_EQ(MixOut(mixer, 2), (std::vector<Sint16>{3, 4}));
+    heard = MixOut(mixer, 2 * kRampSamples);
+    // The fade took kRampSamples of the track; it goes on from there, ramped in again.
+    EXPECT_NEAR(heard.back(), tune[static_cast<size_t>(6 * kRampSamples - 1)], 1);
+    EXPECT_LT(heard.front(), tune[static_cast<size_t>(4 * kRampSamples)] / 50);
+
     // Effects sound over the music.
     const std::vector<Sint16> blip(2, 100);
     mixer.Play(ClipOf(blip));
-    EXPECT_EQ(MixOut(mixer, 3), (std::vector<Sint16>{105, 101, 2}));
+    const Sint16 last = heard.back();
+    EXPECT_EQ(MixOut(mixer, 3), (std::vector<Sint16>{static_cast<Sint16>(last + 101), static_cast<Sint16>(last + 102),
+                                                     static_cast<Sint16>(last + 3)}));
     mixer.StopMusic();
     EXPECT_FALSE(mixer.MusicSounding());
-    EXPECT_EQ(MixOut(mixer, 3), std::vector<Sint16>(3, 0));
+    MixOut(mixer, kRampSamples);
+    EXPECT_EQ(MixOut(mixer, 3), std::vector<Sint16>(3, 0)) << "stopped, after its fade";
 
     // A jingle plays once.
     mixer.StartMusic(ClipOf(tune), false);
-    EXPECT_EQ(MixOut(mixer, 7), (std::vector<Sint16>{1, 2, 3, 4, 5, 0, 0}));
+    MixOut(mixer, length);
     EXPECT_FALSE(mixer.MusicSounding());
+    EXPECT_EQ(MixOut(mixer, 3), std::vector<Sint16>(3, 0));
 }
 
 TEST(Mixer, MutedIsSilentWhileTimeGoesOn)
 {
-    const std::vector<Sint16> tune = Ramp(10, 1, 1);
-    const std::vector<Sint16> effect(6, 1000);
+    const int length = 20 * kRampSamples;
+    const std::vector<Sint16> tune = Ramp(length, 1, 1);
+    const std::vector<Sint16> effect(5 * kRampSamples, 1000);
     Mixer mixer;
     mixer.StartMusic(ClipOf(tune), true);
+    MixOut(mixer, 2 * kRampSamples);
     mixer.Play(ClipOf(effect));
     mixer.SetMuted(true);
-    EXPECT_EQ(MixOut(mixer, 4), std::vector<Sint16>(4, 0));
-    mixer.Play(ClipOf(effect));  // heard only for what is left of it when unmuted
-    EXPECT_EQ(MixOut(mixer, 3), std::vector<Sint16>(3, 0));
+    MixOut(mixer, kRampSamples);  // fading out
+    EXPECT_EQ(MixOut(mixer, 4 * kRampSamples), std::vector<Sint16>(4 * kRampSamples, 0));
+    mixer.Play(ClipOf(effect));   // heard only for what is left of it when unmuted
+    EXPECT_EQ(MixOut(mixer, 2 * kRampSamples), std::vector<Sint16>(2 * kRampSamples, 0));
     mixer.SetMuted(false);
-    // The tune is at its 8th sample; the first effect ended unheard, the second has 3 left.
-    EXPECT_EQ(MixOut(mixer, 5), (std::vector<Sint16>{1008, 1009, 1010, 1, 2}));
-    // Muted across the end of the tune: it wraps as it would have.
-    mixer.SetMuted(true);
-    EXPECT_EQ(MixOut(mixer, 17), std::vector<Sint16>(17, 0));
-    mixer.SetMuted(false);
-    EXPECT_EQ(MixOut(mixer, 2), (std::vector<Sint16>{10, 1}));
+    MixOut(mixer, kRampSamples);  // fading in
+    // The tune is where it would be; the first effect ended unheard, the second is still on.
+    const std::vector<Sint16> heard = MixOut(mixer, 2);
+    const int at = 10 * kRampSamples;
+    EXPECT_EQ(heard, (std::vector<Sint16>{static_cast<Sint16>(tune[at] + 1000), static_cast<Sint16>(tune[at + 1] + 1000)}));
+    MixOut(mixer, length);
     EXPECT_EQ(mixer.BusyVoices(), 0);
+}
+
+// Every change that would step the output ramps instead: around it no step between two samples
+// is larger than a ramp's, and the change is whole after 5 to 10 ms. A loop point dips and
+// rises the same way. The music is a steady level, so any jump would show.
+TEST(Mixer, StartsStopsMutesPausesAndCutsRamp)
+{
+    constexpr int kLevel = 8000;
+    constexpr int kFiveMs = 22050 * 5 / 1000;
+    constexpr int kTenMs = 22050 * 10 / 1000;
+    static_assert(kRampSamples >= kFiveMs && kRampSamples <= kTenMs, "a ramp takes 5 to 10 ms");
+    const std::vector<Sint16> steady(20 * kRampSamples, kLevel);
+    const std::vector<Sint16> effect(40 * kRampSamples, kLevel / 2);
+    const std::vector<Sint16> quiet(40 * kRampSamples, 0);
+    struct Case {
+        const char* name;
+        std::function<void(Mixer&)> before;  // with the track sounding steadily
+        std::function<void(Mixer&)> change;
+        int after;                           // the level once the change is whole
+        int soonest = kFiveMs;               // samples before which it is not whole yet
+    } cases[] = {
+        {"start", [](Mixer& m) { m.StopMusic(); }, [&](Mixer& m) { m.StartMusic(ClipOf(steady), true); }, kLevel},
+        {"stop", nullptr, [](Mixer& m) { m.StopMusic(); }, 0},
+        {"replace", nullptr, [&](Mixer& m) { m.StartMusic(ClipOf(effect), true); }, kLevel / 2},
+        {"mute", nullptr, [](Mixer& m) { m.SetMuted(true); }, 0},
+        {"unmute", [](Mixer& m) { m.SetMuted(true); }, [](Mixer& m) { m.SetMuted(false); }, kLevel},
+        {"pause", nullptr, [](Mixer& m) { m.PauseMusic(true); }, 0},
+        {"resume", [](Mixer& m) { m.PauseMusic(true); }, [](Mixer& m) { m.PauseMusic(false); }, kLevel},
+        {"duck", nullptr, [&](Mixer& m) { m.Play(ClipOf(quiet), kPitchOne, kVolumeFull, true); }, kLevel / 2,
+         kFiveMs / 2},  // half the way down, at a ramp's pace
+        {"voice cut short",
+         [&](Mixer& m) {
+             for (int v = 0; v < kMixerVoices; v++) m.Play(ClipOf(effect));
+         },
+         [&](Mixer& m) { m.Play(ClipOf(quiet)); },  // a silent sound takes the oldest voice
+         kLevel + (kMixerVoices - 1) * kLevel / 2},
+    };
+    const int rampStep = (kLevel + kRampSamples - 1) / kRampSamples + 1;  // a ramp's, rounded
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mixer mixer;
+        mixer.StartMusic(ClipOf(steady), true);
+        MixOut(mixer, 2 * kRampSamples);
+        if (c.before) c.before(mixer);
+        const std::vector<Sint16> settled = MixOut(mixer, 2 * kRampSamples);
+        c.change(mixer);
+        std::vector<Sint16> heard = MixOut(mixer, kTenMs);
+        heard.insert(heard.begin(), settled.back());
+        int largest = 0;
+        for (size_t i = 1; i < heard.size(); i++) largest = std::max(largest, std::abs(heard[i] - heard[i - 1]));
+        EXPECT_LE(largest, rampStep) << "a step, not a ramp";
+        EXPECT_NE(heard[static_cast<size_t>(c.soonest)], c.after) << "whole too soon";
+        EXPECT_EQ(heard.back(), c.after) << "not whole after 10 ms";
+    }
+
+    // The loop point: down to silence and up again, no larger steps than a ramp's.
+    Mixer looped;
+    looped.StartMusic(ClipOf(steady), true);
+    const std::vector<Sint16> heard = MixOut(looped, 2 * static_cast<int>(steady.size()));
+    int largest = 0;
+    for (size_t i = 1; i < heard.size(); i++) largest = std::max(largest, std::abs(heard[i] - heard[i - 1]));
+    EXPECT_LE(largest, rampStep);
+    EXPECT_EQ(heard[steady.size()], 0) << "the seam is silent";
+    EXPECT_EQ(heard[steady.size() - kRampSamples * 2], kLevel);
+}
+
+namespace {
+std::vector<Sint16> GameSound(const char* name)
+{
+    const std::string path = std::string(FARRUN_DATA_DIR) + "/Sounds/" + name + ".wav";
+    SDL_AudioSpec wave;
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    std::vector<Sint16> samples;
+    if (SDL_LoadWAV(path.c_str(), &wave, &data, &length) == nullptr) return samples;
+    samples.assign(reinterpret_cast<Sint16*>(data), reinterpret_cast<Sint16*>(data) + length / sizeof(Sint16));
+    SDL_FreeWAV(data);
+    return samples;
+}
+}  // namespace
+
+// The game's own sounds mixed: every effect stands at least 6 dB over the play tune wherever in
+// the tune it starts (its RMS against the music's in the mix over the same samples, the music
+// ducked where the game ducks it), and the mix stays under full scale, clear of clipping.
+TEST(Mixer, EveryEffectStandsSixDecibelsOverTheTune)
+{
+    const std::vector<Sint16> tune = GameSound("play");
+    ASSERT_GT(tune.size(), 30u * 22050) << "the play tune plays at least 30 s before it repeats";
+    struct Effect {
+        const char* name;
+        bool duck;
+    } effects[] = {{"jump", false}, {"jump2", false}, {"dash", false},  {"hit", true},
+                   {"lastlife", true}, {"respawn", false}, {"tick", false}, {"start", false}};
+    constexpr int kEvery = 22050 / 4;  // a start every quarter second across the whole tune
+    constexpr int kClip = 32767;
+    for (const Effect& e : effects) {
+        SCOPED_TRACE(e.name);
+        const std::vector<Sint16> effect = GameSound(e.name);
+        ASSERT_FALSE(effect.empty());
+        double worst = 1e9;
+        int peak = 0;
+        Mixer mixer;
+        mixer.StartMusic(ClipOf(tune), true);
+        for (size_t at = 0; at + effect.size() < tune.size();) {
+            mixer.Play(ClipOf(effect), kPitchOne, kVolumeFull, e.duck);
+            const std::vector<Sint16> heard = MixOut(mixer, static_cast<int>(effect.size()));
+            double effectPower = 0.0, musicPower = 0.0;
+            for (size_t i = 0; i < effect.size(); i++) {
+                const double music = heard[i] - effect[i];
+                effectPower += static_cast<double>(effect[i]) * effect[i];
+                musicPower += music * music;
+                peak = std::max(peak, std::abs(static_cast<int>(heard[i])));
+            }
+            worst = std::min(worst, 10.0 * std::log10(effectPower / std::max(musicPower, 1.0)));
+            // On to the next start, the music whole again after any duck.
+            int gap = kEvery - static_cast<int>(effect.size()) % kEvery;
+            if (gap < kRampSamples) gap += kEvery;
+            MixOut(mixer, gap);
+            at += effect.size() + static_cast<size_t>(gap);
+        }
+        std::printf("%-9s at least %.1f dB over the tune, mix peak %.2f of full scale\n", e.name, worst,
+                    static_cast<double>(peak) / kClip);
+        EXPECT_GE(worst, 6.0);
+        EXPECT_LT(peak, kClip * 9 / 10) << "the mix reaches -1 dBFS with one effect";
+    }
 }

@@ -140,6 +140,19 @@ TEST(Options, CommandLinesEndAsTheyShould)
     }
 }
 
+namespace {
+// Parses the words after the program's name, in-process.
+ParseOutcome ParseWords(const std::vector<std::string>& args, Options* options)
+{
+    std::vector<std::string> words = {"farrun"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    return ParseOptions(static_cast<int>(words.size()), argv.data(), options);
+}
+}
+
 // What the options set, parsed in-process; the last of --fullscreen and --windowed wins.
 TEST(Options, ParsedValues)
 {
@@ -155,15 +168,8 @@ TEST(Options, ParsedValues)
         {{"--record=--scale"}, 0, false, false, "--scale"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> words = {"farrun"};
-        words.insert(words.end(), c.args.begin(), c.args.end());
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
         Options options;
-        const std::string out = CaptureStdout([&] {
-            EXPECT_EQ(ParseOptions(static_cast<int>(words.size()), argv.data(), &options), ParseOutcome::kPlay);
-        });
+        const std::string out = CaptureStdout([&] { EXPECT_EQ(ParseWords(c.args, &options), ParseOutcome::kPlay); });
         EXPECT_EQ(out, "");
         EXPECT_EQ(options.scale, c.scale);
         EXPECT_EQ(options.fullscreen, c.fullscreen);
@@ -184,13 +190,8 @@ TEST(Options, ClassicAndGhostSwitches)
         {{"--classic", "--no-ghost"}, false, false},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> words = {"farrun"};
-        words.insert(words.end(), c.args.begin(), c.args.end());
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
         Options options = ProgramDefaults();
-        EXPECT_EQ(ParseOptions(static_cast<int>(words.size()), argv.data(), &options), ParseOutcome::kPlay);
+        EXPECT_EQ(ParseWords(c.args, &options), ParseOutcome::kPlay);
         EXPECT_EQ(options.comfort, c.comfort);
         EXPECT_EQ(options.ShowGhost(), c.showGhost);
     }

@@ -423,7 +423,7 @@ TEST(Replay, BoundKeysPlayTheSameStage)
         if (flip >= titleEnd && flip < titleEnd + frames) PushFrameEvents(script, flip - titleEnd + 1);
         if (flip == titleEnd + frames) lastFrame = ScreenBytes(f.screen);
         if (flip == titleEnd + frames + 1) PushQuit();
-    }, titleEnd + kMaxFrames + 1000);
+    }, titleEnd + kMaxFrames + 1000, {"--classic"});
     std::filesystem::remove_all(TestConfigHome() + "/farrun");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.flips, titleEnd + frames + 2);

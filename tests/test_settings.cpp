@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -49,25 +51,31 @@ void Bind(Settings& s, KeyAction action, std::vector<BoundKey> keys)
 }
 
 // The program on the small sample data: title passes only, each flip seen by script, the window
-// closed after flip closeAfter. Standard error comes back too.
+// closed after flip closeAfter. Standard error comes back too. The title runs as designed (one
+// flip a pass) unless asked otherwise, so that flips count passes; the settings are read and
+// written alike either way.
 struct TitleRun {
     ProgramRun run;
     std::string err;
     Options options;        // the run's options, as the game saw them at the last flip
     KeyBindings bindings;   // the run's key bindings, likewise
 };
-TitleRun RunTitle(const std::vector<std::string>& args, const std::function<void(int flip)>& script, int closeAfter)
+TitleRun RunTitle(const std::vector<std::string>& args, const std::function<void(int flip)>& script, int closeAfter,
+                  bool designedTitle = true)
 {
     TempDir dir;
     WriteSolidStage(dir);
     testClock.Reset();
     TitleRun r;
     testing::internal::CaptureStderr();
+    std::vector<std::string> classicArgs = args;
+    if (designedTitle && std::find(args.begin(), args.end(), "--classic") == args.end())
+        classicArgs.push_back("--classic");
     r.run = RunProgram([&](const ProgramFlip& f) {
         r.options = CurrentRun().options;
         r.bindings = CurrentRun().keyBindings;
         script(f.number);
-    }, closeAfter, args);
+    }, closeAfter, classicArgs);
     r.err = testing::internal::GetCapturedStderr();
     return r;
 }
@@ -331,11 +339,11 @@ TEST(SettingsFile, CommandLineWinsAndLeavesTheFile)
 
     // Without options the file decides, "classic = yes" and the ghost included.
     PutConf("scale = 2\nclassic = yes\n");
-    const TitleRun classic = RunTitle({}, [](int) {}, 5);
+    const TitleRun classic = RunTitle({}, [](int) {}, 5, false);
     EXPECT_EQ(classic.options.scale, 2);
     EXPECT_FALSE(classic.options.comfort);
     PutConf("ghost = off\n");
-    const TitleRun noGhost = RunTitle({}, [](int) {}, 5);
+    const TitleRun noGhost = RunTitle({}, [](int) {}, 5, false);
     EXPECT_TRUE(noGhost.options.comfort);
     EXPECT_FALSE(noGhost.options.ShowGhost());
     EXPECT_TRUE(noGhost.bindings.Means(KeyAction::kJump, SDLK_UP, KMOD_NONE));

@@ -6,12 +6,16 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Audio.h"
+#include "Mixer.h"
 #include "TestSupport.h"
 
 namespace {
@@ -202,6 +206,52 @@ TEST(Sound, MuteOptionAndTheMKey)
     // Each look sees the keys read before that flip: muted by --mute, unmuted by the title's M,
     // muted and unmuted again in play, muted on the result screen and still in the next game.
     EXPECT_EQ(seen, (std::vector<int>{1, 0, 1, 0, 0, 1}));
+}
+
+// The title tune plays on the title: with SDL's disk driver, what is written while the title
+// waits for its key is the title tune itself, sample for sample once its start has ramped in,
+// centred and loud enough to hear. Real time is given to the driver on one title pass.
+TEST(Sound, TheTitleTunePlaysOnTheTitle)
+{
+    TempDir dir;
+    WriteFallThroughGame(dir);
+    const std::string file = dir.Path() + "/disk-audio.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    constexpr long kListenBytes = 22050 * 2 * 2;  // two seconds of the title
+    // The device runs from its opening, before the title: only what it writes once the title
+    // is up counts.
+    long titleFrom = 0, heardOnTitle = 0;
+    const ScriptedRun run = PlayGames(1, [&](int, int flip, SDL_Surface*) {
+        if (flip == 1) titleFrom = FileSize(file) & ~1L;
+        if (flip != kTitleFlips / 2) return;
+        for (int waited = 0; FileSize(file) < titleFrom + kListenBytes && waited < 20000; waited += 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        heardOnTitle = FileSize(file);
+    });
+    unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_DISKAUDIODELAY");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_EQ(run.flips, kGameFlips) << run.output;
+    ASSERT_GE(heardOnTitle, titleFrom + kListenBytes) << "the disk driver wrote too little";
+
+    std::vector<Sint16> heard = ReadSamples(file);
+    heard.resize(static_cast<size_t>(heardOnTitle / 2));
+    heard.erase(heard.begin(), heard.begin() + titleFrom / 2);
+    const std::vector<Sint16> title = ReadSamples(dir.Path() + "/" + SoundFile(Sound::TitleTune));
+    ASSERT_GT(title.size(), 22u + 2 * 22050) << "no title tune";
+    const std::vector<Sint16> tune(title.begin() + 22, title.end());  // past the file's header
+    // Where the tune begins in what was heard: the stretch from a ramp on matches exactly.
+    const size_t from = 2 * kRampSamples, span = 22050;
+    bool found = false;
+    for (size_t start = 0; !found && start + from + span < heard.size(); start++)
+        found = std::equal(tune.begin() + from, tune.begin() + from + span, heard.begin() + start + from);
+    EXPECT_TRUE(found) << "what the title played is not the title tune";
+    double sum = 0.0;
+    for (Sint16 s : heard) sum += s;
+    EXPECT_LT(std::fabs(sum / heard.size()), 0.002 * 32767) << "the mix carries DC";
+    EXPECT_GT(Loudest(heard, 0, static_cast<long>(heard.size())), 3000);
 }
 
 // A shown playback skips the title, whose key starts the tune of play: the tune starts as the

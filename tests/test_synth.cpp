@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -71,6 +72,50 @@ std::vector<int16_t> Render(const std::string& text)
     return RenderEffect(effect);
 }
 
+double Mean(const std::vector<int16_t>& s)
+{
+    double sum = 0.0;
+    for (int16_t v : s) sum += v;
+    return s.empty() ? 0.0 : sum / static_cast<double>(s.size());
+}
+
+constexpr double kCentred = 0.002 * 32767;       // the most DC a sound may carry, of full scale
+constexpr double kNearlySilent = 0.01 * 32767;   // -40 dB: silence, but for the DC step settling
+
+// The share of the power of s (its first power-of-two samples, Hann-windowed) at or above hz.
+double PowerAbove(const std::vector<int16_t>& s, double hz)
+{
+    size_t n = 1;
+    while (n * 2 <= s.size()) n *= 2;
+    std::vector<std::complex<double>> x(n);
+    for (size_t i = 0; i < n; i++) x[i] = s[i] * (0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / static_cast<double>(n)));
+    // In-place radix-2 FFT.
+    for (size_t i = 1, j = 0; i < n; i++) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(x[i], x[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+        const std::complex<double> w = std::polar(1.0, -2.0 * M_PI / static_cast<double>(len));
+        for (size_t i = 0; i < n; i += len) {
+            std::complex<double> wk = 1.0;
+            for (size_t k = 0; k < len / 2; k++, wk *= w) {
+                const std::complex<double> a = x[i + k], b = x[i + k + len / 2] * wk;
+                x[i + k] = a + b;
+                x[i + k + len / 2] = a - b;
+            }
+        }
+    }
+    double above = 0.0, total = 0.0;
+    for (size_t k = 1; k < n / 2; k++) {
+        const double power = std::norm(x[k]);
+        total += power;
+        if (static_cast<double>(k) * kSynthRate / static_cast<double>(n) >= hz) above += power;
+    }
+    return total > 0.0 ? above / total : 0.0;
+}
+
 uint32_t Le(const std::vector<uint8_t>& b, size_t at, int bytes)
 {
     uint32_t v = 0;
@@ -106,12 +151,13 @@ TEST(Synth, EverySourceRendersToItsLengthAndRate)
                 samples = RenderTune(t);
                 seconds = t.Steps() / t.stepsPerSecond;
                 EXPECT_EQ(static_cast<int>(samples.size()), TuneSamples(t));
-                // It loops: both ends are silent, so the seam does not click.
-                EXPECT_EQ(samples.front(), 0);
-                EXPECT_EQ(samples.back(), 0);
+                // It loops: both ends are all but silent, so the seam does not click.
+                EXPECT_LT(std::abs(samples.front()), kNearlySilent);
+                EXPECT_LT(std::abs(samples.back()), kNearlySilent);
             }
             EXPECT_NEAR(static_cast<double>(samples.size()) / kSynthRate, seconds, 2.0 / kSynthRate);
             EXPECT_GT(Peak(samples), 1000) << "silent";
+            EXPECT_LT(std::fabs(Mean(samples)), kCentred) << "carries DC";
 
             const std::vector<uint8_t> wav = EncodeWav(samples);
             ASSERT_EQ(wav.size(), 44 + 2 * samples.size());
@@ -177,11 +223,13 @@ TEST(Synth, ParametersShapeTheSound)
              EXPECT_EQ(s.front(), 0);
              EXPECT_EQ(s.back(), 0);
              EXPECT_LT(Peak(s, 0, tenth / 10), 3000) << "the attack starts low";
-             EXPECT_NEAR(Peak(s, tenth, 2 * tenth), 0.5 * 32767, 2.0) << "sustain at the volume";
+             EXPECT_NEAR(Peak(s, tenth, 2 * tenth), 0.5 * 32767, 0.02 * 32767) << "sustain at the volume";
              EXPECT_LT(Peak(s, s.size() - tenth / 10), 3000) << "the decay ends low";
          }},
-        {"no attack starts at once", "wave square\nattack 0\nsustain 0.01\ndecay 0.01\nvolume 1\n",
-         [&](const std::vector<int16_t>& s) { EXPECT_EQ(s.front(), 32767); }},
+        {"no attack is full within a cycle", "wave square\nattack 0\nsustain 0.01\ndecay 0.01\nvolume 1\n",
+         [&](const std::vector<int16_t>& s) { EXPECT_GT(Peak(s, 0, kSynthRate / 440), 0.97 * 32767); }},
+        {"a low-pass takes the top off", "wave saw\npitch 440 440\nsustain 0.5\ndecay 0.01\nlowpass 1000\n",
+         [&](const std::vector<int16_t>& s) { EXPECT_LT(PowerAbove(s, 3000.0), 0.001); }},
         {"vibrato wobbles the pitch", "wave triangle\npitch 440 440\nsustain 1\ndecay 0.001\nvibrato 2 5\n",
          [&](const std::vector<int16_t>& s) {
              // 5 wobbles a second: high in the first twentieth of a wobble after a quarter, low after three.
@@ -198,6 +246,30 @@ TEST(Synth, ParametersShapeTheSound)
         ASSERT_FALSE(s.empty());
         c.check(s);
     }
+}
+
+// Every wave at pitches from the bass to the top of the lead, and a slide across the band:
+// centred, peaking at its volume (the edges of a square overshoot by about 1%), and nothing at
+// or above the band limit, so nothing folds back from half the rate. A square drawn sample by
+// sample would fail the last: its edges put a fifth of its power up there.
+TEST(Synth, OscillatorsAreCentredAtTheirVolumeAndBandLimited)
+{
+    const char* waves[] = {"triangle", "saw", "square\nduty 0.5", "square\nduty 0.25", "square\nduty 0.125"};
+    const int pitches[] = {55, 220, 880, 3520};
+    for (const char* wave : waves) {
+        for (int hz : pitches) {
+            const std::string source = std::string("wave ") + wave + "\npitch " + std::to_string(hz) + " " +
+                                       std::to_string(hz) + "\nattack 0.01\nsustain 0.5\ndecay 0.01\nvolume 0.6\n";
+            SCOPED_TRACE(source);
+            const std::vector<int16_t> s = Render(source);
+            EXPECT_LT(std::fabs(Mean(s)), kCentred);
+            EXPECT_NEAR(Peak(s), 0.6 * 32767, 0.03 * 0.6 * 32767);
+            EXPECT_LT(PowerAbove(std::vector<int16_t>(s.begin() + kSynthRate / 50, s.end()), kBandLimitHz + 200.0), 1e-6);
+        }
+    }
+    const std::vector<int16_t> slide = Render("wave square\nduty 0.25\npitch 200 6000\nsustain 1\ndecay 0.01\nvolume 0.6\n");
+    EXPECT_LT(PowerAbove(slide, kBandLimitHz + 200.0), 1e-6);
+    EXPECT_LT(std::fabs(Mean(slide)), kCentred);
 }
 
 TEST(Synth, TuneStepsNotesHoldsAndRests)
@@ -222,7 +294,7 @@ TEST(Synth, TuneStepsNotesHoldsAndRests)
     const std::vector<int16_t> s = RenderTune(tune);
     const size_t step = kSynthRate / 5;
     ASSERT_EQ(s.size(), 8 * step);
-    EXPECT_EQ(Peak(s, 3 * step, 4 * step), 0) << "the rest is silent";
+    EXPECT_LT(Peak(s, 3 * step, 4 * step), kNearlySilent) << "the rest is silent";
     EXPECT_NEAR(Pitch(s, step / 2, 5 * step / 2), 261.63, 6.0);
     EXPECT_NEAR(Pitch(s, 4 * step, 6 * step), 440.0, 6.0);
     EXPECT_NEAR(Peak(s, step, 2 * step), 0.5 * 32767, 0.01 * 32767) << "the voice's volume";
@@ -230,6 +302,39 @@ TEST(Synth, TuneStepsNotesHoldsAndRests)
     // A hold after a rest, or first, is a rest.
     ASSERT_TRUE(ParseTune("voice a square\na - C4 . - D4\n", &tune, &error)) << error;
     EXPECT_EQ(tune.voices[0].stepLength, (std::vector<int>{0, 1, 0, 0, 1}));
+}
+
+// Sections: written once, played in the `play` order; `like` takes another section's lines and
+// replaces those of the voices it writes; a voice a section leaves out rests there; a hold
+// that opens a section is a rest. Voice settings shape each note.
+TEST(Synth, TuneSectionsPlayInOrderAndVary)
+{
+    Tune tune;
+    std::string error;
+    ASSERT_TRUE(ParseTune("speed 4\nvoice a square\nvoice b triangle\n"
+                          "section A\na C4 - D4 -\nb C3 - - -\n"
+                          "section B like A\na E4 . - F4\n"
+                          "section C\nb - G3 . .\n"
+                          "play A B C A\n",
+                          &tune, &error))
+        << error;
+    ASSERT_EQ(tune.Steps(), 16);
+    EXPECT_EQ(tune.voices[0].stepLength, (std::vector<int>{2, 0, 2, 0, 1, 0, 0, 1, 0, 0, 0, 0, 2, 0, 2, 0}));
+    EXPECT_EQ(tune.voices[1].stepLength, (std::vector<int>{4, 0, 0, 0, 4, 0, 0, 0, 0, 1, 0, 0, 4, 0, 0, 0}));
+    EXPECT_NEAR(tune.voices[0].stepHz[4], 329.63, 0.01);
+
+    // Without a play line the sections play as written, once.
+    ASSERT_TRUE(ParseTune("voice a square\nsection X\na C4\nsection Y\na D4 E4\n", &tune, &error)) << error;
+    EXPECT_EQ(tune.Steps(), 3);
+
+    // attack, decay to a sustain level, and a low-pass, each heard.
+    ASSERT_TRUE(ParseTune("speed 1\nvoice a saw volume 0.5 attack 0.2 decay 0.2 sustain 0.4 lowpass 800\na A4\n", &tune, &error))
+        << error;
+    const std::vector<int16_t> s = RenderTune(tune);
+    const size_t tenth = kSynthRate / 10;
+    EXPECT_LT(Peak(s, 0, tenth / 2), 0.2 * 32767) << "rising";
+    EXPECT_NEAR(Peak(s, 6 * tenth, 8 * tenth), 0.4 * Peak(s, tenth * 2, tenth * 5 / 2), 0.05 * 32767) << "held at its sustain";
+    EXPECT_LT(PowerAbove(s, 3000.0), 0.001) << "the low-pass";
 }
 
 TEST(Synth, BadSourcesSayTheLineAndWhy)
@@ -254,6 +359,11 @@ TEST(Synth, BadSourcesSayTheLineAndWhy)
         {true, "voice a square\nvoice b saw\na C4 D4\nb C4\n", "line 4: voice \"b\" has 1 steps"},
         {true, "voice a square\nvoice a saw\n", "line 2: a second voice"},
         {true, "voice a square loud 2\n", "line 1: bad voice setting"},
+        {true, "voice a square sustain 2\n", "line 1: bad voice setting"},
+        {true, "voice a square\nsection A\nsection A\n", "line 3: a second section \"A\""},
+        {true, "voice a square\nsection B like A\n", "line 2: no section \"A\" above"},
+        {true, "voice a square\nsection A\na C4\nplay A Z\n", "line 4: no section \"Z\" to play"},
+        {true, "voice a square\nvoice b square\nsection A\na C4 C4\nb C4\nsection B\na C4\n", "line 5: voice \"b\" has 1 steps"},
         {true, "speed 0\n", "line 1: speed is"},
         {true, "voice a square\n", "line 1: no steps"},
         {true, "# nothing\n", "line 1: no voice"},

@@ -10,6 +10,9 @@
 #include <vector>
 
 constexpr int kSynthRate = 22050;  // samples per second of every file the game loads
+// No tone has a partial at or above this: the waves are summed from their harmonics below it, so
+// nothing folds back from half the rate (no aliasing). The harmonics roll off gently towards it.
+constexpr double kBandLimitHz = 10000.0;
 
 enum class Wave { Square, Triangle, Saw, Noise };
 
@@ -25,6 +28,7 @@ struct Effect {
     double vibratoDepth = 0.0;   // semitones either way
     double vibratoRate = 0.0;    // wobbles per second
     double volume = 0.5;         // 0 to 1 of full scale
+    double lowpassHz = 0.0;      // a gentle two-pole low-pass from this pitch; 0 none
 };
 
 // One voice of a tune: its instrument and its line of steps.
@@ -33,12 +37,16 @@ struct TuneVoice {
     Wave wave = Wave::Square;
     double duty = 0.5;           // square only
     double volume = 0.3;         // 0 to 1 of full scale
-    double decay = 0.0;          // seconds a note takes to fade out; 0 holds it to its end
+    double attack = 0.0;         // seconds a note takes to rise (at least a few ms, so it never clicks)
+    double decay = 0.0;          // seconds a note takes to fall to its sustain; 0 holds it full to its end
+    double sustain = 0.0;        // 0 to 1: the level a note holds after its decay
+    double lowpassHz = 0.0;      // a gentle two-pole low-pass from this pitch; 0 none
     std::vector<double> stepHz;  // per step: the pitch of a note starting there, 0 none
     std::vector<int> stepLength; // per step: steps the note starting there lasts, 0 none
 };
 
-// A tune: voices played together, a fixed number of steps per second. It loops as a whole.
+// A tune: voices played together, a fixed number of steps per second, its sections already laid
+// out in the order they are heard. It loops as a whole.
 struct Tune {
     double stepsPerSecond = 8.0;
     std::vector<TuneVoice> voices;

@@ -28,14 +28,18 @@ long long NowMs()
     return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
 }
 
-// The first mapped child of the root window named `name`, or 0. A window that is not mapped
-// yet has no contents to take a picture of.
-Window FindNamed(Display* display, const char* name)
+// A window manager puts a client inside a frame of its own (and openbox the frame inside one more
+// window): a window is looked for this deep below the root.
+constexpr int kFrameDepth = 3;
+
+// The first mapped window named `name` at most `depth` levels below `under`, or 0. A window
+// that is not mapped yet has no contents to take a picture of.
+Window FindNamed(Display* display, Window under, const char* name, int depth)
 {
     Window root, parent, *children = nullptr;
     unsigned int count = 0;
     Window found = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return 0;
+    if (depth == 0 || XQueryTree(display, under, &root, &parent, &children, &count) == 0) return 0;
     for (unsigned int i = 0; i < count && found == 0; i++) {
         char* windowName = nullptr;
         if (XFetchName(display, children[i], &windowName) != 0 && windowName != nullptr) {
@@ -45,6 +49,7 @@ Window FindNamed(Display* display, const char* name)
                 found = children[i];
             XFree(windowName);
         }
+        if (found == 0) found = FindNamed(display, children[i], name, depth - 1);
     }
     if (children != nullptr) XFree(children);
     return found;
@@ -73,7 +78,7 @@ int main(int argc, char** argv)
     Window candidate = 0;
     long long seenSince = 0;
     while (NowMs() <= deadline) {
-        const Window window = FindNamed(display, name);
+        const Window window = FindNamed(display, DefaultRootWindow(display), name, kFrameDepth);
         if (window != candidate) {
             candidate = window;
             seenSince = NowMs();
@@ -81,7 +86,7 @@ int main(int argc, char** argv)
             if (stopPid > 0) {
                 kill(stopPid, SIGSTOP);
                 // Gone between the last look and the stop: let the program go on and look again.
-                if (FindNamed(display, name) != window) {
+                if (FindNamed(display, DefaultRootWindow(display), name, kFrameDepth) != window) {
                     kill(stopPid, SIGCONT);
                     candidate = 0;
                     continue;

@@ -10,6 +10,7 @@
 e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 e2e_work=""
 e2e_xvfb_pid=""
+e2e_wm_pid=""
 e2e_game_pid=""
 e2e_watchdog_pid=""
 e2e_failed=0
@@ -37,6 +38,9 @@ e2e_cleanup()
         kill -TERM "$e2e_game_pid" 2>/dev/null
         sleep 0.2
         kill -KILL "$e2e_game_pid" 2>/dev/null
+    fi
+    if [ -n "$e2e_wm_pid" ] && kill -0 "$e2e_wm_pid" 2>/dev/null; then
+        kill -TERM "$e2e_wm_pid" 2>/dev/null
     fi
     if [ -n "$e2e_xvfb_pid" ] && kill -0 "$e2e_xvfb_pid" 2>/dev/null; then
         kill -TERM "$e2e_xvfb_pid" 2>/dev/null
@@ -88,6 +92,25 @@ e2e_start_xvfb()
     [ -s "$displayfile" ] || e2e_fail "Xvfb gave no display number"
     export DISPLAY=":$(head -n1 "$displayfile")"
     e2e_log "Xvfb on $DISPLAY (pid $e2e_xvfb_pid)"
+}
+
+# A window manager (openbox) on the running X server, as a desktop has one: it frames, places and
+# focuses windows. Its configuration and cache are the run's own. Fails when it is not installed
+# or does not take the screen within 10 s.
+e2e_start_wm()
+{
+    command -v openbox >/dev/null || e2e_fail "openbox is not installed"
+    XDG_CONFIG_HOME="$e2e_work/wm-config" XDG_CACHE_HOME="$e2e_work/wm-cache" HOME="$e2e_work" \
+        openbox --sm-disable >"$e2e_work/wm.log" 2>&1 &
+    e2e_wm_pid=$!
+    for _ in $(seq 100); do
+        # A window manager names itself on the root window once it manages the screen.
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        kill -0 "$e2e_wm_pid" 2>/dev/null || e2e_fail "openbox did not start: $(cat "$e2e_work/wm.log")"
+        sleep 0.1
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || e2e_fail "openbox did not take the screen"
+    e2e_log "openbox on $DISPLAY (pid $e2e_wm_pid)"
 }
 
 # Starts GAME (a command) in directory DIR with any further arguments as its options, its

@@ -9,6 +9,10 @@
 //   readscreen result SCREENSHOT.bmp Images/num.bmp
 //     the result screen with its picture at rest: prints "score S", exits 0; exits 1 ("none")
 //     when the label is not there.
+//   readscreen text SCREENSHOT.bmp Images/font.bmp X Y N
+//     N cells of 8x8 from (X, Y) read as text with the glyph sheet: each cell prints the character
+//     whose glyph it shows, "#" for the life marker (the sheet's first cell, where a space would
+//     be) and "?" for no glyph; exits 0.
 // Both exit 3 when a digit cell shows no digit.
 #include <SDL.h>
 
@@ -37,6 +41,10 @@ constexpr Label kStatusLabels[] = {
     {234, {{96, 16, 8, 8}, {72, 16, 8, 8}, {48, 16, 8, 8}, {40, 16, 8, 8}}, 4},                   // LIFE
 };
 constexpr Cell kLifeMarker = {0, 0, 8, 8};
+constexpr int kFirstCode = 32;         // the sheet's first cell
+constexpr int kCellsPerRow = 16;
+constexpr char kMarkerShown = '#';
+constexpr char kNoGlyph = '?';
 
 // Result screen at rest (picture top at row 1): the label and six 21x32 digits of num.bmp, drawn
 // with black as the colour key, so only the sheet's non-black pixels say anything.
@@ -118,6 +126,25 @@ int ReadStatus(SDL_Surface* shot, SDL_Surface* font)
     return time < 0 || score < 0 ? 3 : 0;
 }
 
+// Every cell of the sheet is tried; the first that matches names the character. The sheet's first
+// cell is the life marker, not a space.
+int ReadText(SDL_Surface* shot, SDL_Surface* font, int x, int y, int count)
+{
+    const int cells = font->w / kGlyph * (font->h / kGlyph);
+    for (int i = 0; i < count; i++) {
+        char shown = kNoGlyph;
+        for (int c = 0; c < cells; c++) {
+            const Cell cell = {c % kCellsPerRow * kGlyph, c / kCellsPerRow * kGlyph, kGlyph, kGlyph};
+            if (Shows(shot, x + kGlyph * i, y, font, cell, false) < 0) continue;
+            shown = c == 0 ? kMarkerShown : static_cast<char>(kFirstCode + c);
+            break;
+        }
+        std::putchar(shown);
+    }
+    std::putchar('\n');
+    return 0;
+}
+
 int ReadResult(SDL_Surface* shot, SDL_Surface* num)
 {
     if (Shows(shot, kResultLabelX, kResultRow, num, kResultLabel, true) <= 0) {
@@ -134,8 +161,10 @@ int main(int argc, char** argv)
 {
     const bool status = argc == 4 && std::strcmp(argv[1], "status") == 0;
     const bool result = argc == 4 && std::strcmp(argv[1], "result") == 0;
-    if (!status && !result) {
-        std::fprintf(stderr, "usage: readscreen status|result SCREENSHOT.bmp SHEET.bmp\n");
+    const bool text = argc == 7 && std::strcmp(argv[1], "text") == 0;
+    if (!status && !result && !text) {
+        std::fprintf(stderr, "usage: readscreen status|result SCREENSHOT.bmp SHEET.bmp\n"
+                             "       readscreen text SCREENSHOT.bmp FONT.bmp X Y N\n");
         return 2;
     }
     SDL_Surface* shot = SDL_LoadBMP(argv[2]);
@@ -144,7 +173,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "readscreen: cannot load %s\n", shot == nullptr ? argv[2] : argv[3]);
         return 2;
     }
-    const int code = status ? ReadStatus(shot, sheet) : ReadResult(shot, sheet);
+    int code;
+    if (text)
+        code = ReadText(shot, sheet, std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
+    else
+        code = status ? ReadStatus(shot, sheet) : ReadResult(shot, sheet);
     SDL_FreeSurface(sheet);
     SDL_FreeSurface(shot);
     return code;

@@ -3,7 +3,7 @@
 # XTEST, the window closed through its close request, the numbers read back from screenshots.
 #
 #   window-tests.sh CASE        CASE: start, title, play, pause, stage, demo, lostdisplay, nodisplay, tallicon,
-#                               scale3, defaultscale, fullscreen, smallscreen
+#                               scale3, defaultscale, fullscreen, smallscreen, heldf11, centred, notice
 # Environment: FARRUN_BINARY (the game), FARRUN_DATA_DIR (its data directory), FARRUN_E2E_TOOLS
 # (catchwindow, wmclose, readscreen), and optionally FARRUN_E2E_KEEP and FARRUN_E2E_EXPECT_SDL
 # (see lib.sh).
@@ -178,11 +178,12 @@ same_outside_best_line()
 }
 
 # A stage to the end, the result screen, R: a new game from the title; its result, E: the end.
+# The designed screens: with the comforts R would skip the new title.
 case_stage()
 {
     e2e_begin 280
     e2e_start_xvfb
-    e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY"
+    e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY" --classic
     e2e_catch_window
     e2e_check_runtime
     e2e_start_play "$font"
@@ -210,13 +211,14 @@ case_stage()
 }
 
 # A stage played by keys with --record, then shown again with --playdemo: the same score on both
-# result screens, and the playback says it ended as recorded.
+# result screens, and the playback says it ended as recorded. Around the stage, the designed
+# screens, whose lockouts the waits below were made for.
 case_demo()
 {
     e2e_begin 290
     e2e_start_xvfb
     local demo=$e2e_work/run.demo recorded shown
-    e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY" --record "$demo"
+    e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY" --classic --record "$demo"
     e2e_catch_window
     e2e_check_runtime
     e2e_start_play "$font"
@@ -231,7 +233,7 @@ case_demo()
     [ "$GAME_STATUS" = 1 ] || e2e_fail "exit status $GAME_STATUS after E, not 1"
     mv "$e2e_work/out.txt" "$e2e_work/record-out.txt"
 
-    e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY" --playdemo "$demo"
+    e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY" --classic --playdemo "$demo"
     e2e_catch_window
     play_until_result playback
     shown=$(e2e_read_result playback-result "$num") || e2e_fail "no result screen after the playback"
@@ -445,7 +447,154 @@ case_smallscreen()
     close_and_expect_off
 }
 
+# The status line of play in a fullscreen 3x picture (on 1280x800, at 10,25) or in the 2x window
+# (840x500) on the same desktop, from shot NAME. Sets SHOWN; fails without one.
+scaled_status()
+{
+    local name=$1 where=$2 saved=$WINDOW
+    if [ "$where" = full ]; then
+        WINDOW=root
+        e2e_shot "$name"
+        WINDOW=$saved
+        e2e_unscale "$name" 3 10 25
+    else
+        e2e_shot "$name"
+        e2e_unscale "$name" 2 0 0
+    fi
+    SHOWN=$(e2e_read_status "$name-1x" "$font") || e2e_fail "no status line in $name: $SHOWN"
+}
+
+# A Right held across F11 walks on (the comforts' default and the mend alike): the score rises in
+# fullscreen, and again back in the window, with no new press of the key. Up is held with it: the
+# runner hops over what would stop it (a full charge jumps, and jumps again on landing). A window
+# manager runs, as on a desktop: it is what puts a fullscreen window at the screen's corner
+# (SDL 2 under sdl12-compat leaves that to it).
+case_heldf11()
+{
+    e2e_begin 100
+    e2e_start_xvfb 1280x800
+    e2e_start_wm
+    e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY"
+    e2e_catch_window
+    e2e_check_runtime
+    [ "$(window_geometry)" = 840x500 ] || e2e_fail "window is $(window_geometry), not 840x500"
+    start_play_scaled "$WINDOW" 2 0 0
+    e2e_keydown Up
+    e2e_keydown Right
+    sleep 0.5
+    e2e_key F11
+    find_window_sized 1280x800
+    sleep 0.5
+    local a b c d
+    scaled_status full-a full
+    a=$SHOWN
+    sleep 1.5
+    scaled_status full-b full
+    b=$SHOWN
+    e2e_log "fullscreen, Right held: $a, then $b"
+    [ "$(field "$b" score)" -gt "$(field "$a" score)" ] || e2e_fail "the runner stood after F11: $a, then $b"
+    e2e_key F11
+    find_window_sized 840x500
+    sleep 0.5
+    scaled_status window-c window
+    c=$SHOWN
+    sleep 1.5
+    scaled_status window-d window
+    d=$SHOWN
+    e2e_keyup Right
+    e2e_keyup Up
+    e2e_log "window again, Right held: $c, then $d"
+    [ "$(field "$d" score)" -gt "$(field "$c" score)" ] || e2e_fail "the runner stood after F11 back: $c, then $d"
+    close_and_expect_off
+    [ "$(grep -c '^open$' "$e2e_work/out.txt")" = 1 ] || e2e_fail "a new game was built"
+}
+
+# The window's place on the screen: "left top right bottom frame-width frame-height", where the
+# frame is what a window manager adds around it (_NET_FRAME_EXTENTS; none without one).
+window_edges()
+{
+    local x y w h extents l=0 r=0 t=0 b=0
+    read -r x y w h < <(xwininfo -id "$WINDOW" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print x, y, w, h }')
+    extents=$(xprop -id "$WINDOW" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+    [ -n "$extents" ] && IFS=, read -r l r t b <<<"$extents"
+    echo "$x $y $((x + w)) $((y + h)) $((l + r)) $((t + b))"
+}
+
+# Fails unless the window stands in the middle of a W x H screen: to a pixel of rounding, and
+# moved by no more than its frame where a window manager frames it (the game asks for the middle;
+# the manager may put its frame's corner, not the window's, where the game asked).
+expect_centred()
+{
+    local sw=$1 sh=$2 what=$3 left top right bottom fw fh
+    read -r left top right bottom fw fh < <(window_edges)
+    e2e_log "$what: window from $left,$top to $right,$bottom on ${sw}x$sh, frame adds ${fw}x$fh"
+    local dx=$((left - (sw - right))) dy=$((top - (sh - bottom)))
+    [ "${dx#-}" -le $((2 * fw + 1)) ] && [ "${dy#-}" -le $((2 * fh + 1)) ] \
+        || e2e_fail "$what: the window is not centred (from $left,$top to $right,$bottom on ${sw}x$sh)"
+}
+
+# The window opens in the middle of the desktop, and comes back there after fullscreen; with a
+# window manager (openbox) as a desktop has one, and with none (the window where the game put it).
+case_centred()
+{
+    e2e_begin 100
+    e2e_start_xvfb 1280x800
+    [ "${1:-}" = wm ] && e2e_start_wm
+    e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY"
+    e2e_catch_window
+    e2e_check_runtime
+    e2e_wait_line open 10
+    find_window_sized 840x500
+    expect_centred 1280 800 "opened"
+    xdotool mousemove --window "$WINDOW" 200 120
+    e2e_key F11
+    find_window_sized 1280x800
+    xdotool mousemove --window "$WINDOW" 200 120
+    e2e_key F11
+    find_window_sized 840x500
+    sleep 0.5   # a window manager places the window after it is mapped
+    expect_centred 1280 800 "back from fullscreen"
+    close_and_expect_off
+}
+
+# The pause notice leaves the picture as it was where its text has a space, in both modes: every
+# cell of it read back from the screen is its letter, and no space shows the life marker.
+case_notice()
+{
+    e2e_begin 120
+    e2e_start_xvfb
+    local expected="PAUSED - P, PAUSE, ESC: RESUME - Q: QUIT" mode shown i want got
+    for mode in "" --classic; do
+        # shellcheck disable=SC2086  # no option for the default
+        e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY" $mode
+        e2e_catch_window
+        e2e_check_runtime
+        # Space once a second until play shows: the designed title's lockout counts passes, which
+        # SDL 2 under sdl12-compat runs slowly.
+        start_play_scaled "$WINDOW" 1 0 0
+        e2e_key p
+        sleep 0.5
+        e2e_shot "notice$mode"
+        shown=$("$FARRUN_E2E_TOOLS/readscreen" text "$e2e_work/notice$mode.bmp" "$font" 10 22 ${#expected})
+        e2e_log "${mode:-default}: the notice reads \"$shown\""
+        for ((i = 0; i < ${#expected}; i++)); do
+            want=${expected:i:1}
+            got=${shown:i:1}
+            if [ "$want" = " " ]; then
+                [ "$got" != "#" ] || e2e_fail "${mode:-default}: a life marker where the notice has a space: \"$shown\""
+            else
+                [ "$got" = "$want" ] || e2e_fail "${mode:-default}: the notice reads \"$shown\", not \"$expected\""
+            fi
+        done
+        e2e_key q
+        e2e_wait_exit 10
+        [ "$GAME_STATUS" = 1 ] || e2e_fail "exit status $GAME_STATUS after Q while paused, not 1"
+    done
+}
+
 case "${1:-}" in
-start | title | play | pause | stage | demo | lostdisplay | nodisplay | tallicon | scale3 | defaultscale | fullscreen | smallscreen) "case_$1" ;;
-*) echo "usage: $0 start|title|play|pause|stage|demo|lostdisplay|nodisplay|tallicon|scale3|defaultscale|fullscreen|smallscreen" >&2; exit 2 ;;
+start | title | play | pause | stage | demo | lostdisplay | nodisplay | tallicon | scale3 | defaultscale | fullscreen | smallscreen | heldf11 | notice) "case_$1" ;;
+centred) case_centred "${2:-}" ;;
+*) echo "usage: $0 start|title|play|pause|stage|demo|lostdisplay|nodisplay|tallicon|scale3|defaultscale|fullscreen|smallscreen|heldf11|notice|centred [wm]" >&2; exit 2 ;;
 esac

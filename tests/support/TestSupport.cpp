@@ -11,8 +11,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 #include <chrono>
@@ -570,6 +572,50 @@ KeyedRun PlayKeyedGames(int games, const std::vector<std::string>& arguments,
     std::vector<std::string> classic = {"--classic"};
     classic.insert(classic.end(), arguments.begin(), arguments.end());
     const ProgramRun program = RunProgram(script, games * kGiveUpFlips + 1, classic);
+    run.exitCode = program.status;
+    run.output = program.out;
+    return run;
+}
+
+KeyedRun PlayKeyedGamesWithComforts(
+    int games, const std::vector<std::string>& arguments, const std::function<void(int game, int frame)>& keys,
+    const std::function<void(int game, bool play, int count, SDL_Surface* screen)>& watch)
+{
+    constexpr int kGiveUpFlips = 20000;   // a plan out of step closes the window rather than hang
+    KeyedRun run;
+    testClock.Reset();
+    testBlits.Reset();
+    testBlits.on = true;
+    int game = 1, flips = 0, frames = 0;
+    bool inPlay = false, pastPlay = false;
+    testClock.onDelay = [&](Uint32) {
+        if (inPlay) return;
+        if (!pastPlay) PushKeyDown(SDLK_SPACE);
+        else PushKeyDown(game < games ? SDLK_r : SDLK_e);
+    };
+    const auto script = [&](const ProgramFlip& f) {
+        bool play = false;
+        for (const BlitLog::Blit& b : testBlits.blits) play = play || b.src->format->Amask != 0;
+        testBlits.blits.clear();
+        if (play && !inPlay) {
+            if (pastPlay && game < games) game++;
+            frames = 0;
+            pastPlay = false;
+        }
+        if (!play && inPlay) {
+            run.frames.push_back(frames);
+            pastPlay = true;
+            flips = 0;
+        }
+        inPlay = play;
+        if (play) frames++;
+        else flips++;
+        if (watch) watch(game, play, play ? frames : flips, f.screen);
+        if (play) keys(game, frames + 1);
+    };
+    const ProgramRun program = RunProgram(script, games * kGiveUpFlips + 1, arguments);
+    testClock.onDelay = nullptr;
+    testBlits.Reset();
     run.exitCode = program.status;
     run.output = program.out;
     return run;

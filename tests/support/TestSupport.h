@@ -236,6 +236,14 @@ KeyedRun PlayKeyedGames(int games, const std::vector<std::string>& arguments,
                         const std::function<void(int game, int frame)>& keys,
                         const std::function<void(int game, bool play, int count, SDL_Surface* screen)>& watch = nullptr);
 
+// The same with the program's comforts on (no --classic): the screens are paced by the clock and
+// rest without flipping, so their keys go in at every wait of a screen (space on the title, R or E
+// on the result), and a flip is a frame of play when it drew the composed terrain. R plays again
+// at once. watch's count on a screen is its flips so far.
+KeyedRun PlayKeyedGamesWithComforts(
+    int games, const std::vector<std::string>& arguments, const std::function<void(int game, int frame)>& keys,
+    const std::function<void(int game, bool play, int count, SDL_Surface* screen)>& watch = nullptr);
+
 // Runs FarrunMain with the arguments (after the program's name); standard output and error
 // captured.
 struct ProgramOutput {
