@@ -302,7 +302,7 @@ TEST(Comfort, RetryStartsPlayAtOnce)
             if (testClock.now < last) game++;
             last = testClock.now;
             bool terrain = false;
-            for (const BlitLog::Blit& b : testBlits.blits) terrain = terrain || b.src->format->Amask != 0;
+            for (const BlitLog::Blit& b : testBlits.blits) terrain = terrain || b.srcAlpha;
             if (!terrain && game == 2) screenFlips2++;
             testBlits.blits.clear();
             PushKeyDown(SDLK_r);

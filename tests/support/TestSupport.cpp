@@ -116,7 +116,10 @@ const bool kSeamsSet = [] {
 extern "C" int SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect)
 {
     if (testBlits.on)
-        testBlits.blits.push_back({src, dst, dstRect ? dstRect->x : 0, dstRect ? dstRect->y : 0});
+        testBlits.blits.push_back({src, dst, dstRect ? dstRect->x : 0, dstRect ? dstRect->y : 0,
+                                   src != nullptr && src->format->Amask != 0,
+                                   src != nullptr && src->format->Amask != 0 && src->w == kScreenWidth &&
+                                       src->h == kScreenHeight});
     return RealSdl<int (*)(SDL_Surface*, SDL_Rect*, SDL_Surface*, SDL_Rect*)>("SDL_UpperBlit")(src, srcRect, dst,
                                                                                               dstRect);
 }
@@ -595,7 +598,7 @@ KeyedRun PlayKeyedGamesWithComforts(
     };
     const auto script = [&](const ProgramFlip& f) {
         bool play = false;
-        for (const BlitLog::Blit& b : testBlits.blits) play = play || b.src->format->Amask != 0;
+        for (const BlitLog::Blit& b : testBlits.blits) play = play || b.composedImage;
         testBlits.blits.clear();
         if (play && !inPlay) {
             if (pastPlay && game < games) game++;

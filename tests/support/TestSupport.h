@@ -39,6 +39,9 @@ struct BlitLog {
         SDL_Surface* src;
         SDL_Surface* dst;
         int x, y;                    // destination position asked for
+        bool srcAlpha;               // the source had an alpha channel (read at the blit: the
+                                     // source may be freed before the log is looked at)
+        bool composedImage;          // the source was a whole picture with alpha: the composed terrain
     };
     bool on = false;
     std::vector<Blit> blits;
