@@ -28,6 +28,8 @@ endfunction()
 
 farrun_window_test(Start start 90)
 farrun_window_test(Title title 120)
+# The designed title is unpaced: on sdl12-compat it once rested before the key came.
+set_property(TEST Window.Title APPEND PROPERTY LABELS classic-sdl)
 farrun_window_test(Play play 120)
 farrun_window_test(Pause pause 120)
 # Two whole stages of about 64 s each: the game paces itself to 16 ms a frame.
