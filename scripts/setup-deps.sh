@@ -8,7 +8,7 @@ packages=(
   libsdl1.2-dev            # the game's one dependency
   libgtest-dev             # unit tests
   libbenchmark-dev         # bench/
-  xvfb xauth xdotool imagemagick libx11-dev   # real-window tests and screenshots
+  xvfb xauth xdotool imagemagick libx11-dev libxdamage-dev   # real-window tests and screenshots
   openbox x11-utils        # a window manager for the desktop-like window tests; xprop, xwininfo
   man-db                   # the install test finds the manual page with man
   clang libclang-rt-14-dev # sanitizers and the fuzz targets

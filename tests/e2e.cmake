@@ -7,7 +7,7 @@ set(FARRUN_E2E_TOOLS ${CMAKE_CURRENT_BINARY_DIR}/e2e)
 
 add_executable(catchwindow e2e/catchwindow.cpp)
 add_executable(wmclose e2e/wmclose.cpp)
-target_link_libraries(catchwindow PRIVATE X11::X11)
+target_link_libraries(catchwindow PRIVATE X11::X11 X11::Xdamage)
 target_link_libraries(wmclose PRIVATE X11::X11)
 add_executable(readscreen e2e/readscreen.cpp)
 target_link_libraries(readscreen PRIVATE PkgConfig::SDL)
@@ -28,8 +28,6 @@ endfunction()
 
 farrun_window_test(Start start 90)
 farrun_window_test(Title title 120)
-# The designed title is unpaced: on sdl12-compat it once rested before the key came.
-set_property(TEST Window.Title APPEND PROPERTY LABELS classic-sdl)
 farrun_window_test(Play play 120)
 farrun_window_test(Pause pause 120)
 # Two whole stages of about 64 s each: the game paces itself to 16 ms a frame.

@@ -120,11 +120,15 @@ e2e_start_wm()
 # the sanitizers is told to pass over what libX11 keeps to the end (lsan-x11.supp).
 e2e_start_game()
 {
+    local stopped=""
+    if [ "$1" = --stopped ]; then stopped=1; shift; fi
     local dir=$1 game=$2
     shift 2
     local lsan="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$e2e_dir/lsan-x11.supp"
     # The best score and the settings are kept in the run's own directories, never the user's.
-    ( cd "$dir" && exec env -u SDL_VIDEODRIVER XDG_DATA_HOME="$e2e_work/data" XDG_CONFIG_HOME="$e2e_work/config" LSAN_OPTIONS="$lsan" "$game" "$@" \
+    # --stopped: the process stops itself before the game starts, for `e2e_catch_window stop`.
+    ( if [ -n "$stopped" ]; then kill -STOP "$BASHPID"; fi
+      cd "$dir" && exec env -u SDL_VIDEODRIVER XDG_DATA_HOME="$e2e_work/data" XDG_CONFIG_HOME="$e2e_work/config" LSAN_OPTIONS="$lsan" "$game" "$@" \
         >"$e2e_work/out.txt" 2>"$e2e_work/err.txt" ) &
     e2e_game_pid=$!
     e2e_log "game started (pid $e2e_game_pid) in $dir"
@@ -159,8 +163,9 @@ e2e_check_runtime()
     fi
 }
 
-# Waits for the game's window and sets WINDOW. With "stop", the game is stopped (SIGSTOP) the
-# moment its window is there, still on its first title passes; e2e_resume lets it go on.
+# Waits for the game's window and sets WINDOW. With "stop" (the game started with --stopped),
+# the game is let go and stopped again the moment it first draws into its window, at most a pass
+# or two into its title; e2e_resume lets it go on.
 e2e_catch_window()
 {
     local stop=${1:-}
@@ -240,13 +245,15 @@ e2e_wait_line()
 
 # Waits until two shots a quarter second apart are the same and keeps that picture as NAME.
 # Title and result pictures come to rest after 428 passes; keys count after 500 and 600.
-# Passes are not paced, so these are waits in real time, checked against the pictures.
+# Passes are not paced, so these are waits in real time, checked against the pictures. A window
+# of one colour is not at rest: it is still blank while the game loads its pictures.
 e2e_wait_still()
 {
     local name=$1 seconds=$2 previous="" i
     for i in $(seq $((seconds * 4))); do
         e2e_shot "$name-$i"
-        if [ -n "$previous" ] && e2e_same_shot "$previous" "$name-$i"; then
+        if [ -n "$previous" ] && e2e_same_shot "$previous" "$name-$i" \
+            && [ "$(identify -format %k "$e2e_work/$name-$i.bmp")" -gt 1 ]; then
             cp "$e2e_work/$name-$i.bmp" "$e2e_work/$name.bmp"
             return 0
         fi

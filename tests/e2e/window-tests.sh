@@ -53,15 +53,16 @@ case_title()
     e2e_begin 90
     e2e_start_xvfb
     # The designed title: its lockout counts passes, which a stopped game does not run.
-    e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY" --classic
+    e2e_start_game --stopped "$FARRUN_DATA_DIR" "$FARRUN_BINARY" --classic
     e2e_catch_window stop
     e2e_check_runtime
-    # The game is stopped on its first passes: the key waits in its queue and is read at once.
+    # The game is stopped at its first drawing: the key waits in its queue and is read at once.
     e2e_shot frozen
     e2e_key Right
     e2e_resume
     e2e_wait_still title 20
-    # Still before pass 428 when the key came, so well inside the 500-pass lockout.
+    # The picture was still dropping in (it rests from pass 428), so the key came well inside
+    # the 500-pass lockout.
     if e2e_same_shot frozen title; then e2e_fail "the title was already at rest when the key was sent"; fi
     sleep 1
     e2e_shot after-lockout
