@@ -1,14 +1,38 @@
 #include "Pause.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "RunState.h"
 
 namespace {
 // The glyph sheet: 8x8 cells in character-code order from the space, 16 to a row.
-constexpr int kGlyph = 8;
+constexpr int kGlyph = kPauseGlyph;
 constexpr int kFirstCode = 32;
 constexpr int kCellsPerRow = 16;
+constexpr int kLastCode = 127;   // the sheet's 6 rows hold the codes up to this one
+static_assert(kPauseTextColumns * kGlyph + kPauseTextX <= kScreenWidth, "the notice fits on the screen");
+
+// A key as the notice names it: SDL's name in capitals, with Escape short.
+std::string NoticeKeyName(const BoundKey& key)
+{
+    if (key.key == SDLK_ESCAPE && !key.alt) return "ESC";
+    std::string name = KeyName(key);
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+// "P, PAUSE, ESC": the action's keys in their order.
+std::string NoticeKeyList(const BoundKey (&keys)[kMaxBoundKeys])
+{
+    std::string list;
+    for (const BoundKey& key : keys) {
+        if (key.key == SDLK_UNKNOWN) continue;
+        if (!list.empty()) list += ", ";
+        list += NoticeKeyName(key);
+    }
+    return list;
+}
 
 // Runs f(rowBytes, offset) over the screen rows the notice covers, with the screen locked.
 template <typename F>
@@ -21,6 +45,14 @@ void EachCoveredRow(SDL_Surface* screen, F f)
         f(pixels + y * screen->pitch, static_cast<size_t>(i) * rowBytes, rowBytes);
     if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
 }
+}
+
+std::string PauseNoticeText(const KeyBindings& bindings)
+{
+    const std::string text = "PAUSED - " + NoticeKeyList(bindings.keys[static_cast<int>(KeyAction::kPause)]) +
+                             ": RESUME - " + NoticeKeyList(bindings.keys[static_cast<int>(KeyAction::kQuitPaused)]) +
+                             ": QUIT";
+    return text.substr(0, kPauseTextColumns);
 }
 
 bool IsPauseKey(SDLKey key) { return KeyMeans(KeyAction::kPause, key); }
@@ -42,11 +74,12 @@ void PauseNotice::Show(CSprite& font, SDL_Surface* screen)
 {
     covered.assign(static_cast<size_t>(kGlyph) * screen->w * screen->format->BytesPerPixel, 0);
     EachCoveredRow(screen, [&](Uint8* row, size_t at, int bytes) { std::memcpy(covered.data() + at, row, bytes); });
-    const size_t length = std::strlen(kPauseText);
-    for (size_t i = 0; i < length; i++) {
+    const std::string text = PauseNoticeText(CurrentRun().keyBindings);
+    for (size_t i = 0; i < text.size(); i++) {
         // The space's cell holds the life marker: a space leaves the screen as it was.
-        const int cell = static_cast<unsigned char>(kPauseText[i]) - kFirstCode;
-        if (cell <= 0) continue;
+        const int code = static_cast<unsigned char>(text[i]);
+        if (code <= kFirstCode || code > kLastCode) continue;
+        const int cell = code - kFirstCode;
         font.Draw(kPauseTextX + kGlyph * static_cast<int>(i), kPauseTextY, cell % kCellsPerRow * kGlyph,
                   cell / kCellsPerRow * kGlyph, kGlyph, kGlyph, screen);
     }

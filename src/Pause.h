@@ -3,8 +3,10 @@
 
 #include <SDL.h>
 
+#include <string>
 #include <vector>
 
+#include "KeyBindings.h"
 #include "SpriteClass.h"
 
 // P, Pause and Esc (or the keys bound instead) pause play, and the same keys resume it.
@@ -32,9 +34,15 @@ public:
     void Hide(SDL_Surface* screen);
 };
 
-// The notice's text and where it stands, for the tests that read it back.
+// The notice's text with the default keys, and where it stands, for the tests that read it back.
 constexpr const char* kPauseText = "PAUSED - P, PAUSE, ESC: RESUME - Q: QUIT";
 constexpr int kPauseTextX = 10;
 constexpr int kPauseTextY = 22;
+constexpr int kPauseGlyph = 8;   // the glyph sheet's cells are 8x8
+constexpr int kPauseTextColumns = (kScreenWidth - kPauseTextX) / kPauseGlyph;   // glyphs that fit on the screen
+
+// The notice's text for these bindings: the keys that resume and quit, by name in capitals
+// (Escape as ESC), cut to kPauseTextColumns. kPauseText with the default keys.
+std::string PauseNoticeText(const KeyBindings& bindings);
 
 #endif

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "GameBase.h"
+#include "RunState.h"
 #include "TestSupport.h"
 
 namespace {
@@ -52,11 +53,11 @@ std::vector<Uint8> ScreenBytes(SDL_Surface* screen)
 // The notice as read back from the screen with the coded glyph sheet: its text's cells, a space
 // where a cell shows what the screen held before the notice (`before`, as ScreenBytes took it),
 // '?' for anything else.
-std::string NoticeOnScreen(SDL_Surface* screen, const std::vector<Uint8>& before)
+std::string NoticeOnScreen(SDL_Surface* screen, const std::vector<Uint8>& before, size_t length = std::strlen(kPauseText))
 {
     std::string text;
     const int bytes = screen->format->BytesPerPixel;
-    for (size_t i = 0; i < std::strlen(kPauseText); i++) {
+    for (size_t i = 0; i < length; i++) {
         const int x = kPauseTextX + 8 * static_cast<int>(i);
         const int code = CodedGlyphAt(screen, x, kPauseTextY, {1, 2, 3});
         bool untouched = true;
@@ -293,6 +294,48 @@ TEST(Pause, ResumedInOneDrainReadsTheRest)
     EXPECT_EQ(Snapshot(g), before);
     SDL_Event left;
     EXPECT_EQ(SDL_PollEvent(&left), 0);
+}
+
+// The notice names the keys bound to pause and to quit, in capitals; a list too long for the
+// screen is cut at its edge. The game pauses on the bound key and shows that text.
+TEST(Pause, NoticeNamesTheBoundKeys)
+{
+    struct Case { const char* pause; const char* quit; std::string text; };
+    const Case cases[] = {
+        {nullptr, nullptr, kPauseText},
+        {"space", "escape", "PAUSED - SPACE: RESUME - ESC: QUIT"},
+        {"[8], alt+p", "q, backspace", "PAUSED - [8], ALT+P: RESUME - Q, BACKSPACE: QUIT"},
+        {"left shift, right shift, caps lock", "q",
+         std::string("PAUSED - LEFT SHIFT, RIGHT SHIFT, CAPS LOCK: RESUME - Q: QUIT").substr(0, kPauseTextColumns)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        KeyBindings bindings = DefaultKeyBindings();
+        std::string error;
+        if (c.pause != nullptr) {
+            ASSERT_TRUE(ParseKeyList(c.pause, bindings.keys[static_cast<int>(KeyAction::kPause)], &error)) << error;
+            ASSERT_TRUE(ParseKeyList(c.quit, bindings.keys[static_cast<int>(KeyAction::kQuitPaused)], &error)) << error;
+        }
+        EXPECT_EQ(PauseNoticeText(bindings), c.text);
+    }
+
+    PlayingGame play;
+    ASSERT_TRUE(play.ok);
+    KeyBindings spacePauses = DefaultKeyBindings();
+    std::string error;
+    ASSERT_TRUE(ParseKeyList("space", spacePauses.keys[static_cast<int>(KeyAction::kPause)], &error)) << error;
+    CurrentRun().keyBindings = spacePauses;
+    const std::vector<Uint8> screenBefore = ScreenBytes(play.game->screen);
+    const std::string shown = "PAUSED - SPACE: RESUME - Q: QUIT";
+    std::string noticeSeen;
+    PushKeyDown(SDLK_SPACE);
+    PushKeyUp(SDLK_SPACE);
+    play.Drain([&](int nap) {
+        if (nap == 1) noticeSeen = NoticeOnScreen(play.game->screen, screenBefore, shown.size());
+        if (nap == 2) PushPress({SDLK_SPACE, 0, "Space"});
+    });
+    CurrentRun().keyBindings = DefaultKeyBindings();
+    EXPECT_EQ(noticeSeen, shown);
 }
 
 // Every character the notices write (the pause line, the best score's line) has a glyph on the

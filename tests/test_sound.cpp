@@ -157,9 +157,10 @@ TEST(Sound, HostileSoundFilesAreRefusedBeforeSdlSeesThem)
         const std::string line = std::string("no sound from ") + SoundFile(c.sound) + ": ";
         EXPECT_EQ(Count(run.output, line), 1) << line << " in:\n" << run.output;
         const size_t where = run.output.find(line);
-        if (where != std::string::npos)
+        if (where != std::string::npos) {
             EXPECT_NE(run.output.substr(where, run.output.find('\n', where) - where).find(c.said), std::string::npos)
                 << run.output;
+        }
     }
     EXPECT_EQ(Count(run.output, "\n"), 3 + 10) << run.output;   // no sky, open, OFF and the ten
 }
