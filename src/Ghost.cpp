@@ -137,7 +137,20 @@ void BestRun::Keep(const GhostRun& run)
     run_ = run;
     if (path_.empty()) return;
     std::string error;
-    if (!SaveFileAtomically(path_, EncodeBestRun(run_), true, &error))
+    // Another game of the player's may have kept a better run since this one's best was saved:
+    // read under the save's lock, a better run of the same terrain stays.
+    const auto stillBest = [&run, this](std::string* bytes) {
+        std::string saved;
+        bool whole = false, missing = false;
+        GhostRun kept;
+        if (ReadSmallFile(path_, kMaxFileBytes, &saved, &whole, &missing) && whole &&
+            DecodeBestRun(saved, &kept) == BestRunState::kValid && kept.terrainChecksum == run.terrainChecksum &&
+            kept.Score() > run.Score())
+            return false;
+        *bytes = EncodeBestRun(run);
+        return true;
+    };
+    if (!UpdateFileAtomically(path_, true, stillBest, &error))
         fprintf(stderr, "farrun: the best run was not saved: %s\n", error.c_str());
 }
 

@@ -249,6 +249,35 @@ TEST(BestRunFile, BadFileNamedOnceIgnoredAndReplaced)
     std::filesystem::remove(path);
 }
 
+// Two games of one player end close together: the better run kept by the other stays, unless
+// it was run on other terrain.
+TEST(BestRunFile, ABetterRunKeptMeanwhileStays)
+{
+    const std::string path = BestRunFile();
+    struct Case {
+        GhostRun meanwhile;   // kept by the other game after this one loaded the file
+        bool replaced;
+    };
+    const GhostRun ours = SteadyRun(50, 3, 150, 11);
+    const Case cases[] = {
+        {SteadyRun(50, 4, 150, 11), false},
+        {SteadyRun(50, 2, 150, 11), true},
+        {SteadyRun(50, 4, 150, 12), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.meanwhile.Score()) + " on terrain " + std::to_string(c.meanwhile.terrainChecksum));
+        std::filesystem::remove(path);
+        BestRun best;
+        best.Load(path);
+        PutFile(path, EncodeBestRun(c.meanwhile));
+        best.Keep(ours);
+        GhostRun back;
+        ASSERT_EQ(DecodeBestRun(FileContents(path), &back), BestRunState::kValid);
+        EXPECT_EQ(back.frames, c.replaced ? ours.frames : c.meanwhile.frames);
+    }
+    std::filesystem::remove(path);
+}
+
 // One game's run, kept and read back from its file, is drawn in a second game: half seen through
 // beside the runner while in view, as a marker with the distance at the right edge once ahead of
 // it. G hides and shows it without touching the keys of play.
