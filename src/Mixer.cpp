@@ -7,8 +7,8 @@ constexpr int kPitchShift = 16;           // fraction bits of a 16.16 position
 constexpr int kVolumeShift = 8;           // kVolumeFull is 1 << kVolumeShift
 constexpr int kGainShift = 15;            // kGainOne is 1 << kGainShift
 constexpr int kGainStep = (kGainOne + kRampSamples - 1) / kRampSamples;  // a ramp's change per sample
-constexpr Sint32 kSampleMax = 32767;
-constexpr Sint32 kSampleMin = -32768;
+
+constexpr int kLimiterStep = (kGainOne + kLimiterRelease - 1) / kLimiterRelease;  // its letting go per sample
 
 // One step of a ramp from gain towards target.
 int Toward(int gain, int target)
@@ -16,13 +16,32 @@ int Toward(int gain, int target)
     if (gain < target) return std::min(target, gain + kGainStep);
     return std::max(target, gain - kGainStep);
 }
+
+// What a ramp's place (of kGainOne) gives the sound: an S curve (6x^5 - 15x^4 + 10x^3), flat at
+// both ends, so the millisecond next to a silence stays quiet even under a loud sound where a
+// straight ramp would already be at a seventh.
+Sint64 Shaped(int gain)
+{
+    const Sint64 x = gain;
+    const Sint64 x2 = (x * x) >> kGainShift;
+    const Sint64 x3 = (x2 * x) >> kGainShift;
+    return (x3 * (6 * x2 - 15 * x + 10 * static_cast<Sint64>(kGainOne))) >> kGainShift;
+}
+
+// sample at a ramp's place; most samples are at neither end of a ramp.
+Sint32 Ramped(Sint32 sample, int gain)
+{
+    if (gain >= kGainOne) return sample;
+    if (gain <= 0) return 0;
+    return static_cast<Sint32>((sample * Shaped(gain)) >> kGainShift);
+}
 }  // namespace
 
 Sint32 Mixer::Voice::Next()
 {
     const int at = static_cast<int>(position >> kPitchShift);
     Sint32 sample = (static_cast<Sint32>(clip.samples[at]) * volume) >> kVolumeShift;
-    if (fade < kRampSamples) sample = sample * fade / kRampSamples;
+    if (fade < kRampSamples) sample = Ramped(sample, fade * kGainOne / kRampSamples);
     position += static_cast<Uint64>(pitch);
     if (static_cast<int>(position >> kPitchShift) >= clip.length || (fade < kRampSamples && --fade <= 0)) clip = Clip();
     return sample;
@@ -33,8 +52,8 @@ Sint32 Mixer::Track::Next(bool held)
 {
     if (held) return 0;
     const int edge = std::min({kRampSamples, position, clip.length - 1 - position});
-    Sint32 sample = static_cast<Sint32>(clip.samples[position]) * edge / kRampSamples;
-    sample = (sample * gain) >> kGainShift;
+    Sint32 sample = Ramped(clip.samples[position], edge * kGainOne / kRampSamples);
+    sample = Ramped(sample, gain);
     if (++position >= clip.length) {
         position = 0;
         if (!loop) clip = Clip();
@@ -124,7 +143,11 @@ void Mixer::Mix(Sint16* out, int count)
             if (cut_[v].clip.length > 0) sum += cut_[v].Next();
         }
         masterGain_ = Toward(masterGain_, muted_ ? 0 : kGainOne);
-        const Sint64 heard = (static_cast<Sint64>(sum) * masterGain_) >> kGainShift;
-        out[i] = static_cast<Sint16>(std::clamp<Sint64>(heard, kSampleMin, kSampleMax));
+        const Sint64 heard = Ramped(sum, masterGain_);
+        const Sint64 loudness = heard < 0 ? -heard : heard;
+        limiterGain_ = std::min(kGainOne, limiterGain_ + kLimiterStep);
+        if (loudness * limiterGain_ > static_cast<Sint64>(kMixLimit) << kGainShift)
+            limiterGain_ = static_cast<int>((static_cast<Sint64>(kMixLimit) << kGainShift) / loudness);
+        out[i] = static_cast<Sint16>(std::clamp<Sint64>((heard * limiterGain_) >> kGainShift, -kMixLimit, kMixLimit));
     }
 }

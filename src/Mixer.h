@@ -4,11 +4,12 @@
 #include <SDL.h>
 
 // Sound playback as arithmetic: a few effect voices and one music track summed into 16-bit
-// mono samples, clipped to the sample range. Knows nothing of devices, files or threads, so it
+// mono samples, held under -1 dBFS by a limiter. Knows nothing of devices, files or threads, so it
 // can be driven and read back on its own; the audio callback is its only user in the game.
 //
 // Nothing it does steps the output: muting, unmuting, pausing, resuming, stopping or replacing
-// the track, the track's loop point and end, and a voice cut short all ramp over kRampSamples.
+// the track, the track's loop point and end, and a voice cut short all ramp over kRampSamples, along an S
+// curve.
 
 constexpr int kMixerVoices = 4;           // effects sounding at once; a fifth takes the oldest's place
 constexpr int kPitchOne = 1 << 16;        // a pitch step of 1.0: one source sample per output sample
@@ -16,6 +17,10 @@ constexpr int kVolumeFull = 256;          // a voice at its source's own loudnes
 constexpr int kRampSamples = 154;         // 7 ms at the output rate of 22,050 a second
 constexpr int kGainOne = 1 << 15;         // a ramped gain at full
 constexpr int kDuckGain = kGainOne / 2;   // the music under a ducking effect: 6 dB down
+// The mix never goes past -1 dBFS: a sum that would is turned down to it at once, and the turning
+// down lets go over kLimiterRelease samples, so loud sounds that meet never clip.
+constexpr int kMixLimit = 29204;          // 10^(-1/20) of full scale
+constexpr int kLimiterRelease = 1102;     // 50 ms at the output rate
 
 // A run of samples at the output rate, borrowed: its owner keeps it unchanged while it plays.
 struct Clip {
@@ -71,6 +76,7 @@ private:
     bool musicPaused_ = false;            // fading to, or holding, its place in silence
     bool muted_ = false;                  // fading to, or at, silence
     int masterGain_ = kGainOne;           // of kGainOne: the mute's ramp
+    int limiterGain_ = kGainOne;          // of kGainOne: how far a too loud sum is turned down
 
     int MusicTarget() const;              // the gain the music ramps towards
 };

@@ -49,18 +49,21 @@ TEST(Mixer, OneVoicePlaysItsClipThenFreesTheSlotAndFallsSilent)
     EXPECT_EQ(mixer.BusyVoices(), 0);
 }
 
-TEST(Mixer, VoicesSumAndTheSumClipsAtBothEnds)
+// Voices add up; a sum past -1 dBFS is turned down to it at once, never clipped, and the turning
+// down lets go within 50 ms, after which a quiet sound is whole again.
+TEST(Mixer, VoicesSumAndTheLimiterHoldsTheSumUnderMinusOneDecibel)
 {
     struct Case {
         const char* name;
         std::vector<Sint16> levels;  // one constant clip per voice
-        Sint16 expected;
+        int expected;                // the sum as heard; 0: over the limit
     } cases[] = {
         {"two small", {1000, -300}, 700},
-        {"four within range", {8000, 8000, 8000, 8000}, 32000},
-        {"over the top", {20000, 20000}, 32767},
-        {"under the bottom", {-20000, -20000, -20000}, -32768},
-        {"at the limits", {32767, -32768}, -1},
+        {"four within the limit", {7000, 7000, 7000, 7000}, 28000},
+        {"opposite extremes", {32767, -32768}, -1},
+        {"four over the top", {8000, 8000, 8000, 8000}, 0},
+        {"two over the top", {20000, 20000}, 0},
+        {"three under the bottom", {-20000, -20000, -20000}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,8 +71,27 @@ TEST(Mixer, VoicesSumAndTheSumClipsAtBothEnds)
         for (Sint16 level : c.levels) clips.emplace_back(50, level);
         Mixer mixer;
         for (const auto& clip : clips) mixer.Play(ClipOf(clip));
-        EXPECT_EQ(MixOut(mixer, 50), std::vector<Sint16>(50, c.expected));
+        const std::vector<Sint16> heard = MixOut(mixer, 50);
+        if (c.expected != 0) {
+            EXPECT_EQ(heard, std::vector<Sint16>(50, static_cast<Sint16>(c.expected)));
+            continue;
+        }
+        for (Sint16 h : heard) {
+            EXPECT_LE(std::abs(h), kMixLimit);
+            EXPECT_GE(std::abs(h), kMixLimit - 2) << "turned down further than the limit needs";
+        }
     }
+
+    const std::vector<Sint16> loud(50, 30000);
+    const std::vector<Sint16> quiet(3 * kLimiterRelease, 1000);
+    Mixer mixer;
+    mixer.Play(ClipOf(loud));
+    mixer.Play(ClipOf(quiet));
+    MixOut(mixer, static_cast<int>(loud.size()));
+    const std::vector<Sint16> after = MixOut(mixer, 2 * kLimiterRelease);
+    EXPECT_LT(after.front(), 1000) << "let go at once";
+    EXPECT_EQ(after[kLimiterRelease], 1000) << "not let go within 50 ms";
+    for (size_t i = 1; i < after.size(); i++) EXPECT_GE(after[i], after[i - 1]) << "letting go goes one way";
 }
 
 TEST(Mixer, VolumeAndPitchShapeAVoice)
@@ -207,7 +229,8 @@ TEST(Mixer, StartsStopsMutesPausesAndCutsRamp)
          [&](Mixer& m) { m.Play(ClipOf(quiet)); },  // a silent sound takes the oldest voice
          kLevel + (kMixerVoices - 1) * kLevel / 2},
     };
-    const int rampStep = (kLevel + kRampSamples - 1) / kRampSamples + 1;  // a ramp's, rounded
+    // The steepest step of a ramp: its S curve rises at most 15/8 as fast as a straight one.
+    const int rampStep = kLevel * 15 / 8 / kRampSamples + 2;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Mixer mixer;
@@ -236,6 +259,55 @@ TEST(Mixer, StartsStopsMutesPausesAndCutsRamp)
     EXPECT_EQ(heard[steady.size() - kRampSamples * 2], kLevel);
 }
 
+// Under a sound as loud as the mix allows, the millisecond next to every silence (mute, pause, a
+// track's end and start, a voice cut short) is already quiet: below 0.05 of full scale. A straight
+// ramp would still be at a seventh of the sound there.
+TEST(Mixer, TheMillisecondNextToASilenceIsQuiet)
+{
+    constexpr int kOneMs = 22050 / 1000;
+    constexpr int kQuiet = 32768 / 20;
+    const std::vector<Sint16> loud(40 * kRampSamples, 30000);
+    const std::vector<Sint16> none(40 * kRampSamples, 0);
+    struct Case {
+        const char* name;
+        std::function<void(Mixer&)> sound;
+        std::function<void(Mixer&)> silence;
+        std::function<void(Mixer&)> soundAgain;  // nullptr: nothing brings it back
+    } cases[] = {
+        {"mute", [&](Mixer& m) { m.Play(ClipOf(loud)); }, [](Mixer& m) { m.SetMuted(true); },
+         [](Mixer& m) { m.SetMuted(false); }},
+        {"pause", [&](Mixer& m) { m.StartMusic(ClipOf(loud), true); }, [](Mixer& m) { m.PauseMusic(true); },
+         [](Mixer& m) { m.PauseMusic(false); }},
+        {"track stopped and started", [&](Mixer& m) { m.StartMusic(ClipOf(loud), true); },
+         [](Mixer& m) { m.StopMusic(); }, [&](Mixer& m) { m.StartMusic(ClipOf(loud), true); }},
+        {"voice cut short",
+         [&](Mixer& m) {
+             m.Play(ClipOf(loud));
+             for (int v = 1; v < kMixerVoices; v++) m.Play(ClipOf(none));
+         },
+         [&](Mixer& m) { m.Play(ClipOf(none)); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mixer mixer;
+        c.sound(mixer);
+        MixOut(mixer, 2 * kRampSamples);
+        c.silence(mixer);
+        const std::vector<Sint16> down = MixOut(mixer, 2 * kRampSamples);
+        ASSERT_EQ(down.back(), 0) << "no silence";
+        const auto lastSound = std::find_if(down.rbegin(), down.rend(), [](Sint16 h) { return h != 0; });
+        ASSERT_NE(lastSound, down.rend());
+        for (auto it = lastSound; it != lastSound + kOneMs; ++it) EXPECT_LT(std::abs(*it), kQuiet) << "before the silence";
+        if (!c.soundAgain) continue;
+        c.soundAgain(mixer);
+        const std::vector<Sint16> up = MixOut(mixer, 2 * kRampSamples);
+        const auto firstSound = std::find_if(up.begin(), up.end(), [](Sint16 h) { return h != 0; });
+        ASSERT_LE(firstSound + kOneMs, up.end()) << "no sound again";
+        for (auto it = firstSound; it != firstSound + kOneMs; ++it) EXPECT_LT(std::abs(*it), kQuiet) << "after the silence";
+        EXPECT_GE(up.back(), kMixLimit - 2) << "not whole again";
+    }
+}
+
 namespace {
 std::vector<Sint16> GameSound(const char* name)
 {
@@ -253,7 +325,7 @@ std::vector<Sint16> GameSound(const char* name)
 
 // The game's own sounds mixed: every effect stands at least 6 dB over the play tune wherever in
 // the tune it starts (its RMS against the music's in the mix over the same samples, the music
-// ducked where the game ducks it), and the mix stays under full scale, clear of clipping.
+// ducked where the game ducks it), and the mix stays under -1 dBFS without the limiter's help.
 TEST(Mixer, EveryEffectStandsSixDecibelsOverTheTune)
 {
     const std::vector<Sint16> tune = GameSound("play");
@@ -293,6 +365,6 @@ TEST(Mixer, EveryEffectStandsSixDecibelsOverTheTune)
         std::printf("%-9s at least %.1f dB over the tune, mix peak %.2f of full scale\n", e.name, worst,
                     static_cast<double>(peak) / kClip);
         EXPECT_GE(worst, 6.0);
-        EXPECT_LT(peak, kClip * 9 / 10) << "the mix reaches -1 dBFS with one effect";
+        EXPECT_LT(peak, kMixLimit - 2) << "one effect over the tune already needs the limiter";
     }
 }
