@@ -469,31 +469,37 @@ void GameBase::RunScreen(const Screen& screenParts)
 // The screen paced by the clock: a pass each millisecond, so the drop and the lockout take as
 // long on any machine; passes that fell behind are run together, and the picture is shown at
 // most once every kFramePeriodMs, and only when it moved (or the window needs it). The game
-// sleeps in between.
+// sleeps in between. Every pass that moves the picture draws it, shown or not: the picture comes
+// to rest a row below the top, and the row above it keeps what the drop last drew there, as on
+// the designed screen.
 void GameBase::RunPacedScreen(const Screen& screenParts)
 {
     DropIn drop;
     int keyWait = screenParts.keyWait;
     const Uint32 begun = ClockTicks();
     Uint32 passes = 0;
-    int shownRow = 0;
-    bool shown = false;
+    int row = 0;          // where the picture was last drawn
+    bool shown = false;   // the picture has been shown once
     for (;;) {
         const Uint32 looked = ClockTicks();
         const bool mustShow = ReadScreenEvents(screenParts, keyWait);
         // Pass n runs at millisecond n - 1 of the screen: the first at once.
         const Uint32 due = (looked - begun) / kPassMs + 1;
-        int row = shownRow;
+        bool moved = false;
         for (; passes < due; passes++) {
-            row = drop.Step();
+            const int next = drop.Step();
+            if (next != row || !shown) {
+                screenParts.draw(next);
+                moved = true;
+            }
+            row = next;
             if (keyWait > 0) keyWait--;
         }
         const bool over = screenParts.over();
-        if (!shown || row != shownRow || mustShow || over) {
-            screenParts.draw(row);
+        if (moved || mustShow || over) {
+            if (!moved) screenParts.draw(row);
             present.Show();
             shown = true;
-            shownRow = row;
         }
         if (over) return;
         const Uint32 spent = ClockTicks() - looked;

@@ -4,6 +4,7 @@
 // SDL's key state holds down, as SDL reports a key pressed before the game looked.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,9 +31,11 @@ void HoldRightInSdl(bool down) { SDL_GetKeyState(nullptr)[SDLK_RIGHT] = down ? 1
 struct Game {
     TempDir dir;
     GameBase* game = nullptr;
-    Game()
+    // data (when set) changes the sample data before the game reads it.
+    explicit Game(const std::function<void(const TempDir&)>& data = nullptr)
     {
         WriteSampleGameData(dir);
+        if (data) data(dir);
         testClock.Reset();
         testFlip.Reset();
         game = new GameBase();
@@ -61,11 +64,12 @@ struct ScreenRun {
     std::vector<Uint32> times;
     std::vector<int> rows;
     int flips = 0;
+    std::vector<Uint8> shown;   // the screen's pixels at the last flip
 };
 
 // Runs the title or the result screen; script(flip, now) may push events at each flip, and at
 // each of the paced screen's sleeps with flip 0 (a resting picture is not shown again, so time
-// goes on without flips). The picture's blit is the first full-window blit of each flip.
+// goes on without flips). The picture shown is the last full-window blit before each flip.
 ScreenRun RunScreen(GameBase& game, void (GameBase::*screen)(), const std::function<void(int flip, Uint32 now)>& script)
 {
     ScreenRun run;
@@ -73,15 +77,15 @@ ScreenRun RunScreen(GameBase& game, void (GameBase::*screen)(), const std::funct
     testBlits.on = true;
     testFlip.Reset();
     size_t logged = 0;
-    testFlip.onFlip = [&](SDL_Surface*, int flip) {
+    testFlip.onFlip = [&](SDL_Surface* screen, int flip) {
         run.times.push_back(testClock.now);
         int row = 100000;
         for (size_t i = logged; i < testBlits.blits.size(); i++)
-            if (testBlits.blits[i].src->w == 420 && testBlits.blits[i].src->h == 250) {
+            if (testBlits.blits[i].src->w == kScreenWidth && testBlits.blits[i].src->h == kScreenHeight)
                 row = testBlits.blits[i].y;
-                break;
-            }
         logged = testBlits.blits.size();
+        const Uint8* pixels = static_cast<const Uint8*>(screen->pixels);
+        run.shown.assign(pixels, pixels + screen->pitch * screen->h);
         run.rows.push_back(row);
         if (script) script(flip, testClock.now);
         if (flip == kScreenCap) PushQuit();
@@ -227,6 +231,45 @@ TEST(Comfort, ScreensPacedByTheClock)
                 EXPECT_GE(run.times.back(), Uint32(lockout));
                 EXPECT_LT(run.times.back(), Uint32(lockout + 60));
             }
+        }
+    }
+}
+
+// Paced or not, a screen comes to rest on the same picture: rows above the resting picture keep
+// what the drop last drew there, so the paced screen draws every pass the picture moved, shown or
+// not (drawn only when shown, a strip of the picture's bottom was left at the top).
+TEST(Comfort, PacedScreensRestOnTheDesignedPicture)
+{
+    constexpr int kAtRest = 1500;   // passes, or milliseconds: the drop has long stopped
+    for (bool result : {false, true}) {
+        for (Uint32 load : {0u, 200u}) {
+            SCOPED_TRACE(std::string(result ? "result" : "title") + (load ? ", 200 ms in one flip" : ""));
+            std::vector<Uint8> pictures[2];
+            for (bool comfort : {false, true}) {
+                ComfortSwitch mode(comfort);
+                // Pictures whose every row differs, so a row left from an earlier pass shows.
+                Game g([](const TempDir& dir) {
+                    for (const char* name : {"/Images/StartImage.bmp", "/Images/End.bmp"})
+                        WriteBmp24(dir.Path() + name, kScreenWidth, kScreenHeight, [](int, int y) {
+                            return Rgb{static_cast<Uint8>(y), static_cast<Uint8>(255 - y), static_cast<Uint8>(7 * y)};
+                        });
+                });
+                if (result) g.game->gameState = kGameOver;
+                const SDLKey key = result ? SDLK_e : SDLK_SPACE;
+                bool pushed = false;
+                const ScreenRun run = RunScreen(*g.game, result ? &GameBase::End : &GameBase::Start, [&](int flip, Uint32 now) {
+                    if (comfort && flip == 10) testClock.now += load;
+                    const bool rested = comfort ? now >= Uint32(kAtRest) : flip == kAtRest;
+                    if (rested && !pushed) {
+                        PushKeyDown(key);
+                        pushed = true;
+                    }
+                });
+                ASSERT_TRUE(pushed);
+                pictures[comfort] = run.shown;
+            }
+            ASSERT_FALSE(pictures[0].empty());
+            EXPECT_TRUE(pictures[0] == pictures[1]) << "the paced screen rests on another picture";
         }
     }
 }
