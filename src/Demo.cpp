@@ -20,6 +20,37 @@ constexpr size_t kMagicSize = sizeof kMagic;
 constexpr size_t kMaxVersionBytes = 64;       // the game's version string
 constexpr Uint32 kMissingFile = 0xFFFFFFFFu;  // the size noted for a panel that cannot be read
 constexpr Uint32 kCrcPolynomial = 0xEDB88320u;
+constexpr int kCrcSlices = 8;                 // bytes the CRC takes in one step
+
+// CRC-32 tables for eight bytes a step: slice[k][b] is the CRC of byte b followed by k zero
+// bytes. The terrain's checksum reads every panel at each game's start, and a bit at a time it
+// took over a tenth of a second.
+struct CrcTables {
+    Uint32 slice[kCrcSlices][256];
+};
+
+constexpr CrcTables MakeCrcTables()
+{
+    CrcTables tables{};
+    for (Uint32 b = 0; b < 256; b++) {
+        Uint32 c = b;
+        for (int bit = 0; bit < 8; bit++) c = (c >> 1) ^ (kCrcPolynomial & (0u - (c & 1u)));
+        tables.slice[0][b] = c;
+    }
+    for (int k = 1; k < kCrcSlices; k++)
+        for (int b = 0; b < 256; b++)
+            tables.slice[k][b] = (tables.slice[k - 1][b] >> 8) ^ tables.slice[0][tables.slice[k - 1][b] & 0xFF];
+    return tables;
+}
+
+constexpr CrcTables kCrcTables = MakeCrcTables();
+
+// Four bytes as a little-endian number.
+Uint32 LittleEndian32(const Uint8* p)
+{
+    return static_cast<Uint32>(p[0]) | static_cast<Uint32>(p[1]) << 8 | static_cast<Uint32>(p[2]) << 16 |
+           static_cast<Uint32>(p[3]) << 24;
+}
 
 // Little-endian values appended to a byte string.
 void PutU8(std::string& out, Uint32 v) { out.push_back(static_cast<char>(v & 0xFF)); }
@@ -178,12 +209,16 @@ Uint32 CrcOf(const T& value, Uint32 crc)
 
 Uint32 Crc32(const void* bytes, size_t count, Uint32 crc)
 {
+    const auto& t = kCrcTables.slice;
     const Uint8* p = static_cast<const Uint8*>(bytes);
     crc = ~crc;
-    for (size_t i = 0; i < count; i++) {
-        crc ^= p[i];
-        for (int bit = 0; bit < 8; bit++) crc = (crc >> 1) ^ (kCrcPolynomial & (0u - (crc & 1u)));
+    for (; count >= kCrcSlices; count -= kCrcSlices, p += kCrcSlices) {
+        const Uint32 low = crc ^ LittleEndian32(p);
+        const Uint32 high = LittleEndian32(p + 4);
+        crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
+              t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
     }
+    for (; count > 0; count--, p++) crc = (crc >> 8) ^ t[0][(crc ^ *p) & 0xFF];
     return ~crc;
 }
 

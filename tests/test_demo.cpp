@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Demo.h"
 #include "GameBase.h"
@@ -66,6 +67,34 @@ int RunBinary(const std::string& arguments, std::string* out)
 
 // Two games of the real game recorded, then timed: each ends as recorded, in this process and
 // in a fresh one. The second game starts where the first left the generator and the map list.
+// The checksum is zlib's CRC-32 whatever the length and however the bytes are split between
+// calls: the standard check value, and every split of a buffer against the CRC taken a bit at a
+// time.
+TEST(Demo, Crc32IsZlibsAtEveryLengthAndSplit)
+{
+    EXPECT_EQ(Crc32("", 0), 0u);
+    EXPECT_EQ(Crc32("123456789", 9), 0xCBF43926u);
+    std::vector<Uint8> bytes(300);
+    for (size_t i = 0; i < bytes.size(); i++) bytes[i] = static_cast<Uint8>(i * 151 + (i >> 3) * 7);
+    const auto bitwise = [](const Uint8* p, size_t count) {
+        Uint32 crc = 0xFFFFFFFFu;
+        for (size_t i = 0; i < count; i++) {
+            crc ^= p[i];
+            for (int bit = 0; bit < 8; bit++) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    };
+    for (size_t length = 0; length <= 40; length++) {
+        SCOPED_TRACE(length);
+        EXPECT_EQ(Crc32(bytes.data(), length), bitwise(bytes.data(), length));
+    }
+    const Uint32 whole = bitwise(bytes.data(), bytes.size());
+    for (size_t split = 0; split <= 17; split++) {
+        SCOPED_TRACE(split);
+        EXPECT_EQ(Crc32(bytes.data() + split, bytes.size() - split, Crc32(bytes.data(), split)), whole);
+    }
+}
+
 TEST(Demo, RecordedRunTimesToTheSameEnd)
 {
     TempDir dir;
