@@ -244,7 +244,9 @@ bool ReadSmallFile(const std::string& path, size_t limit, std::string* bytes, bo
         close(fd);
         return false;
     }
-    // Read in steps up to one byte past the limit: the buffer grows with the file, not the cap.
+    // Read in steps up to one byte past the limit: the buffer grows with the file, not the cap,
+    // and is made the file's size at once (the terrain's checksum reads every panel at each start).
+    bytes->reserve(std::min(static_cast<size_t>(std::max<off_t>(st.st_size, 0)), limit) + 1);
     bool readError = false;
     std::vector<char> step(kReadStep);
     while (bytes->size() <= limit) {
