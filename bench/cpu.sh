@@ -32,24 +32,13 @@ screen_seconds=${SCREEN_SECONDS:-3}
 stage_seconds=64
 classic=0
 case " ${FARRUN_ARGS:-} " in *" --classic "*) classic=1 ;; esac
-export FARRUN_E2E_TOOLS=${FARRUN_E2E_TOOLS:-$build/tests/e2e}
-binary=$(realpath -e "$build/farrun" 2>/dev/null) || { echo "cpu.sh: no game at $build/farrun" >&2; exit 2; }
-[ -x "$binary" ] || { echo "cpu.sh: no game at $binary" >&2; exit 2; }
-[ -f "$data/map.ini" ] || { echo "cpu.sh: no game data in $data" >&2; exit 2; }
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+. "$here/lib.sh"
+bench_begin cpu.sh "$build" "$data" catchwindow
 # The end of the first title pass is the first SDL_Flip: the preloaded library notes its time,
 # keeps the number of flips in a file every 16 flips, and passes every call on.
 shim=$(realpath -e "$build/bench/firstflip.so" 2>/dev/null) \
-  || { echo "cpu.sh: no $build/bench/firstflip.so (cmake --build $build --target firstflip)" >&2; exit 2; }
-[ -x "$FARRUN_E2E_TOOLS/catchwindow" ] \
-  || { echo "cpu.sh: no $FARRUN_E2E_TOOLS/catchwindow (cmake --build $build --target catchwindow)" >&2; exit 2; }
-data=$(realpath "$data")
-FARRUN_E2E_TOOLS=$(realpath "$FARRUN_E2E_TOOLS")
-
-# shellcheck source-path=SCRIPTDIR source=../tests/e2e/lib.sh
-. "$here/../tests/e2e/lib.sh"
-# The figures are this script's output: the library's progress lines are left out (its failures
-# still show).
-e2e_log() { :; }
+  || bench_missing "no $build/bench/firstflip.so (cmake --build $build --target firstflip)"
 
 # A bound on the whole run: the launches, then per scale the title, the stage with its pause and
 # the result screen.

@@ -28,18 +28,10 @@ rate=22050
 # A stage lasts 64 s of play; with the pause and the slack of a loaded machine, the result screen
 # comes within this.
 play_bound=90
-export FARRUN_E2E_TOOLS=${FARRUN_E2E_TOOLS:-$build/tests/e2e}
-binary=$(realpath -e "$build/farrun" 2>/dev/null) || { echo "mix.sh: no game at $build/farrun" >&2; exit 2; }
-[ -f "$data/map.ini" ] || { echo "mix.sh: no game data in $data" >&2; exit 2; }
-[ -f "$data/Sounds/play.wav" ] || { echo "mix.sh: no Sounds/play.wav in $data" >&2; exit 2; }
-[ -x "$FARRUN_E2E_TOOLS/readscreen" ] \
-  || { echo "mix.sh: no $FARRUN_E2E_TOOLS/readscreen (cmake --build $build --target readscreen)" >&2; exit 2; }
-data=$(realpath "$data")
-FARRUN_E2E_TOOLS=$(realpath "$FARRUN_E2E_TOOLS")
-
-# shellcheck source-path=SCRIPTDIR source=../tests/e2e/lib.sh
-. "$here/../tests/e2e/lib.sh"
-e2e_log() { :; }
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+. "$here/lib.sh"
+bench_begin mix.sh "$build" "$data" catchwindow readscreen
+[ -f "$data/Sounds/play.wav" ] || bench_missing "no Sounds/play.wav in $data"
 
 e2e_begin $((title_seconds + play_bound + 60))
 e2e_start_xvfb
