@@ -5,6 +5,7 @@ set -eu
 
 packages=(
   g++ make cmake pkg-config
+  ccache                   # clean clones on one machine share their compiled objects
   libsdl1.2-dev            # the game's one dependency
   libgtest-dev             # unit tests
   libbenchmark-dev         # bench/
