@@ -5,6 +5,7 @@
 
 #include "Audio.h"
 #include "BestScore.h"
+#include "Course.h"
 #include "Demo.h"
 #include "GameBase.h"
 #include "Ghost.h"
@@ -71,6 +72,7 @@ int PlayGames(RunState& run, DemoRecording* recording)
 {
     bool retried = false;   // the player asked for this game on the result screen
     for (;;) {
+        BeginCourse(RulesOf(run.options));
         GameBase* game = new GameBase(&run);
         game->playAtOnce = retried;
         if (!game->InitGame()) {
@@ -224,6 +226,6 @@ int main(int argc, char** argv)
         fprintf(stderr, "farrun: %s: %s\n", options.recordFile.c_str(), error.c_str());
         return kExitBadDemo;
     }
-    DemoRecording recording(options.recordFile);
+    DemoRecording recording(options.recordFile, RulesOf(options));
     return PlayGames(run, &recording);
 }
