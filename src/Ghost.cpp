@@ -13,7 +13,8 @@
 namespace {
 constexpr char kMagic[] = {'F', 'A', 'R', 'R', 'U', 'N', 'G', 'H'};
 constexpr size_t kMagicSize = sizeof kMagic;
-constexpr size_t kHeaderBytes = kMagicSize + 4 + 4 + 4 + 4;   // magic, version, terrain, score, frames
+constexpr size_t kHeaderBytes = kMagicSize + 4 + 4 + 4 + 1 + 4 + 4;   // magic, version, terrain, start, rules, score, frames
+constexpr size_t kVersionBytes = kMagicSize + 4;                        // enough to tell the version
 constexpr size_t kFrameBytes = 1 + 4 + 1 + 1;                  // advance, y, animX, animY
 constexpr size_t kTrailerBytes = 4;                            // CRC-32 of all before it
 constexpr size_t kMaxFileBytes = kHeaderBytes + kFrameBytes * kMaxGhostFrames + kTrailerBytes;
@@ -48,6 +49,8 @@ std::string EncodeBestRun(const GhostRun& run)
     std::string out(kMagic, kMagicSize);
     PutU32(out, kBestRunVersion);
     PutU32(out, run.terrainChecksum);
+    PutU32(out, run.startEntry);
+    PutU8(out, static_cast<Uint32>(run.rules));
     PutU32(out, static_cast<Uint32>(run.Score()));
     PutU32(out, static_cast<Uint32>(run.frames.size()));
     int before = 0;
@@ -65,11 +68,17 @@ std::string EncodeBestRun(const GhostRun& run)
 BestRunState DecodeBestRun(const std::string& bytes, GhostRun* run)
 {
     if (bytes.compare(0, kMagicSize, kMagic, std::min(bytes.size(), kMagicSize)) != 0) return BestRunState::kForeign;
+    if (bytes.size() < kVersionBytes) return BestRunState::kTruncated;
+    const Uint32 version = U32At(bytes, kMagicSize);
+    if (version == kBestRunFirstVersion) return BestRunState::kNoStart;
+    if (version != kBestRunVersion) return BestRunState::kWrongVersion;
     if (bytes.size() < kHeaderBytes) return BestRunState::kTruncated;
-    if (U32At(bytes, kMagicSize) != kBestRunVersion) return BestRunState::kWrongVersion;
     const Uint32 terrain = U32At(bytes, kMagicSize + 4);
-    const int score = static_cast<Sint32>(U32At(bytes, kMagicSize + 8));
-    const Uint32 frames = U32At(bytes, kMagicSize + 12);
+    const Uint32 start = U32At(bytes, kMagicSize + 8);
+    const Uint32 rules = U8At(bytes, kMagicSize + 12);
+    const int score = static_cast<Sint32>(U32At(bytes, kMagicSize + 13));
+    const Uint32 frames = U32At(bytes, kMagicSize + 17);
+    if (rules >= static_cast<Uint32>(kCourseRulesCount)) return BestRunState::kDamaged;
     if (frames == 0 || frames > kMaxGhostFrames) return BestRunState::kDamaged;
     const size_t size = kHeaderBytes + kFrameBytes * frames + kTrailerBytes;
     if (bytes.size() < size) return BestRunState::kTruncated;
@@ -77,6 +86,8 @@ BestRunState DecodeBestRun(const std::string& bytes, GhostRun* run)
     if (Crc32(bytes.data(), size - kTrailerBytes) != U32At(bytes, size - kTrailerBytes)) return BestRunState::kDamaged;
     GhostRun read;
     read.terrainChecksum = terrain;
+    read.startEntry = start;
+    read.rules = static_cast<CourseRules>(rules);
     read.frames.reserve(frames);
     int total = 0;
     for (size_t at = kHeaderBytes; at < size - kTrailerBytes; at += kFrameBytes) {
@@ -99,7 +110,10 @@ const char* DescribeBestRun(BestRunState state)
     case BestRunState::kWrongVersion: return "is of a version this game does not know";
     case BestRunState::kTruncated: return "is truncated";
     case BestRunState::kDamaged: return "is damaged";
+    case BestRunState::kNoStart: return "cannot say where its run started (an older game's file)";
     case BestRunState::kOtherTerrain: return "was run on other terrain";
+    case BestRunState::kOtherStart: return "started elsewhere in the map list";
+    case BestRunState::kOtherRules: return "was run under other rules (--classic)";
     default: return "";
     }
 }
@@ -121,12 +135,19 @@ void BestRun::Load(const std::string& path)
             DescribeBestRun(state));
 }
 
-const GhostRun* BestRun::For(Uint32 terrainChecksum)
+const GhostRun* BestRun::For(Uint32 terrainChecksum, Uint32 startEntry, CourseRules rules)
 {
     if (run_.frames.empty()) return nullptr;
-    if (run_.terrainChecksum == terrainChecksum) return &run_;
+    BestRunState state = BestRunState::kValid;
+    if (run_.terrainChecksum != terrainChecksum)
+        state = BestRunState::kOtherTerrain;
+    else if (run_.startEntry != startEntry)
+        state = BestRunState::kOtherStart;
+    else if (run_.rules != rules)
+        state = BestRunState::kOtherRules;
+    if (state == BestRunState::kValid) return &run_;
     fprintf(stderr, "farrun: best-run file %s %s; it is ignored until a new best replaces it\n", path_.c_str(),
-            DescribeBestRun(BestRunState::kOtherTerrain));
+            DescribeBestRun(state));
     run_ = GhostRun();
     return nullptr;
 }
@@ -144,7 +165,7 @@ void BestRun::Keep(const GhostRun& run)
         bool whole = false, missing = false;
         GhostRun kept;
         if (ReadSmallFile(path_, kMaxFileBytes, &saved, &whole, &missing) && whole &&
-            DecodeBestRun(saved, &kept) == BestRunState::kValid && kept.terrainChecksum == run.terrainChecksum &&
+            DecodeBestRun(saved, &kept) == BestRunState::kValid && kept.SameCourse(run) &&
             kept.Score() > run.Score())
             return false;
         *bytes = EncodeBestRun(run);
@@ -164,11 +185,20 @@ Ghost::Ghost()
     noted_.frames.reserve(kMaxGhostFrames);
 }
 
-void Ghost::Race(const GhostRun* best, Uint32 terrainChecksum)
+void Ghost::Race(const GhostRun* best, Uint32 terrainChecksum, Uint32 startEntry, CourseRules rules)
 {
     raced_ = best != nullptr && !best->frames.empty() ? best : nullptr;
     racedScore_ = raced_ != nullptr ? raced_->Score() : 0;
     noted_.terrainChecksum = terrainChecksum;
+    noted_.startEntry = startEntry;
+    noted_.rules = rules;
+}
+
+int GhostRun::FrameReaching(int score) const
+{
+    const auto at = std::lower_bound(frames.begin(), frames.end(), score,
+                                     [](const GhostFrame& f, int s) { return f.score < s; });
+    return at == frames.end() ? 0 : static_cast<int>(at - frames.begin()) + 1;
 }
 
 void Ghost::NoteFrame(int score, const CChara& runner)

@@ -81,15 +81,18 @@ int PlayGames(RunState& run, DemoRecording* recording)
             return kExitCanNotInit;
         }
         AudioOpen();
-        // The best run is raced on the terrain it was run on, and this game's run may replace it.
+        // The best run is raced on the course it was run on (its terrain, start and rules), and
+        // this game's run may replace it.
         const Uint32 terrain = TerrainChecksum(MapListNames(game->map));
-        game->ghost.Race(run.bestRun.For(terrain), terrain);
+        const Uint32 start = static_cast<Uint32>(MapClass::ListPosition());
+        const CourseRules rules = RulesOf(run.options);
+        game->ghost.Race(run.bestRun.For(terrain, start, rules), terrain, start, rules);
         game->Start();
         if (recording != nullptr && game->gameState == kPlaying) recording->BeginGame(game->map);
         PlayStage(game, nullptr, recording);
         if (game->gameState != kQuit) {
             if (recording != nullptr) recording->EndGame(ViewOf(*game));
-            if (run.bestScore.Offer(game->score)) run.bestRun.Keep(game->ghost.Noted());
+            if (run.options.comfort && run.bestScore.Offer(game->score)) run.bestRun.Keep(game->ghost.Noted());
             game->End();
         }
         const int state = game->gameState;
@@ -217,8 +220,12 @@ int main(int argc, char** argv)
         }
         return PlayBack(run, demo, demoPath, options.Unpaced());
     }
-    run.bestScore.Load(BestScorePath());
-    run.bestRun.Load(BestRunPath());
+    // The best score and the best run are the default game's: --classic plays another course
+    // each game and keeps neither, so it never replaces the default game's ghost.
+    if (options.comfort) {
+        run.bestScore.Load(BestScorePath());
+        run.bestRun.Load(BestRunPath());
+    }
     if (options.recordFile.empty()) return PlayGames(run, nullptr);
     // An output that cannot be written is refused now, not after the stage.
     std::string error;

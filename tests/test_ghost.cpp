@@ -52,9 +52,11 @@ void Reseal(std::string& bytes)
 }
 
 constexpr size_t kVersionAt = 8;
-constexpr size_t kScoreAt = 16;
-constexpr size_t kFramesAt = 20;
-constexpr size_t kFirstFrameAt = 24;
+constexpr size_t kStartAt = 16;
+constexpr size_t kRulesAt = 20;
+constexpr size_t kScoreAt = 21;
+constexpr size_t kFramesAt = 25;
+constexpr size_t kFirstFrameAt = 29;
 }
 
 // Where the ghost stands, for a run that advances 3 pixels a frame: x is the runner's column plus
@@ -119,11 +121,15 @@ TEST(Ghost, WhereTheGhostStands)
 // A run survives its file exactly; every kind of bad file is told apart and yields no run.
 TEST(BestRunFile, RoundTripAndBadFiles)
 {
-    const GhostRun run = SteadyRun(4000, 2, 160, 0xC0FFEEu);
+    GhostRun run = SteadyRun(4000, 2, 160, 0xC0FFEEu);
+    run.startEntry = 6;
+    run.rules = CourseRules::kContinuingList;
     const std::string good = EncodeBestRun(run);
     GhostRun back;
     ASSERT_EQ(DecodeBestRun(good, &back), BestRunState::kValid);
     EXPECT_EQ(back.terrainChecksum, run.terrainChecksum);
+    EXPECT_TRUE(back.SameCourse(run));
+    EXPECT_EQ(back.startEntry, 6u);
     EXPECT_EQ(back.frames, run.frames);
 
     struct Case {
@@ -141,11 +147,22 @@ TEST(BestRunFile, RoundTripAndBadFiles)
         {"another version",
          [&] {
              std::string b = good;
-             PutU32At(b, kVersionAt, 2);
+             PutU32At(b, kVersionAt, 3);
              Reseal(b);
              return b;
          },
          BestRunState::kWrongVersion},
+        // The first version's run cannot say where it started, whatever follows its version.
+        {"the first version", [&] { return good.substr(0, kVersionAt) + std::string("\1\0\0\0", 4); },
+         BestRunState::kNoStart},
+        {"rules no game has",
+         [&] {
+             std::string b = good;
+             b[kRulesAt] = 2;
+             Reseal(b);
+             return b;
+         },
+         BestRunState::kDamaged},
         {"a byte flipped",
          [&] {
              std::string b = good;
@@ -239,6 +256,32 @@ TEST(BestRunFile, BadFileNamedOnceIgnoredAndReplaced)
     EXPECT_EQ(best.For(11), nullptr);   // dropped: the next best replaces it
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "farrun: best-run file " + path + " was run on other terrain; it is ignored until a new best replaces it\n");
+
+    // Another start in the list, other rules, or a first-version file: each named once.
+    const struct { Uint32 start; CourseRules rules; const char* says; } others[] = {
+        {6, CourseRules::kSameCourse, "started elsewhere in the map list"},
+        {0, CourseRules::kContinuingList, "was run under other rules (--classic)"},
+    };
+    for (const auto& other : others) {
+        BestRun elsewhere;
+        testing::internal::CaptureStderr();
+        elsewhere.Load(path);
+        EXPECT_EQ(elsewhere.For(11, other.start, other.rules), nullptr);
+        EXPECT_EQ(elsewhere.For(11), nullptr);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "farrun: best-run file " + path + " " + other.says + "; it is ignored until a new best replaces it\n");
+    }
+    std::string firstVersion = encoded;
+    PutU32At(firstVersion, kVersionAt, kBestRunFirstVersion);
+    PutFile(path, firstVersion);
+    BestRun old;
+    testing::internal::CaptureStderr();
+    old.Load(path);
+    EXPECT_EQ(old.For(11), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "farrun: best-run file " + path +
+                  " cannot say where its run started (an older game's file); it is ignored until a new best replaces it\n");
+    PutFile(path, encoded);
 
     BestRun same;
     testing::internal::CaptureStderr();

@@ -167,17 +167,6 @@ play_until_result()
         || e2e_fail "result shows $result, the stage ended with $last"
 }
 
-# Whether title shots A and B are the same but for the best score's line (rows 169 to 176).
-same_outside_best_line()
-{
-    local part
-    for part in 420x169+0+0 420x73+0+177; do
-        convert "$e2e_work/$1.bmp" -crop "$part" +repage "BMP3:$e2e_work/$1-part.bmp" || return 1
-        convert "$e2e_work/$2.bmp" -crop "$part" +repage "BMP3:$e2e_work/$2-part.bmp" || return 1
-        e2e_same_shot "$1-part" "$2-part" || return 1
-    done
-}
-
 # A stage to the end, the result screen, R: a new game from the title; its result, E: the end.
 # The designed screens: with the comforts R would skip the new title.
 case_stage()
@@ -199,9 +188,8 @@ case_stage()
     e2e_wait_line open 10 2
     e2e_catch_window
     e2e_start_play "$font"
-    # The second title is the first with one more line: the best score the first game set.
-    if e2e_same_shot first-title title; then e2e_fail "the second title shows no best score"; fi
-    same_outside_best_line first-title title || e2e_fail "the second title screen differs from the first"
+    # --classic keeps no best score: the second title is the designed picture, as the first.
+    e2e_same_shot first-title title || e2e_fail "the second title screen differs from the first"
     [ "$(field "$STATUS" score)" = 0 ] || e2e_fail "the retry starts with $STATUS"
     play_until_result two
     e2e_key e
