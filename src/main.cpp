@@ -87,6 +87,7 @@ int PlayGames(RunState& run, DemoRecording* recording)
         const Uint32 start = static_cast<Uint32>(MapClass::ListPosition());
         const CourseRules rules = RulesOf(run.options);
         game->ghost.Race(run.bestRun.For(terrain, start, rules), terrain, start, rules);
+        game->splits.Begin(&game->sections, game->ghost.Raced());
         game->Start();
         if (recording != nullptr && game->gameState == kPlaying) recording->BeginGame(game->map);
         PlayStage(game, nullptr, recording);

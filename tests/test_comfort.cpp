@@ -4,6 +4,7 @@
 // SDL's key state holds down, as SDL reports a key pressed before the game looked.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -247,12 +248,15 @@ TEST(Comfort, PacedScreensRestOnTheDesignedPicture)
             std::vector<Uint8> pictures[2];
             for (bool comfort : {false, true}) {
                 ComfortSwitch mode(comfort);
-                // Pictures whose every row differs, so a row left from an earlier pass shows.
+                // Pictures whose every row differs, so a row left from an earlier pass shows. The
+                // comforts' lines (the title's hint, the result's story) are drawn in the glyph
+                // sheet: without it the pictures alone are compared.
                 Game g([](const TempDir& dir) {
                     for (const char* name : {"/Images/StartImage.bmp", "/Images/End.bmp"})
                         WriteBmp24(dir.Path() + name, kScreenWidth, kScreenHeight, [](int, int y) {
                             return Rgb{static_cast<Uint8>(y), static_cast<Uint8>(255 - y), static_cast<Uint8>(7 * y)};
                         });
+                    std::remove((dir.Path() + "/Images/font.bmp").c_str());
                 });
                 if (result) g.game->gameState = kGameOver;
                 const SDLKey key = result ? SDLK_e : SDLK_SPACE;
