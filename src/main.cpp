@@ -68,13 +68,21 @@ void PlayStage(GameBase* game, DemoPlayback* playback, DemoRecording* recording)
 }
 
 // One game per GameBase: title, play, result; a retry throws the game away and builds a new one.
+// With the comforts the retry happens in place: the new game takes the old one's window, sound
+// device and pad as they are, so the window never leaves the screen and no black frame shows.
 int PlayGames(RunState& run, DemoRecording* recording)
 {
-    bool retried = false;   // the player asked for this game on the result screen
+    bool retried = false;          // the player asked for this game on the result screen
+    GameBase* previous = nullptr;  // the game whose result screen asked for this one, its window still up
     for (;;) {
         BeginCourse(RulesOf(run.options));
         GameBase* game = new GameBase(&run);
         game->playAtOnce = retried;
+        if (previous != nullptr) {
+            game->TakeWindowFrom(*previous);
+            delete previous;
+            previous = nullptr;
+        }
         if (!game->InitGame()) {
             printf("Can Not Init");
             delete game;
@@ -97,12 +105,16 @@ int PlayGames(RunState& run, DemoRecording* recording)
             game->End();
         }
         const int state = game->gameState;
+        retried = true;
+        if (state != kQuit && run.options.comfort) {
+            previous = game;
+            continue;
+        }
         EndGame(game);
         if (state == kQuit) {
             printf("OFF\n");
             return kExitOff;
         }
-        retried = true;
     }
 }
 

@@ -9,9 +9,11 @@ add_executable(catchwindow e2e/catchwindow.cpp)
 add_executable(wmclose e2e/wmclose.cpp)
 target_link_libraries(catchwindow PRIVATE X11::X11 X11::Xdamage)
 target_link_libraries(wmclose PRIVATE X11::X11)
+add_executable(watchwindow e2e/watchwindow.cpp)
+target_link_libraries(watchwindow PRIVATE X11::X11 X11::Xdamage)
 add_executable(readscreen e2e/readscreen.cpp)
 target_link_libraries(readscreen PRIVATE PkgConfig::SDL)
-set_target_properties(catchwindow wmclose readscreen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${FARRUN_E2E_TOOLS})
+set_target_properties(catchwindow wmclose watchwindow readscreen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${FARRUN_E2E_TOOLS})
 
 # The game must not be told to use SDL's dummy video driver here; a failing run keeps its
 # screenshots under e2e-failures/ in the build tree. Sound goes to SDL's dummy audio driver: a
@@ -45,6 +47,7 @@ farrun_window_test(HeldRightAcrossF11 heldf11 120)
 farrun_window_test(Centred centred 120)
 farrun_window_test(CentredUnderWindowManager centred 120 wm)
 farrun_window_test(NoticeBlanks notice 150)
+farrun_window_test(RetryInPlace retry 200)
 
 # The installed layout (root CMakeLists.txt): installed into a scratch prefix, moved, and started
 # through its launcher from another directory.
