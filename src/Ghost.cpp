@@ -1,5 +1,6 @@
 #include "Ghost.h"
 
+#include <climits>
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
@@ -18,7 +19,6 @@ constexpr size_t kVersionBytes = kMagicSize + 4;                        // enoug
 constexpr size_t kFrameBytes = 1 + 4 + 1 + 1;                  // advance, y, animX, animY
 constexpr size_t kTrailerBytes = 4;                            // CRC-32 of all before it
 constexpr size_t kMaxFileBytes = kHeaderBytes + kFrameBytes * kMaxGhostFrames + kTrailerBytes;
-constexpr int kMaxPoseCounter = 255;                           // a pose counter is one byte
 constexpr const char* kFileName = "/best-run";
 
 // The marker of a ghost out of view: glyph cells, beside the play area's edge, never over the
@@ -41,7 +41,13 @@ Uint32 U32At(const std::string& bytes, size_t at)
     return v;
 }
 
-int Clamp(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
+long long Clamp(long long v, long long low, long long high) { return v < low ? low : (v > high ? high : v); }
+
+// A frame no runner of a stage could have made.
+bool OutOfReach(const GhostFrame& f)
+{
+    return f.y < kGhostHighestY || f.y > kGhostLowestY || f.animX > kGhostMaxAnimX || f.animY > kGhostMaxAnimY;
+}
 }
 
 std::string EncodeBestRun(const GhostRun& run)
@@ -94,8 +100,10 @@ BestRunState DecodeBestRun(const std::string& bytes, GhostRun* run)
         const int advance = static_cast<int>(U8At(bytes, at));
         if (advance > kMaxGhostAdvance) return BestRunState::kDamaged;
         total += advance;
-        read.frames.push_back({total, static_cast<Sint32>(U32At(bytes, at + 1)), static_cast<int>(U8At(bytes, at + 5)),
-                               static_cast<int>(U8At(bytes, at + 6))});
+        const GhostFrame f = {total, static_cast<Sint32>(U32At(bytes, at + 1)), static_cast<int>(U8At(bytes, at + 5)),
+                              static_cast<int>(U8At(bytes, at + 6))};
+        if (OutOfReach(f)) return BestRunState::kDamaged;
+        read.frames.push_back(f);
     }
     if (total != score) return BestRunState::kDamaged;
     *run = std::move(read);
@@ -206,8 +214,10 @@ void Ghost::NoteFrame(int score, const CChara& runner)
     frames_++;
     // Past the room kept nothing more is noted: no stage runs that long.
     if (noted_.frames.size() >= kMaxGhostFrames) return;
-    noted_.frames.push_back({score, runner.y, Clamp(runner.animX, 0, kMaxPoseCounter),
-                             Clamp(runner.animY, 0, kMaxPoseCounter)});
+    // Held to what a file may hold, so that the run, once kept, reads back.
+    noted_.frames.push_back({score, static_cast<int>(Clamp(runner.y, kGhostHighestY, kGhostLowestY)),
+                             static_cast<int>(Clamp(runner.animX, 0, kGhostMaxAnimX)),
+                             static_cast<int>(Clamp(runner.animY, 0, kGhostMaxAnimY))});
 }
 
 GhostView Ghost::View(int score) const
@@ -217,22 +227,24 @@ GhostView Ghost::View(int score) const
     // A run that ended sooner stands where it ended.
     const size_t at = std::min(static_cast<size_t>(frames_), raced_->frames.size()) - 1;
     const GhostFrame& f = raced_->frames[at];
-    const int lead = f.score - score;
-    const int x = kCharaColumn + lead;
-    const int markerY = Clamp(f.y + kMarkerRowOffset, kMarkerTop, kMarkerBottom);
+    // Widened before offsets are added: a runner's score and a ghost's height are only as small
+    // as play and the file's checks keep them.
+    const long long lead = static_cast<long long>(f.score) - score;
+    const long long x = kCharaColumn + lead;
+    const int markerY = static_cast<int>(Clamp(static_cast<long long>(f.y) + kMarkerRowOffset, kMarkerTop, kMarkerBottom));
     if (x >= kScreenWidth) {
         view.place = GhostPlace::kAhead;
-        view.distance = lead;
+        view.distance = static_cast<int>(std::min<long long>(lead, INT_MAX));
         view.y = markerY;
         view.x = kScreenWidth - kGlyph * static_cast<int>(GhostMarkerText(view).size());
     } else if (x + kCharaCell <= 0) {
         view.place = GhostPlace::kBehind;
-        view.distance = -lead;
+        view.distance = static_cast<int>(std::min<long long>(-lead, INT_MAX));
         view.y = markerY;
         view.x = 0;
     } else {
         view.place = GhostPlace::kInView;
-        view.x = x;
+        view.x = static_cast<int>(x);
         view.y = f.y;
         view.animX = f.animX;
         view.animY = f.animY;

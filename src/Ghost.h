@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "CharaClass.h"
 #include "Course.h"
-
-class CChara;
 
 // The best run: the runner's score, height and pose after every frame of the game that set the
 // best score, kept beside it so that later games can race it. Purely for show: nothing of it
@@ -18,12 +17,23 @@ constexpr Uint32 kBestRunVersion = 2;
 constexpr Uint32 kBestRunFirstVersion = 1;
 constexpr Uint32 kMaxGhostFrames = 5000;   // a stage lasts 4000 frames; a larger count is damage
 constexpr int kMaxGhostAdvance = 8;        // the most a runner advances in one frame
+// The heights a runner's top edge can reach within kMaxGhostFrames frames. Above: a respawn arc
+// (10 pixels a frame upward) and a second jump from its top rise about 300 pixels over the
+// drop-in height. Below: a runner that misses the panels falls for the rest of the game, and in
+// a jump the fall grows with the square of its time (a ceiling bump starts it at full weight):
+// about 620 million pixels after 5000 frames. Farther either way no runner went: the file is
+// damaged. Both leave room for the offsets added to a height.
+constexpr int kGhostHighestY = -1000;
+constexpr int kGhostLowestY = 1000000000;
+// The pose counters whose cells lie on the runner's sheet.
+constexpr int kGhostMaxAnimX = kCharaSheetColumns * kAnimPerCell - 1;
+constexpr int kGhostMaxAnimY = kCharaSheetRows * kAnimPerCell - 1;
 
 // Where the runner was after one frame.
 struct GhostFrame {
     int score;    // the score after the frame: the distance run
-    int y;        // the sprite's top edge
-    int animX;    // the pose counters, as the runner's drawing reads them
+    int y;        // the sprite's top edge, kGhostHighestY to kGhostLowestY
+    int animX;    // the pose counters, as the runner's drawing reads them: cells on the sheet
     int animY;
     bool operator==(const GhostFrame& o) const
     {
