@@ -8,9 +8,9 @@
 // needs an expert's run.
 enum class Medal { kNone, kBronze, kSilver, kGold };
 
-constexpr int kBronzeDistance = 3000;
-constexpr int kSilverDistance = 6000;
-constexpr int kGoldDistance = 9000;
+constexpr int kBronzeDistance = 2500;
+constexpr int kSilverDistance = 4500;
+constexpr int kGoldDistance = 6500;
 
 Medal MedalOf(int score);
 const char* MedalName(Medal medal);

@@ -11,6 +11,9 @@
 #include "BestScore.h"
 #include "CourseSections.h"
 #include "DataFiles.h"
+#include "GameBase.h"
+#include "Ghost.h"
+#include "Splits.h"
 #include "Demo.h"
 #include "Medals.h"
 #include "ResultStory.h"
@@ -174,4 +177,66 @@ TEST(ResultScreen, TellsTheStoryClearOfTheArt)
     SDL_FreeSurface(font);
     SDL_FreeSurface(picture);
     std::filesystem::remove_all(TestDataHome() + "/farrun");
+}
+
+// A split in a real game's picture: on reaching a section's start the section and the time stand
+// under the status line at the window's right edge in the status line's glyphs, the difference
+// after them in green ahead of the best run and in red behind; the status line's row is left as
+// it was, and a second later the split is gone.
+TEST(SplitsOnScreen, DrawnUnderTheStatusLineAheadAndBehind)
+{
+    for (bool ahead : {true, false}) {
+        SCOPED_TRACE(ahead ? "ahead" : "behind");
+        BareGame g([] {
+            std::filesystem::copy(FARRUN_DATA_DIR, ".", std::filesystem::copy_options::recursive |
+                                                          std::filesystem::copy_options::overwrite_existing);
+        });
+        GameBase& game = *g.game;
+        ASSERT_EQ(game.sections.Count(), 3);
+        const int ruins = game.sections.At(1).startScore;
+        GhostRun best;   // 3 pixels a frame: ahead when faster, behind when slower
+        for (int i = 1; i <= 4000; i++) best.frames.push_back({3 * i, 150, 0, 0});
+        game.splits.Begin(&game.sections, &best);
+        const int step = ahead ? 4 : 2;
+        int frames = 0;
+        for (int score = step; !game.splits.View().shown; score += step) {
+            game.splits.NoteFrame(score);
+            frames++;
+        }
+        SDL_Surface* font = SDL_LoadBMP(kFontFile);
+        ASSERT_NE(font, nullptr);
+        SDL_FillRect(game.screen, nullptr, 0);
+        game.DrawSplits();
+        const std::string label = "RUINS " + SplitTime(frames) + " ";
+        const std::string difference = SplitDifference(frames, best.FrameReaching(ruins));
+        const int width = 8 * static_cast<int>(label.size() + difference.size());
+        const int left = kScreenWidth - 10 - width, top = 10 + 8 + 2;
+        // The label reads in the status line's own glyphs.
+        for (size_t i = 0; i < label.size(); i++) {
+            if (label[i] == ' ') continue;
+            const int cell = static_cast<unsigned char>(label[i]) - 32;
+            for (int d = 0; d < 64; d++)
+                ASSERT_TRUE(NearRgb(ReadRgb(font, 8 * (cell % 16) + d % 8, 8 * (cell / 16) + d / 8),
+                                    ReadRgb(game.screen, left + 8 * static_cast<int>(i) + d % 8, top + d / 8)))
+                    << label;
+        }
+        // The difference's lettering is green ahead, red behind.
+        int green = 0, red = 0;
+        for (int y = top; y < top + 8; y++)
+            for (int x = left + 8 * static_cast<int>(label.size()); x < left + width; x++) {
+                const Rgb c = ReadRgb(game.screen, x, y);
+                if (c.g > 200 && c.r < 160) green++;
+                if (c.r > 200 && c.g < 140) red++;
+            }
+        EXPECT_GT(ahead ? green : red, 0) << difference;
+        EXPECT_EQ(ahead ? red : green, 0) << difference;
+        EXPECT_EQ(difference[0], ahead ? '-' : '+');
+        // Nothing on the status line's row, nothing left of the split.
+        for (int y = 0; y < top; y++)
+            for (int x = 0; x < kScreenWidth; x++) ASSERT_EQ(ReadRgb(game.screen, x, y), (Rgb{0, 0, 0}));
+        // About a second later it is gone.
+        for (int i = 0; i < kSplitShownFrames; i++) game.splits.NoteFrame(ruins + 1);
+        EXPECT_FALSE(game.splits.View().shown);
+        SDL_FreeSurface(font);
+    }
 }
