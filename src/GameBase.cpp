@@ -87,6 +87,9 @@ constexpr int kStorySectionRowOffset = 10;
 constexpr int kStoryBestRowOffset = 64;
 constexpr int kStoryGhostRowOffset = 73;
 constexpr int kStoryMedalRowOffset = 82;
+// The lines are kept out of the screen's top row: the picture rests a row below it, and that row
+// keeps whatever the last bounce drew there, which would be a strip of the top line's lettering.
+constexpr int kStoryTopRow = 1;
 
 // The splits: under the status line, at the window's right edge; ahead in green, behind in red.
 constexpr int kSplitY = kStatusY + kGlyph + 2;
@@ -445,6 +448,14 @@ void GameBase::DrawSplits()
 }
 
 void GameBase::DrawStory(int row)
+{
+    SDL_Rect below = {0, kStoryTopRow, kScreenWidth, kScreenHeight - kStoryTopRow};
+    SDL_SetClipRect(screen, &below);
+    DrawStoryLines(row);
+    SDL_SetClipRect(screen, nullptr);
+}
+
+void GameBase::DrawStoryLines(int row)
 {
     const int lives = chara.Get_Life();
     DrawCentredText(row + kStoryEndingRowOffset, EndingLine(EndingOf(lives), lives));

@@ -102,6 +102,7 @@ public:
     // The default game's result lines: how the run ended, the section reached, the best, the
     // ghost and the medal, each where the result picture has no art; row is the picture's top.
     void DrawStory(int row);
+    void DrawStoryLines(int row);   // the lines themselves, drawn under DrawStory's clip
     // "BEST" and six digits, and a mark when the game just beat it.
     void DrawBest(int x, int y, int best, bool beaten);
     // The best run's ghost beside the runner, or its marker at the edge; nothing when it is off.

@@ -157,8 +157,9 @@ TEST(ResultScreen, TellsTheStoryClearOfTheArt)
         EXPECT_TRUE(ShowsCentred(screen, font, kSectionY, SectionLine(sections.At(sections.OfScore(ended.endScore)).name)));
         EXPECT_TRUE(ShowsCentred(screen, font, kBestY, BestLine(ended.endScore, true))) << "each game set a new best";
         EXPECT_TRUE(ShowsCentred(screen, font, kMedalY, MedalLine(ended.endScore)));
-        if (game == 2)
+        if (game == 2) {
             EXPECT_TRUE(ShowsCentred(screen, font, kGhostY, GhostLine(ended.endScore - demo.games[0].endScore)));
+        }
 
         // Every pixel that is not the picture's (the lines, and the designed score on its plate)
         // lies where the picture has no art.
@@ -172,6 +173,15 @@ TEST(ResultScreen, TellsTheStoryClearOfTheArt)
             }
         EXPECT_GT(drawn, 0);
         EXPECT_EQ(onArt, 0) << "result lines cover the picture's art";
+        // The row above the resting picture keeps a row of the picture from its last bounce, never
+        // a strip of a line's lettering.
+        bool onePictureRow = false;
+        for (int r = 0; r < kScreenHeight && !onePictureRow; r++) {
+            onePictureRow = true;
+            for (int x = 0; x < kScreenWidth && onePictureRow; x++)
+                onePictureRow = Same565(ReadRgb(screen, x, 0), ReadRgb(picture, x, r));
+        }
+        EXPECT_TRUE(onePictureRow) << "the top row shows more than the picture";
     }
     for (SDL_Surface* s : last) SDL_FreeSurface(s);
     SDL_FreeSurface(font);
