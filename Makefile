@@ -29,7 +29,8 @@ check: configure
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) -L fast -j $(JOBS) --output-on-failure
 
-test: configure
+# The browser's tests (label web) play the page of make web, built here first.
+test: configure web
 	cmake --build $(BUILD) -j $(JOBS)
 	bash scripts/run-tests.sh $(BUILD)
 

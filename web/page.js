@@ -107,6 +107,19 @@
   const stepMs = 16;
   let carried = 0;
 
+  const savesHome = "/home/web_user";   // emscripten's HOME
+  const saveEveryMs = 1000;
+  let saving = false;
+  function saveOut() {
+    if (saving) return;
+    saving = true;
+    FS.syncfs(false, (error) => {
+      saving = false;
+      if (error) printError("farrun: the saved files could not be written to the browser: " + error);
+      else Module.farrunSyncs++;
+    });
+  }
+
   var Module = {
     arguments: args,
     canvas: canvas,
@@ -141,7 +154,21 @@
       carried = Math.min(performance.now() - target, stepMs);
       lastYield = performance.now();
     },
+    farrunSyncs: 0,
     preRun: [
+      // The saves (best score, best run, settings) live under the game's home folder, which the
+      // browser's IndexedDB keeps across reloads: read in before the game starts, written out
+      // every second and when the page is left.
+      function () {
+        FS.mount(IDBFS, {}, savesHome);
+        Module.addRunDependency("saves");
+        FS.syncfs(true, (error) => {
+          if (error) printError("farrun: the saved files could not be read from the browser: " + error);
+          Module.removeRunDependency("saves");
+          setInterval(saveOut, saveEveryMs);
+          window.addEventListener("pagehide", saveOut);
+        });
+      },
       function () {
         if (demoFile === null) return;
         FS.mkdir("/demo");
