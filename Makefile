@@ -39,7 +39,7 @@ test: configure web
 fuzz: deps
 	bash scripts/test-fuzz.sh $(BUILD)
 
-# The frame budget on SDL's dummy video driver (bench/farrun_bench.cpp); the figures of the README.
+# The frame budget on SDL's dummy video driver (bench/farrun_bench.cpp); its figures are in docs/performance.md.
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target farrun_bench gamedata
 	$(BUILD)/bench/farrun_bench

@@ -23,9 +23,10 @@ constexpr int kExitBadDemo = 2;       // a demo that cannot be played here, as f
 constexpr int kExitCanNotInit = -1;
 constexpr int kExitNotReset = 1;      // --reset-settings could not write the file
 
-// Hands main's run state to the game for as long as main runs. The generator is put where the
-// run's count says it stands (a fresh run: at the start, as an unseeded rand() is), and put back
-// for the default run afterwards (tests run the program more than once in a process).
+// Hands main's run state to the game for as long as main runs: the shots then draw from the
+// run's own generator, put where the run's count says it stands (a fresh run: at the start, as an
+// unseeded rand() is). The default run's rand() is put back afterwards (tests run the program more
+// than once in a process).
 class RunHandedIn {
 public:
     explicit RunHandedIn(RunState* run)

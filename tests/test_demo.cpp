@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -135,6 +137,41 @@ TEST(Demo, RecordedRunTimesToTheSameEnd)
     std::string out;
     EXPECT_EQ(RunBinary("--timedemo " + demoPath, &out), 0) << out;
     EXPECT_EQ(Count(out, ", as recorded"), 2) << out;
+}
+
+// Another part of the process draws from the C library's generator from a thread of its own all
+// the while (as PulseAudio's client library does): the shots are the game's own, so recordings of
+// the default game and of --classic both play back as recorded.
+TEST(Demo, ForeignRandCallsLeaveTheShotsAlone)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<long> foreignCalls{0};
+    std::thread foreign([&] {
+        while (!stop) {
+            rand();
+            foreignCalls++;
+            std::this_thread::yield();
+        }
+    });
+    struct Case { const char* name; bool classic; };
+    for (const Case c : {Case{"default", false}, Case{"classic", true}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.CopyGameData();
+        const std::string demoPath = dir.Path() + "/run.demo";
+        std::vector<std::string> arguments = {"--record", demoPath};
+        if (c.classic) arguments.push_back("--classic");
+        const long before = foreignCalls;
+        const KeyedRun recorded = c.classic ? PlayKeyedGames(2, arguments, RunAndJump)
+                                            : PlayKeyedGamesWithComforts(2, arguments, RunAndJump);
+        ASSERT_EQ(recorded.exitCode, 1) << recorded.output;
+        EXPECT_GT(foreignCalls, before) << "the other thread drew while the games were recorded";
+        const ProgramOutput timed = RunFarrun({"--timedemo", demoPath});
+        EXPECT_EQ(timed.exitCode, 0) << timed.out << timed.err;
+        EXPECT_EQ(Count(timed.out, ", as recorded"), 2) << timed.out;
+    }
+    stop = true;
+    foreign.join();
 }
 
 // --playdemo at normal pace ends on the result screen; the keyboard has no say in the play.

@@ -211,28 +211,53 @@ case_stage()
     no_missing_files
 }
 
-# A stage played by keys with --record, then shown again with --playdemo: the same score on both
-# result screens, and the playback says it ended as recorded. Around the stage, the designed
-# screens, whose lockouts the waits below were made for.
+# A stage played by keys with --record, with the sound on and another library of the process
+# drawing from the C library's rand() on a thread of its own (as PulseAudio's client does), then
+# timed with --timedemo: it ends as recorded. On --classic it is also shown again with --playdemo:
+# the same score on both result screens. "default": the default game, recorded and timed.
 case_demo()
 {
+    local rules=${1:-classic}
     e2e_begin 290
     e2e_start_xvfb
     local demo=$e2e_work/run.demo recorded shown
-    e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY" --classic --record "$demo"
+    local rule_args=()
+    [ "$rules" = classic ] && rule_args=(--classic)
+    # The preloaded library is not instrumented: the sanitizer build must not insist on coming first.
+    local with_foreign_rand=(env LD_PRELOAD="$FARRUN_E2E_TOOLS/foreignrand.so"
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
+    e2e_start_game "$FARRUN_DATA_DIR" "${with_foreign_rand[@]}" SDL_AUDIODRIVER=disk \
+        SDL_DISKAUDIOFILE="$e2e_work/sound.raw" "$FARRUN_BINARY" "${rule_args[@]}" --record "$demo"
     e2e_catch_window
     e2e_check_runtime
     e2e_start_play "$font"
+    grep -q '^no sound' "$e2e_work/out.txt" && e2e_fail "the sound did not open: $(grep '^no sound' "$e2e_work/out.txt")"
     e2e_keydown Right
     sleep 3
     e2e_keyup Right
-    play_until_result record
-    recorded=$(e2e_read_result record-result "$num") || e2e_fail "no result screen"
+    if [ "$rules" = classic ]; then
+        play_until_result record
+        recorded=$(e2e_read_result record-result "$num") || e2e_fail "no result screen"
+    else
+        # The recording is written when the stage ends, before the result screen.
+        for i in $(seq 100); do [ -s "$demo" ] && break; sleep 1; done
+        sleep 1
+    fi
     [ -s "$demo" ] || e2e_fail "no demo file when the result screen shows"
+    [ -s "$e2e_work/sound.raw" ] || e2e_fail "the sound was not played"
     e2e_key e
     e2e_wait_exit 10
     [ "$GAME_STATUS" = 1 ] || e2e_fail "exit status $GAME_STATUS after E, not 1"
     mv "$e2e_work/out.txt" "$e2e_work/record-out.txt"
+
+    local timed status=0
+    timed=$(cd "$FARRUN_DATA_DIR" && "${with_foreign_rand[@]}" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+        XDG_DATA_HOME="$e2e_work/data" XDG_CONFIG_HOME="$e2e_work/config" \
+        timeout 60 "$FARRUN_BINARY" --timedemo "$demo" 2>&1) || status=$?
+    e2e_log "timedemo: $timed"
+    [ "$status" = 0 ] || e2e_fail "the timed recording ended with status $status: $timed"
+    grep -q '^game 1: .*, as recorded$' <<<"$timed" || e2e_fail "the timed recording did not end as recorded"
+    [ "$rules" = classic ] || return 0
 
     e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY" --classic --playdemo "$demo"
     e2e_catch_window
@@ -595,7 +620,8 @@ case_notice()
 }
 
 case "${1:-}" in
-start | title | play | pause | stage | demo | lostdisplay | nodisplay | tallicon | scale3 | defaultscale | fullscreen | smallscreen | heldf11 | notice) "case_$1" ;;
+start | title | play | pause | stage | lostdisplay | nodisplay | tallicon | scale3 | defaultscale | fullscreen | smallscreen | heldf11 | notice) "case_$1" ;;
+demo) case_demo "${2:-}" ;;
 centred) case_centred "${2:-}" ;;
-*) echo "usage: $0 start|title|play|pause|stage|demo|lostdisplay|nodisplay|tallicon|scale3|defaultscale|fullscreen|smallscreen|heldf11|notice|centred [wm]" >&2; exit 2 ;;
+*) echo "usage: $0 start|title|play|pause|stage|demo|lostdisplay|nodisplay|tallicon|scale3|defaultscale|fullscreen|smallscreen|heldf11|notice|centred [wm]|demo [default]" >&2; exit 2 ;;
 esac

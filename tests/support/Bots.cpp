@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "RunState.h"
 #include "SpriteClass.h"
 
 namespace {
@@ -95,7 +96,10 @@ namespace {
 
 BotRun PlayHere(BotKind kind, bool shots, unsigned seed, int stopAtScore, int stuckLimit)
 {
-    srand(seed);
+    // The bot's game draws its shots from a run of its own, seeded for it.
+    RunState botRun;
+    botRun.random.Seed(seed);
+    UseRun(&botRun);
     auto game = std::make_unique<GameBase>();
     // The game frees a shot's slot as it draws it past the left edge: the shots are drawn here
     // onto a screen of the game's own format that nobody looks at.
@@ -136,6 +140,8 @@ BotRun PlayHere(BotKind kind, bool shots, unsigned seed, int stopAtScore, int st
     }
     run.gameOver = game->gameState != kPlaying;
     SDL_FreeSurface(screen);
+    game.reset();
+    UseRun(nullptr);
     return run;
 }
 
