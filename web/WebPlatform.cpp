@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <sys/stat.h>
+
 #include <emscripten.h>
 
 #include "Clock.h"
@@ -9,6 +11,9 @@
 namespace {
 constexpr const char* kVideoDriverVar = "SDL_VIDEODRIVER";
 constexpr const char* kPageDriver = "web";   // web/sdl/SDL_webvideo.c
+// Emscripten starts a program with a umask of 0777, which makes every file the game saves
+// unreadable, to the game itself after a reload too; a desktop session starts with this one.
+constexpr mode_t kDesktopUmask = 022;
 
 // Waits until the frame's time has come, on the browser's animation frames: a wait that ended
 // late gives its lateness to the next one, so that steps of 16 ms keep their average pace on a
@@ -24,6 +29,7 @@ void WaitOnPage(Uint32 ms) { web_wait(ms); }
 void WebSetUp()
 {
     setenv(kVideoDriverVar, kPageDriver, 1);
+    umask(kDesktopUmask);
     ClockFunctions& clock = GameClock();
     clock.delay = WaitOnPage;
 }

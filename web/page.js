@@ -22,10 +22,14 @@
     args.push("--" + name, "/demo/" + demoFile.split("/").pop());
   }
 
-  // A line of the game's output: in the page's log and the console alike.
+  // A line of the game's output: in the page's log and the console alike. "OFF" is the game's
+  // last line: what quits on the desktop (a close, Q, E) returns to the title in a page, as a
+  // new run of the program (a demo's run stays ended, with its lines shown).
+  const offLine = "OFF";
   function print(line) {
     log.textContent += line + "\n";
     console.log(line);
+    if (line === offLine && demoFile === null) setTimeout(() => Module.callMain(args), 0);
   }
   function printError(line) {
     log.textContent += line + "\n";
@@ -120,6 +124,40 @@
     });
   }
 
+  // Sound: Web Audio asks for a block of samples at a time and the game's mixer fills it
+  // (web/sdl/SDL_webaudio.c). The browser holds it until the first key; the page resumes it then.
+  const minBlock = 256, maxBlock = 16384;   // what a ScriptProcessorNode takes, powers of two
+  let audio = null;
+  function audioOpen(freq, channels, samples) {
+    const AudioContextClass = window.AudioContext || window.webkitAudioContext;
+    if (!AudioContextClass) return 0;
+    let block = minBlock;
+    while (block < samples && block < maxBlock) block *= 2;
+    const context = new AudioContextClass({ sampleRate: freq });
+    const node = context.createScriptProcessor(block, 0, channels);
+    const bytes = block * channels * 2;
+    const buffer = Module._malloc(bytes);
+    node.onaudioprocess = (event) => {
+      Module._web_audio_fill(buffer, bytes);
+      const samplesIn = new Int16Array(Module.HEAPU8.buffer, buffer, block * channels);
+      for (let c = 0; c < channels; c++) {
+        const out = event.outputBuffer.getChannelData(c);
+        for (let i = 0; i < block; i++) out[i] = samplesIn[i * channels + c] / 32768;
+      }
+      Module.farrunAudioBlocks++;
+    };
+    node.connect(context.destination);
+    audio = { context, node, buffer };
+    return 1;
+  }
+  function audioClose() {
+    if (audio === null) return;
+    audio.node.disconnect();
+    audio.context.close();
+    Module._free(audio.buffer);
+    audio = null;
+  }
+
   var Module = {
     arguments: args,
     canvas: canvas,
@@ -155,6 +193,12 @@
       lastYield = performance.now();
     },
     farrunSyncs: 0,
+    farrunAudioBlocks: 0,
+    farrunAudioOpen: audioOpen,
+    farrunAudioClose: audioClose,
+    farrunFirstKey() {
+      if (audio !== null && audio.context.state !== "running") audio.context.resume();
+    },
     preRun: [
       // The saves (best score, best run, settings) live under the game's home folder, which the
       // browser's IndexedDB keeps across reloads: read in before the game starts, written out

@@ -5,7 +5,8 @@ pipe: no WebSocket library needed), served from 127.0.0.1 by a server of its own
   pagetest.py replay SITE DEMO [--classic]   prints the page's log once the timed demo has ended
   pagetest.py play SITE                      keys move the runner; the best score survives a reload
 
-Every command fails when the page logs an error to its console or throws."""
+Every command fails when the page logs an error to its console or throws, and exits 77 (skipped)
+with the reason when the page is not built or there is no Chromium."""
 
 import argparse
 import base64
@@ -25,6 +26,8 @@ CHROMIUM = os.environ.get("FARRUN_CHROMIUM", "chromium")
 CHROMIUM_FLAGS = ["--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
                   "--remote-debugging-pipe", "--autoplay-policy=no-user-gesture-required"]
 POLL_S = 0.1
+# The page's log, empty while the page is still loading.
+LOG_TEXT = "(document.getElementById('log') || {}).textContent || ''"
 
 
 class Site:
@@ -137,7 +140,7 @@ class Browser:
         raise TimeoutError("%s: not within %d s; log so far:\n%s" % (what, timeout, self.log()))
 
     def log(self):
-        return self.evaluate("document.getElementById('log') ? document.getElementById('log').textContent : ''") or ""
+        return self.evaluate(LOG_TEXT) or ""
 
     def key(self, code, down):
         vk = {"ArrowRight": 39, "ArrowUp": 38, "ArrowLeft": 37, "Space": 32, "KeyP": 80}.get(code, 0)
@@ -170,7 +173,7 @@ def replay(args):
     try:
         query = "?timedemo=demo/" + os.path.basename(args.demo) + ("&classic" if args.classic else "")
         browser.open(site.url + "index.html" + query)
-        browser.wait_for("/^(timedemo:|farrun: )/m.test(document.getElementById('log').textContent)",
+        browser.wait_for("/^(timedemo:|farrun: )/m.test(%s)" % LOG_TEXT,
                          args.timeout, "the timed demo's summary")
         sys.stdout.write(browser.log())
         return report_errors(browser)
@@ -182,7 +185,7 @@ def replay(args):
 # The title's lockout (half a second on the default game), then play.
 TITLE_S = 3
 HOLD_S = 1.5
-STAGE_S = 75
+STAGE_S = 150
 BEST_FILE = "/home/web_user/.local/share/farrun/best-score"
 
 
@@ -241,6 +244,19 @@ def report_errors(browser):
     return 1 if browser.errors else 0
 
 
+SKIP = 77   # CTest's SKIP_RETURN_CODE for these tests
+
+
+def can_run(site):
+    """Says why the page cannot be played here, or None: the page is not built, or there is no
+    Chromium."""
+    if not os.path.isfile(os.path.join(site, "game.wasm")):
+        return "the page is not built in %s (make web builds it; make test does so first)" % site
+    if shutil.which(CHROMIUM) is None:
+        return "no Chromium to run the page (make web installs it)"
+    return None
+
+
 def main():
     parser = argparse.ArgumentParser()
     commands = parser.add_subparsers(dest="command", required=True)
@@ -253,6 +269,10 @@ def main():
     p.add_argument("site")
     p.add_argument("--screenshot")
     args = parser.parse_args()
+    reason = can_run(args.site)
+    if reason:
+        print("SKIP: " + reason)
+        return SKIP
     return replay(args) if args.command == "replay" else play(args)
 
 

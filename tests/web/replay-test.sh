@@ -9,20 +9,15 @@ option=()
 site=${FARRUN_WEB_SITE:?}
 here=$(cd "$(dirname "$0")" && pwd)
 
-if [ ! -f "$site/game.wasm" ]; then
-  echo "SKIP: the page is not built in $site (make web builds it; make test does so first)"
-  exit 77
-fi
-if ! command -v "${FARRUN_CHROMIUM:-chromium}" >/dev/null; then
-  echo "SKIP: no Chromium to run the page (make web installs it)"
-  exit 77
-fi
-
 # The figures of time vary from run to run: the frame count before them is what must agree.
 figures() { sed 's/^\(timedemo: [0-9]* frames\),.*/\1/'; }
 
+# The page first: it says when it cannot run (77, skipped) and why.
+status=0
+page=$(python3 "$here/pagetest.py" replay "$site" "$demo" ${option:+--classic}) || status=$?
+if [ $status -eq 77 ]; then echo "$page"; exit 77; fi
+page=$(figures <<<"$page")
 native=$(cd "$FARRUN_DATA_DIR" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$FARRUN_BINARY" "${option[@]}" --timedemo "$demo" | figures) || true
-page=$(python3 "$here/pagetest.py" replay "$site" "$demo" ${option:+--classic} | figures)
 echo "desktop:"; echo "$native"
 echo "page:"; echo "$page"
 if ! grep -q '^timedemo: ' <<<"$native"; then
@@ -30,3 +25,4 @@ if ! grep -q '^timedemo: ' <<<"$native"; then
   exit 1
 fi
 [ "$native" = "$page" ] || { echo "FAIL: the page's lines differ from the desktop game's"; exit 1; }
+[ $status -eq 0 ] || { echo "FAIL: the page logged errors"; exit 1; }
