@@ -12,7 +12,8 @@ foreach(variant default classic)
     LABELS web TIMEOUT 300 SKIP_RETURN_CODE 77 ENVIRONMENT "${web_env}")
 endforeach()
 
-# Real key presses move the runner (the terrain scrolls in the canvas); a whole stage is played and
-# its best score is still in the browser's storage after a reload.
+# Sound starts with the first key press; real key presses move the runner (the terrain scrolls in
+# the canvas); a whole stage is played and its best score is still in the browser's storage after
+# a reload.
 add_test(NAME Web.Play COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/pagetest.py play ${FARRUN_WEB_SITE})
 set_tests_properties(Web.Play PROPERTIES LABELS web TIMEOUT 300 SKIP_RETURN_CODE 77)

@@ -144,6 +144,7 @@
         const out = event.outputBuffer.getChannelData(c);
         for (let i = 0; i < block; i++) out[i] = samplesIn[i * channels + c] / 32768;
       }
+      for (let i = 0; i < samplesIn.length; i++) Module.farrunAudioPeak = Math.max(Module.farrunAudioPeak, Math.abs(samplesIn[i]));
       Module.farrunAudioBlocks++;
     };
     node.connect(context.destination);
@@ -193,7 +194,8 @@
       lastYield = performance.now();
     },
     farrunSyncs: 0,
-    farrunAudioBlocks: 0,
+    farrunAudioBlocks: 0,   // blocks Web Audio has played: none until the browser lets sound start
+    farrunAudioPeak: 0,     // the loudest sample played so far
     farrunAudioOpen: audioOpen,
     farrunAudioClose: audioClose,
     farrunFirstKey() {

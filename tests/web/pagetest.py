@@ -3,7 +3,8 @@
 pipe: no WebSocket library needed), served from 127.0.0.1 by a server of its own.
 
   pagetest.py replay SITE DEMO [--classic]   prints the page's log once the timed demo has ended
-  pagetest.py play SITE                      keys move the runner; the best score survives a reload
+  pagetest.py play SITE                      sound starts with the first key; keys move the runner;
+                                             the best score survives a reload
 
 Every command fails when the page logs an error to its console or throws, and exits 77 (skipped)
 with the reason when the page is not built or there is no Chromium."""
@@ -24,7 +25,7 @@ import time
 CHROMIUM = os.environ.get("FARRUN_CHROMIUM", "chromium")
 # Headless Chromium's flags: no sandbox (tests run as root), software drawing.
 CHROMIUM_FLAGS = ["--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                  "--remote-debugging-pipe", "--autoplay-policy=no-user-gesture-required"]
+                  "--remote-debugging-pipe"]
 POLL_S = 0.1
 # The page's log, empty while the page is still loading.
 LOG_TEXT = "(document.getElementById('log') || {}).textContent || ''"
@@ -196,8 +197,15 @@ def play(args):
         browser.open(site.url + "index.html")
         browser.wait_for("typeof Module !== 'undefined' && Module.calledRun", 60, "the game's start")
         time.sleep(TITLE_S)
+        # The browser holds sound until the first key; then the game's mixer is heard.
+        held = browser.evaluate("Module.farrunAudioBlocks")
         browser.press("Space")
         time.sleep(1)
+        blocks, peak = browser.evaluate("[Module.farrunAudioBlocks, Module.farrunAudioPeak]")
+        print("Web Audio blocks played: %d before the first key, %d after; loudest sample %d" % (held, blocks, peak))
+        if held != 0 or blocks == 0 or peak == 0:
+            print("FAIL: sound did not start with the first key", file=sys.stderr)
+            return 1
         # Standing still the ground does not move; walking right it scrolls past.
         still_a = browser.evaluate(CANVAS_PIXELS)
         time.sleep(0.5)
