@@ -199,7 +199,8 @@
     farrunAudioOpen: audioOpen,
     farrunAudioClose: audioClose,
     farrunFirstKey() {
-      if (audio !== null && audio.context.state !== "running") audio.context.resume();
+      // A quit may close the context before the resume is done: nothing is left to resume then.
+      if (audio !== null && audio.context.state !== "running") audio.context.resume().catch(() => {});
     },
     preRun: [
       // The saves (best score, best run, settings) live under the game's home folder, which the

@@ -4,7 +4,8 @@ pipe: no WebSocket library needed), served from 127.0.0.1 by a server of its own
 
   pagetest.py replay SITE DEMO [--classic]   prints the page's log once the timed demo has ended
   pagetest.py play SITE                      sound starts with the first key; keys move the runner;
-                                             the best score survives a reload
+                                             the best score survives a reload; Q on the
+                                             title returns to a new title
 
 Every command fails when the page logs an error to its console or throws, and exits 77 (skipped)
 with the reason when the page is not built or there is no Chromium."""
@@ -238,6 +239,23 @@ def play(args):
         print("best score file before the reload: %r, after: %r" % (best, again))
         if not best or again != best:
             print("FAIL: the best score did not survive the reload", file=sys.stderr)
+            return 1
+        # What quits on the desktop (Q on the title) returns to the title, and play starts again.
+        time.sleep(TITLE_S)
+        browser.press("KeyQ")
+        browser.wait_for("/^OFF$/m.test(%s)" % LOG_TEXT, 10, "the game's end after Q")
+        time.sleep(TITLE_S)
+        browser.press("Space")
+        time.sleep(1)
+        before = browser.evaluate(CANVAS_PIXELS)
+        browser.key("ArrowRight", True)
+        time.sleep(HOLD_S)
+        after = browser.evaluate(CANVAS_PIXELS)
+        browser.key("ArrowRight", False)
+        walked = differing(before, after, ground_top, ground_bottom)
+        print("after Q on the title and a new game: %d ground pixels changed walking" % walked)
+        if walked <= 10 * max(still, 100):
+            print("FAIL: no new game after Q on the title", file=sys.stderr)
             return 1
         return report_errors(browser)
     finally:
