@@ -90,6 +90,33 @@
   document.addEventListener("fullscreenchange", fit);
   fit();
 
+  // The latest flipped picture not yet on the canvas, converted from 5-6-5 to RGBA (each channel
+  // shifted up to eight bits, as classic SDL 1.2 shows a 5-6-5 screen in a 24-bit X window).
+  let pending = null;
+  function paint() {
+    if (pending === null) return;
+    const { pixels, w, h, pitch } = pending;
+    const from = new Uint16Array(Module.HEAPU8.buffer, pixels, (pitch / 2) * h);
+    const to = picture.data;
+    for (let y = 0; y < h; y++) {
+      let i = y * (pitch / 2), o = y * w * 4;
+      for (let x = 0; x < w; x++, i++, o += 4) {
+        const p = from[i];
+        to[o] = (p >> 11) << 3;
+        to[o + 1] = ((p >> 5) & 0x3f) << 2;
+        to[o + 2] = (p & 0x1f) << 3;
+        to[o + 3] = 255;
+      }
+    }
+    context.putImageData(picture, 0, 0);
+    pending = null;
+  }
+  function paintEachFrame() {
+    paint();
+    requestAnimationFrame(paintEachFrame);
+  }
+  requestAnimationFrame(paintEachFrame);
+
   // Yields to the browser (a task, not an animation frame: fast) when the game has held it for
   // longer than a frame.
   const breatheMs = 16;
@@ -164,20 +191,15 @@
     canvas: canvas,
     print: print,
     printErr: printError,
+    // A flipped picture: noted, and painted at the next animation frame (the browser shows
+    // nothing sooner); a null picture (SDL's video closing) paints what is pending first.
     farrunShow(pixels, w, h, pitch) {
-      const from = new Uint16Array(Module.HEAPU8.buffer, pixels, (pitch / 2) * h);
-      const to = picture.data;
-      for (let y = 0; y < h; y++) {
-        let i = y * (pitch / 2), o = y * w * 4;
-        for (let x = 0; x < w; x++, i++, o += 4) {
-          const p = from[i];
-          to[o] = (p >> 11) << 3;
-          to[o + 1] = ((p >> 5) & 0x3f) << 2;
-          to[o + 2] = (p & 0x1f) << 3;
-          to[o + 3] = 255;
-        }
+      if (pixels === 0) {
+        paint();
+        pending = null;
+        return;
       }
-      context.putImageData(picture, 0, 0);
+      pending = { pixels, w, h, pitch };
     },
     farrunNextInput() {
       return inputs.length > 0 ? inputs.shift() : -1;

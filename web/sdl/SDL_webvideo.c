@@ -34,8 +34,8 @@ struct SDL_PrivateVideoData {
 	void *buffer;   /* the screen's pixels, owned by the driver */
 };
 
-/* Copies the 5-6-5 picture into the canvas's RGBA image, each channel shifted up to eight bits
- * as SDL 1.2 converts to a 24-bit X window, and lets the page yield when it has run long. */
+/* Hands the page the flipped 5-6-5 picture, which it paints on the canvas at its next animation
+ * frame; a null picture (the screen going away) has it paint what it holds at once. */
 EM_JS(void, web_show, (const void *pixels, int w, int h, int pitch), {
 	Module.farrunShow(pixels, w, h, pitch);
 });
@@ -128,6 +128,7 @@ static void WEB_UpdateRects(_THIS, int numrects, SDL_Rect *rects)
 
 static void WEB_VideoQuit(_THIS)
 {
+	web_show(NULL, 0, 0, 0);
 	SDL_free(this->hidden->buffer);
 	this->hidden->buffer = NULL;
 	if (this->screen != NULL) this->screen->pixels = NULL;
