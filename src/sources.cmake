@@ -29,4 +29,10 @@ set(FARRUN_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Clock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyBindings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CourseSections.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Course.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Medals.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ResultStory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Splits.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GlyphTint.cpp
 )

@@ -9,9 +9,11 @@ add_executable(catchwindow e2e/catchwindow.cpp)
 add_executable(wmclose e2e/wmclose.cpp)
 target_link_libraries(catchwindow PRIVATE X11::X11 X11::Xdamage)
 target_link_libraries(wmclose PRIVATE X11::X11)
+add_executable(watchwindow e2e/watchwindow.cpp)
+target_link_libraries(watchwindow PRIVATE X11::X11 X11::Xdamage)
 add_executable(readscreen e2e/readscreen.cpp)
 target_link_libraries(readscreen PRIVATE PkgConfig::SDL)
-set_target_properties(catchwindow wmclose readscreen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${FARRUN_E2E_TOOLS})
+set_target_properties(catchwindow wmclose watchwindow readscreen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${FARRUN_E2E_TOOLS})
 # Preloaded into the game: another library's thread drawing from the C library's rand().
 add_library(foreignrand SHARED e2e/foreignrand.cpp)
 target_link_libraries(foreignrand PRIVATE pthread)
@@ -51,6 +53,7 @@ farrun_window_test(HeldRightAcrossF11 heldf11 120)
 farrun_window_test(Centred centred 120)
 farrun_window_test(CentredUnderWindowManager centred 120 wm)
 farrun_window_test(NoticeBlanks notice 150)
+farrun_window_test(RetryInPlace retry 200)
 
 # The installed layout (root CMakeLists.txt): installed into a scratch prefix, moved, and started
 # through its launcher from another directory.

@@ -139,6 +139,67 @@ TEST(Demo, RecordedRunTimesToTheSameEnd)
     EXPECT_EQ(Count(out, ", as recorded"), 2) << out;
 }
 
+// The default game runs the same course every game: two games through R both start at the map
+// list's first entry with the shots from the start of their sequence, so the same keys end them
+// alike; the record says it was played so, and plays back as recorded.
+TEST(Demo, DefaultGameRunsTheSameCourseEveryGame)
+{
+    TempDir dir;
+    dir.CopyGameData();
+    const std::string demoPath = dir.Path() + "/run.demo";
+    const KeyedRun recorded = PlayKeyedGamesWithComforts(2, {"--record", demoPath}, RunAndJump);
+    ASSERT_EQ(recorded.exitCode, 1);
+    ASSERT_EQ(recorded.frames.size(), 2u);
+
+    DemoFile demo;
+    std::string error;
+    ASSERT_TRUE(ReadDemo(demoPath, &demo, &error)) << error;
+    EXPECT_EQ(demo.rules, CourseRules::kSameCourse);
+    ASSERT_EQ(demo.games.size(), 2u);
+    for (const DemoGame& game : demo.games) {
+        EXPECT_EQ(game.listPosition, 0u);
+        EXPECT_EQ(game.randPosition, 0u);
+    }
+    EXPECT_EQ(demo.games[0].keys, demo.games[1].keys);
+    EXPECT_EQ(demo.games[0].checks, demo.games[1].checks) << "the same keys on the same course play the same game";
+    EXPECT_EQ(demo.games[1].endScore, demo.games[0].endScore);
+
+    const ProgramOutput timed = RunFarrun({"--timedemo", demoPath});
+    EXPECT_EQ(timed.exitCode, 0) << timed.out << timed.err;
+    EXPECT_EQ(Count(timed.out, ", as recorded"), 2) << timed.out;
+}
+
+// A file of the first format (made before runs said their rules) reads as played on the
+// continuing list, its games bounded from the game before as they always were.
+TEST(Demo, FirstVersionFilesReadAsTheContinuingList)
+{
+    DemoFile demo;
+    demo.rules = CourseRules::kSameCourse;
+    demo.gameVersion = "1.0";
+    demo.listNames = {"Maps/a.bmp", "Maps/b.bmp"};
+    DemoGame game;
+    game.keys.assign(40, KEY_RIGHT);
+    game.checks.assign(40, 0);
+    game.randPosition = 10;
+    demo.games = {game, game};
+    demo.games[1].randPosition = 0;
+    std::string bytes = EncodeDemo(demo);
+    DemoFile read;
+    std::string error;
+    ASSERT_TRUE(DecodeDemo(bytes, &read, &error)) << "each game of the same course starts afresh: " << error;
+    EXPECT_EQ(read.rules, CourseRules::kSameCourse);
+
+    // The same bytes as the first version wrote them: no rules byte, version 1.
+    bytes.erase(12, 1);
+    bytes[8] = 1;
+    bytes.resize(bytes.size() - 4);
+    const Uint32 crc = Crc32(bytes.data(), bytes.size());
+    for (int i = 0; i < 4; i++) bytes.push_back(static_cast<char>(crc >> (8 * i)));
+    EXPECT_FALSE(DecodeDemo(bytes, &read, &error));
+    EXPECT_NE(error.find("game 2's rand position 0"), std::string::npos) << error;
+    EXPECT_EQ(read.rules, CourseRules::kContinuingList);
+}
+
 // Another part of the process draws from the C library's generator from a thread of its own all
 // the while (as PulseAudio's client library does): the shots are the game's own, so recordings of
 // the default game and of --classic both play back as recorded.
@@ -263,8 +324,9 @@ TEST(Demo, DamagedFilesAreRefusedWithOneLine)
     game.checks.assign(40, 0);
     demo.games = {game, game};
     const std::string good = EncodeDemo(demo);
-    // The byte after the magic word and version: the game version's length.
-    constexpr size_t kAfterVersion = 12;
+    // The byte after the magic word, the version and the rules: the game version's length.
+    constexpr size_t kRulesAt = 12;
+    constexpr size_t kAfterVersion = kRulesAt + 1;
     const size_t firstName = kAfterVersion + 2 + 3 + 2;   // the first name's length byte
     const size_t gameCountAt = firstName + 1 + 10 + 1 + 10 + 4;
     const size_t framesAt = gameCountAt + 4 + 20;         // the first game's frame count
@@ -294,7 +356,8 @@ TEST(Demo, DamagedFilesAreRefusedWithOneLine)
         {"cut in the magic word", good.substr(0, 5), "truncated"},
         {"wrong magic", "RIFF" + good.substr(4), "wrong magic"},
         {"a text file", "hello, this is not a demo\n", "wrong magic"},
-        {"newer version", withU32(8, 2), "version 2"},
+        {"newer version", withU32(8, 3), "version 3"},
+        {"unknown rules", withByte(kRulesAt, 2), "rules 2"},
         {"cut in the header", good.substr(0, firstName + 4), "truncated"},
         {"cut in the keys", good.substr(0, framesAt + 4 + 20), "truncated"},
         {"cut before the checksum", good.substr(0, good.size() - 4), "truncated"},

@@ -3,7 +3,7 @@
 # XTEST, the window closed through its close request, the numbers read back from screenshots.
 #
 #   window-tests.sh CASE        CASE: start, title, play, pause, stage, demo, lostdisplay, nodisplay, tallicon,
-#                               scale3, defaultscale, fullscreen, smallscreen, heldf11, centred, notice
+#                               scale3, defaultscale, fullscreen, smallscreen, heldf11, centred, notice, retry
 # Environment: FARRUN_BINARY (the game), FARRUN_DATA_DIR (its data directory), FARRUN_E2E_TOOLS
 # (catchwindow, wmclose, readscreen), and optionally FARRUN_E2E_KEEP and FARRUN_E2E_EXPECT_SDL
 # (see lib.sh).
@@ -167,17 +167,6 @@ play_until_result()
         || e2e_fail "result shows $result, the stage ended with $last"
 }
 
-# Whether title shots A and B are the same but for the best score's line (rows 169 to 176).
-same_outside_best_line()
-{
-    local part
-    for part in 420x169+0+0 420x73+0+177; do
-        convert "$e2e_work/$1.bmp" -crop "$part" +repage "BMP3:$e2e_work/$1-part.bmp" || return 1
-        convert "$e2e_work/$2.bmp" -crop "$part" +repage "BMP3:$e2e_work/$2-part.bmp" || return 1
-        e2e_same_shot "$1-part" "$2-part" || return 1
-    done
-}
-
 # A stage to the end, the result screen, R: a new game from the title; its result, E: the end.
 # The designed screens: with the comforts R would skip the new title.
 case_stage()
@@ -199,9 +188,8 @@ case_stage()
     e2e_wait_line open 10 2
     e2e_catch_window
     e2e_start_play "$font"
-    # The second title is the first with one more line: the best score the first game set.
-    if e2e_same_shot first-title title; then e2e_fail "the second title shows no best score"; fi
-    same_outside_best_line first-title title || e2e_fail "the second title screen differs from the first"
+    # --classic keeps no best score: the second title is the designed picture, as the first.
+    e2e_same_shot first-title title || e2e_fail "the second title screen differs from the first"
     [ "$(field "$STATUS" score)" = 0 ] || e2e_fail "the retry starts with $STATUS"
     play_until_result two
     e2e_key e
@@ -619,9 +607,52 @@ case_notice()
     done
 }
 
+# R in the default game plays again in the same window: through the result screen's last picture
+# and the next game's first frames the window stays mapped, is never destroyed and never shows a
+# blank (black) picture, and keeps its place and size; the sound device stays open (SDL's disk
+# driver writes on into the same file, which a reopened device would start again empty).
+case_retry()
+{
+    e2e_begin 190
+    e2e_start_xvfb
+    e2e_start_wm
+    local sound=$e2e_work/sound.raw
+    export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$sound
+    e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY"
+    e2e_catch_window
+    e2e_check_runtime
+    e2e_start_play "$font"
+    # Standing still, the runner is knocked out of its lives in about half a minute.
+    play_until_result one
+    local edges soundBefore soundAfter watch
+    edges=$(window_edges)
+    soundBefore=$(stat -c %s "$sound")
+    [ "$soundBefore" -gt 0 ] || e2e_fail "the disk driver wrote nothing before R"
+    "$FARRUN_E2E_TOOLS/watchwindow" "$WINDOW" 3000 >"$e2e_work/watch.txt" &
+    local watcher=$!
+    sleep 0.3
+    e2e_key r
+    wait "$watcher"
+    watch=$(cat "$e2e_work/watch.txt")
+    e2e_log "through R: $watch"
+    [ "$(field "$watch" frames)" -gt 10 ] || e2e_fail "the window showed too few pictures through R: $watch"
+    [ "$(field "$watch" blank)" = 0 ] || e2e_fail "a blank picture showed through R: $watch"
+    [ "$(field "$watch" unmapped)" = 0 ] || e2e_fail "the window left the screen through R: $watch"
+    [ "$(field "$watch" destroyed)" = 0 ] || e2e_fail "the window was destroyed through R: $watch"
+    [ "$(window_edges)" = "$edges" ] || e2e_fail "the window moved or changed size: $edges, now $(window_edges)"
+    soundAfter=$(stat -c %s "$sound")
+    e2e_log "sound file: $soundBefore bytes before R, $soundAfter after"
+    [ "$soundAfter" -gt "$soundBefore" ] || e2e_fail "the sound device was opened again (its file went from $soundBefore to $soundAfter bytes)"
+    e2e_shot second
+    STATUS=$(e2e_read_status second "$font") || e2e_fail "no play after R"
+    [ "$(field "$STATUS" life)" -ge 1 ] || e2e_fail "the second game starts with $STATUS"
+    close_and_expect_off
+    no_missing_files
+}
+
 case "${1:-}" in
-start | title | play | pause | stage | lostdisplay | nodisplay | tallicon | scale3 | defaultscale | fullscreen | smallscreen | heldf11 | notice) "case_$1" ;;
+start | title | play | pause | stage | lostdisplay | nodisplay | tallicon | scale3 | defaultscale | fullscreen | smallscreen | heldf11 | notice | retry) "case_$1" ;;
 demo) case_demo "${2:-}" ;;
 centred) case_centred "${2:-}" ;;
-*) echo "usage: $0 start|title|play|pause|stage|demo|lostdisplay|nodisplay|tallicon|scale3|defaultscale|fullscreen|smallscreen|heldf11|notice|centred [wm]|demo [default]" >&2; exit 2 ;;
+*) echo "usage: $0 start|title|play|pause|stage|demo|lostdisplay|nodisplay|tallicon|scale3|defaultscale|fullscreen|smallscreen|heldf11|notice|retry|centred [wm]|demo [default]" >&2; exit 2 ;;
 esac
