@@ -13,6 +13,9 @@
 #include "Options.h"
 #include "RunState.h"
 #include "Settings.h"
+#ifdef __EMSCRIPTEN__
+#include "WebPlatform.h"
+#endif
 
 namespace {
 constexpr int kExitAsRecorded = 0;    // a demo played back to the end it was recorded with
@@ -198,6 +201,9 @@ int main(int argc, char** argv)
 {
     // Lines reach a pipe as they are printed, not when the game ends.
     setvbuf(stdout, nullptr, _IOLBF, 0);
+#ifdef __EMSCRIPTEN__
+    WebSetUp();
+#endif
     // A bad command line ends the run before any window opens or any file is read. Each run
     // starts from the program's defaults (tests run the program more than once in a process).
     Options commandLine = ProgramDefaults();
