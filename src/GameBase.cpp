@@ -13,6 +13,7 @@
 #include "HeldKeys.h"
 #include "KeyBindings.h"
 #include "Options.h"
+#include "PendingSaves.h"
 #include "RunState.h"
 #include "Settings.h"
 
@@ -283,6 +284,7 @@ void GameBase::Draw()
     enemy.DrawAllShot(screen);
     DrawNum(kStatusX, kStatusY, static_cast<int>(time), kStatusTopPlace, chara.Get_Life());
     present.Show();
+    RetrySaves(*run);
 }
 
 // The keys down now become the held keys: X's word where the window is on X, as classic SDL 1.2
@@ -462,6 +464,7 @@ void GameBase::RunScreen(const Screen& screenParts)
         ReadScreenEvents(screenParts, keyWait);
         screenParts.draw(drop.Step());
         present.Show();
+        RetrySaves(*run);
         if (keyWait > 0) keyWait--;
     } while (!screenParts.over());
 }
@@ -499,6 +502,7 @@ void GameBase::RunPacedScreen(const Screen& screenParts)
         if (moved || mustShow || over) {
             if (!moved) screenParts.draw(row);
             present.Show();
+            RetrySaves(*run);
             shown = true;
         }
         if (over) return;
