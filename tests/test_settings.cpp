@@ -525,6 +525,45 @@ TEST(SettingsFile, ALockHeldElsewhereNeverStopsTheGame)
     ClearConf();
 }
 
+// A settings file that is a symbolic link stays one when M saves through it, however it leads to
+// the file; a link to nothing or a loop is named once at start and left as it is.
+TEST(SettingsFile, LinksStayLinksAndBrokenOnesAreNamedOnce)
+{
+    TempDir elsewhere;
+    const std::string target = elsewhere.Path() + "/my.conf";
+    struct Case {
+        const char* name;
+        std::string link;   // what the settings file links to
+        std::string said;   // the one line at start; "" for none
+    };
+    const Case cases[] = {
+        {"a link to a file", target, ""},
+        {"a link to nothing", elsewhere.Path() + "/gone.conf",
+         "farrun: settings file " + ConfFile() + " is a link to " + elsewhere.Path() +
+             "/gone.conf, which is not there; it is left as it is; the defaults are used\n"},
+        {"a loop", "farrun.conf",
+         "farrun: settings file " + ConfFile() + " is a loop of links; it is left as it is; the defaults are used\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearConf();
+        std::filesystem::create_directories(ConfDir());
+        std::ofstream(target, std::ios::binary | std::ios::trunc) << "# kept elsewhere\nsound = on\n";
+        std::filesystem::create_symlink(c.link, ConfFile());
+        const TitleRun run = RunTitle({}, [](int flip) {
+            if (flip == 5) PushKeyDown(SDLK_m);
+            if (flip == 7) PushKeyDown(SDLK_m);
+            if (flip == 9) PushKeyDown(SDLK_m);
+        }, 12);
+        EXPECT_EQ(run.run.status, 1);
+        EXPECT_EQ(run.err, c.said);
+        EXPECT_TRUE(std::filesystem::is_symlink(ConfFile()));
+        EXPECT_EQ(std::filesystem::read_symlink(ConfFile()), c.link);
+        EXPECT_EQ(FileContents(target), c.said.empty() ? "# kept elsewhere\nsound = off\n" : "# kept elsewhere\nsound = on\n");
+    }
+    ClearConf();
+}
+
 // Every option wins over the file for its run: the window, the sound and --classic, which turns
 // the comforts off whatever the file says, while the file's keys still count. The file is left
 // as it was.
