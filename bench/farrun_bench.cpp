@@ -217,6 +217,35 @@ void BM_Frame(benchmark::State& state)
     Report(state, samples, "whole frame, steady play (events, update, draw)", "median < 1.5 ms");
 }
 
+// The steady frame with M pressed on every kSaveEvery-th frame, beside the frames between: each
+// press mutes or unmutes and saves the settings file (read again under its directory's lock,
+// edited, written, synced and renamed) in that frame. The file is in a directory of the bench's
+// own under /tmp, on whatever disk that is.
+void BM_FrameSavingSettings(benchmark::State& state)
+{
+    constexpr int kSaveEvery = 10;
+    char dir[] = "/tmp/farrun-bench-settings.XXXXXX";
+    if (mkdtemp(dir) == nullptr) return;
+    const std::string path = std::string(dir) + "/farrun.conf";
+    CurrentRun().settings.Load(path);
+    Session s;
+    Samples saving(state.max_iterations / kSaveEvery + 1), steady(state.max_iterations);
+    int n = 0;
+    for (auto _ : state) {
+        s.Prepare();
+        const bool press = ++n % kSaveEvery == 0;
+        if (press) PushKeyDown(SDLK_m);
+        (press ? saving : steady).Time(state, [&] { PlayFrame(s.Game()); });
+        if (press) PushKeyUp(SDLK_m);
+        s.Played();
+    }
+    Report(state, steady, "whole frame between the saves of M", "");
+    Report(state, saving, "whole frame with M pressed (settings saved)", "median and worst < the frame + 2 ms");
+    CurrentRun().settings.Load("");
+    unlink(path.c_str());
+    rmdir(dir);
+}
+
 // The steady frame racing a ghost, side by side with the same game's frames with the ghost
 // hidden: one game, the ghost shown on every other frame, so that both figures see the same
 // terrain and shots. The raced run is one of the same script noted by a first session (its shots
@@ -576,6 +605,7 @@ void BM_MixerSecond(benchmark::State& state)
 
 BENCHMARK(BM_Memcpy)->UseManualTime()->Iterations(5000);
 BENCHMARK(BM_Frame)->UseManualTime()->Iterations(3000);
+BENCHMARK(BM_FrameSavingSettings)->UseManualTime()->Iterations(2000);
 BENCHMARK(BM_FrameWithGhost)->UseManualTime()->Iterations(6000);
 BENCHMARK(BM_FrameWithSky)->UseManualTime()->Iterations(3000);
 BENCHMARK(BM_FramePresented)->Args({1, 32})->Args({3, 32})->Args({3, 16})->UseManualTime()->Iterations(2000);

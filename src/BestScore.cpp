@@ -85,6 +85,12 @@ void BestScore::Load(const std::string& path)
     best_ = before_ = 0;
     beaten_ = false;
     if (path_.empty()) return;
+    std::string target, broken;
+    if (!SaveTarget(path_, &target, &broken)) {
+        fprintf(stderr, "farrun: best score file %s; no best is kept this run\n", broken.c_str());
+        path_.clear();
+        return;
+    }
     const BestFileState state = ReadBestFile(path_, &best_);
     if (state == BestFileState::kValid || state == BestFileState::kMissing) return;
     best_ = 0;
@@ -98,7 +104,18 @@ bool BestScore::Offer(int score)
     beaten_ = score > best_;
     if (!beaten_) return false;
     best_ = score > kMaxBestScore ? kMaxBestScore : score;
-    if (path_.empty()) return true;
+    Save();
+    return beaten_;
+}
+
+void BestScore::Retry()
+{
+    if (busy_) Save();
+}
+
+void BestScore::Save()
+{
+    if (path_.empty()) return;
     std::string error;
     const auto stillBest = [this](std::string* bytes) {
         int saved = 0;
@@ -110,9 +127,11 @@ bool BestScore::Offer(int score)
         *bytes = FormatBestScore(best_);
         return true;
     };
-    if (!UpdateFileAtomically(path_, true, stillBest, &error))
-        fprintf(stderr, "farrun: the best score was not saved: %s\n", error.c_str());
-    return beaten_;
+    if (UpdateFileAtomically(path_, true, stillBest, &error, &busy_)) return;
+    // A lock held elsewhere: tried again at later frames, and named once.
+    if (busy_ && busySaid_) return;
+    busySaid_ = busySaid_ || busy_;
+    fprintf(stderr, "farrun: the best score was not saved%s: %s\n", busy_ ? " yet" : "", error.c_str());
 }
 
 std::string DataFilePath(const char* fileName)

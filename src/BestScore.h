@@ -25,6 +25,11 @@ public:
     // still beats what it holds: another game running beside this one may have saved a better one.
     bool Offer(int score);
 
+    // Tries again a save that found the directory locked by another program.
+    void Retry();
+    // Whether a new best waits for the lock.
+    bool Unsaved() const { return busy_; }
+
     int Best() const { return best_; }
     // The best before the latest Offer: 0 when none was kept, so there was nothing to show.
     int Before() const { return before_; }
@@ -32,7 +37,10 @@ public:
     bool Beaten() const { return beaten_; }
 
 private:
+    void Save();
     std::string path_;       // the file; empty when the user has no data directory
+    bool busy_ = false;      // the latest save found the lock held elsewhere: Retry tries again
+    bool busySaid_ = false;  // a lock held elsewhere has been named
     int best_ = 0;           // the best score so far, 0 when none
     int before_ = 0;         // the best before the latest game
     bool beaten_ = false;    // the latest game beat the best

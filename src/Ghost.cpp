@@ -131,6 +131,12 @@ void BestRun::Load(const std::string& path)
     path_ = path;
     run_ = GhostRun();
     if (path_.empty()) return;
+    std::string target, broken;
+    if (!SaveTarget(path_, &target, &broken)) {
+        fprintf(stderr, "farrun: best-run file %s; no best run is kept this run\n", broken.c_str());
+        path_.clear();
+        return;
+    }
     std::string bytes;
     bool whole = false, missing = false;
     BestRunState state = BestRunState::kUnreadable;
@@ -164,7 +170,27 @@ void BestRun::Keep(const GhostRun& run)
 {
     if (run.frames.empty()) return;
     run_ = run;
+    Save();
+}
+
+void BestRun::MatchBestScore(int bestScore)
+{
+    if (run_.frames.empty() || run_.Score() <= bestScore) return;
+    fprintf(stderr, "farrun: best-run file %s scored %d, more than the best score on file (%d); it is ignored until a "
+                    "new best replaces it\n", path_.c_str(), run_.Score(), bestScore);
+    dropped_ = run_.Score();
+    run_ = GhostRun();
+}
+
+void BestRun::Retry()
+{
+    if (busy_) Save();
+}
+
+void BestRun::Save()
+{
     if (path_.empty()) return;
+    const GhostRun& run = run_;
     std::string error;
     // Another game of the player's may have kept a better run since this one's best was saved:
     // read under the save's lock, a better run of the same terrain stays.
@@ -172,15 +198,19 @@ void BestRun::Keep(const GhostRun& run)
         std::string saved;
         bool whole = false, missing = false;
         GhostRun kept;
+        // The run dropped at the start for scoring over the best score is no better run.
         if (ReadSmallFile(path_, kMaxFileBytes, &saved, &whole, &missing) && whole &&
             DecodeBestRun(saved, &kept) == BestRunState::kValid && kept.SameCourse(run) &&
-            kept.Score() > run.Score())
+            kept.Score() > run.Score() && kept.Score() != dropped_)
             return false;
         *bytes = EncodeBestRun(run);
         return true;
     };
-    if (!UpdateFileAtomically(path_, true, stillBest, &error))
-        fprintf(stderr, "farrun: the best run was not saved: %s\n", error.c_str());
+    if (UpdateFileAtomically(path_, true, stillBest, &error, &busy_)) return;
+    // A lock held elsewhere: tried again at later frames, and named once.
+    if (busy_ && busySaid_) return;
+    busySaid_ = busySaid_ || busy_;
+    fprintf(stderr, "farrun: the best run was not saved%s: %s\n", busy_ ? " yet" : "", error.c_str());
 }
 
 std::string BestRunPath()

@@ -80,10 +80,22 @@ public:
     const GhostRun* For(Uint32 terrainChecksum, Uint32 startEntry = 0, CourseRules rules = CourseRules::kSameCourse);
     // A game beat the best score: its run becomes the best and is saved atomically.
     void Keep(const GhostRun& run);
+    // The best score on file is bestScore (0: none). A best run that scored more is not the
+    // best score's run (the best score was deleted or replaced): it is named once and dropped,
+    // and the next best replaces its file.
+    void MatchBestScore(int bestScore);
+    // Tries again a save that found the directory locked by another program.
+    void Retry();
+    // Whether a best run waits for the lock.
+    bool Unsaved() const { return busy_; }
 
 private:
-    std::string path_;   // the file; empty when the user has no data directory
-    GhostRun run_;       // the best run; no frames when there is none
+    void Save();
+    std::string path_;       // the file; empty when the user has no data directory
+    GhostRun run_;           // the best run; no frames when there is none
+    bool busy_ = false;      // the latest save found the lock held elsewhere: Retry tries again
+    bool busySaid_ = false;  // a lock held elsewhere has been named
+    int dropped_ = -1;       // the score of the file's run dropped by MatchBestScore; -1: none
 };
 
 // $XDG_DATA_HOME/farrun/best-run, beside the best score; empty when there is no data directory.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +18,8 @@
 #include <string>
 
 #include "BestScore.h"
+#include "PendingSaves.h"
+#include "RunState.h"
 #include "TestSupport.h"
 
 namespace {
@@ -291,9 +295,11 @@ TEST(BestScore, TwoRunningGamesKeepTheHigherScore)
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            BestScore game;
-            game.Load(BestScorePath());
-            game.Offer(100 + (i * 37) % kGames);
+            // As the program ends: a save that found another's lock is tried again on the way out.
+            RunState game;
+            game.bestScore.Load(BestScorePath());
+            game.bestScore.Offer(100 + (i * 37) % kGames);
+            FinishSaves(game);
             _exit(0);
         }
         children.push_back(child);
@@ -333,4 +339,33 @@ TEST(BestScore, SpecialFileAndStaleTemporaries)
     for (const auto& e : std::filesystem::directory_iterator(dir)) left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{".best-score.keep-me", "best-score"}));
+}
+
+// Another program holds the lock on the data directory as a game sets a new best: the save
+// neither waits nor is lost. It is named once, kept, and made by a later try once the lock is let
+// go; the best shows at once.
+TEST(BestScore, ALockHeldElsewhereDelaysTheSaveOnly)
+{
+    std::filesystem::remove_all(TestDataHome() + "/farrun");
+    std::filesystem::create_directories(TestDataHome() + "/farrun");
+    const int lock = open((TestDataHome() + "/farrun").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    BestScore best;
+    best.Load(BestScorePath());
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(best.Offer(321));
+    best.Retry();
+    best.Retry();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(best.Best(), 321);
+    EXPECT_TRUE(best.Unsaved());
+    EXPECT_FALSE(std::filesystem::exists(BestFile()));
+    EXPECT_EQ(said, "farrun: the best score was not saved yet: " + TestDataHome() +
+                        "/farrun is locked by another program\n");
+    close(lock);
+    best.Retry();
+    EXPECT_FALSE(best.Unsaved());
+    EXPECT_EQ(FileContents(BestFile()), FormatBestScore(321));
+    std::filesystem::remove_all(TestDataHome() + "/farrun");
 }
