@@ -284,7 +284,7 @@ void GameBase::Draw()
     enemy.DrawAllShot(screen);
     DrawNum(kStatusX, kStatusY, static_cast<int>(time), kStatusTopPlace, chara.Get_Life());
     present.Show();
-    RetrySaves(*run);
+    FollowSaves(*run);
 }
 
 // The keys down now become the held keys: X's word where the window is on X, as classic SDL 1.2
@@ -464,7 +464,7 @@ void GameBase::RunScreen(const Screen& screenParts)
         ReadScreenEvents(screenParts, keyWait);
         screenParts.draw(drop.Step());
         present.Show();
-        RetrySaves(*run);
+        FollowSaves(*run);
         if (keyWait > 0) keyWait--;
     } while (!screenParts.over());
 }
@@ -502,7 +502,7 @@ void GameBase::RunPacedScreen(const Screen& screenParts)
         if (moved || mustShow || over) {
             if (!moved) screenParts.draw(row);
             present.Show();
-            RetrySaves(*run);
+            FollowSaves(*run);
             shown = true;
         }
         if (over) return;
