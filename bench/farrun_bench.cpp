@@ -31,6 +31,7 @@
 #include "GameBase.h"
 #include "Mixer.h"
 #include "Options.h"
+#include "PendingSaves.h"
 #include "RunState.h"
 #include "Simd.h"
 
@@ -218,9 +219,10 @@ void BM_Frame(benchmark::State& state)
 }
 
 // The steady frame with M pressed on every kSaveEvery-th frame, beside the frames between: each
-// press mutes or unmutes and saves the settings file (read again under its directory's lock,
-// edited, written, synced and renamed) in that frame. The file is in a directory of the bench's
-// own under /tmp, on whatever disk that is.
+// press mutes or unmutes and hands the settings to the save worker, which reads the file again
+// under its directory's lock, edits, writes, syncs and renames it beside the game (a press while
+// a save is with it is saved after it). The file is in a directory of the bench's own under
+// /tmp, on whatever disk that is.
 void BM_FrameSavingSettings(benchmark::State& state)
 {
     constexpr int kSaveEvery = 10;
@@ -241,6 +243,7 @@ void BM_FrameSavingSettings(benchmark::State& state)
     }
     Report(state, steady, "whole frame between the saves of M", "");
     Report(state, saving, "whole frame with M pressed (settings saved)", "median and worst < the frame + 2 ms");
+    FinishSaves(CurrentRun());
     CurrentRun().settings.Load("");
     unlink(path.c_str());
     rmdir(dir);

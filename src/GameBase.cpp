@@ -330,7 +330,7 @@ void GameBase::Draw()
     DrawNum(kStatusX, kStatusY, static_cast<int>(time), kStatusTopPlace, chara.Get_Life());
     if (run->options.comfort) DrawSplits();
     present.Show();
-    RetrySaves(*run);
+    FollowSaves(*run);
 }
 
 // The keys down now become the held keys: X's word where the window is on X, as classic SDL 1.2
@@ -542,7 +542,7 @@ void GameBase::RunScreen(const Screen& screenParts)
         ReadScreenEvents(screenParts, keyWait);
         screenParts.draw(drop.Step());
         present.Show();
-        RetrySaves(*run);
+        FollowSaves(*run);
         if (keyWait > 0) keyWait--;
     } while (!screenParts.over());
 }
@@ -580,7 +580,7 @@ void GameBase::RunPacedScreen(const Screen& screenParts)
         if (moved || mustShow || over) {
             if (!moved) screenParts.draw(row);
             present.Show();
-            RetrySaves(*run);
+            FollowSaves(*run);
             shown = true;
         }
         if (over) return;

@@ -130,6 +130,8 @@ void BestRun::Load(const std::string& path)
 {
     path_ = path;
     run_ = GhostRun();
+    busy_ = busySaid_ = due_ = false;
+    pending_ = PendingSave();
     if (path_.empty()) return;
     std::string target, broken;
     if (!SaveTarget(path_, &target, &broken)) {
@@ -170,6 +172,7 @@ void BestRun::Keep(const GhostRun& run)
 {
     if (run.frames.empty()) return;
     run_ = run;
+    due_ = true;
     Save();
 }
 
@@ -182,35 +185,50 @@ void BestRun::MatchBestScore(int bestScore)
     run_ = GhostRun();
 }
 
-void BestRun::Retry()
+void BestRun::Follow()
 {
-    if (busy_) Save();
+    if (pending_.Answered()) Answered(pending_.Take());
+    if (busy_ || due_) Save();
 }
 
+// Hands a copy of the run to the worker, unless a save is with it already: its answer brings the
+// next.
 void BestRun::Save()
 {
-    if (path_.empty()) return;
-    const GhostRun& run = run_;
-    std::string error;
+    if (path_.empty()) {
+        due_ = false;   // nowhere to save
+        return;
+    }
+    if (pending_.Waiting()) return;
+    const std::string path = path_;
+    const GhostRun run = run_;
+    const int dropped = dropped_;
     // Another game of the player's may have kept a better run since this one's best was saved:
     // read under the save's lock, a better run of the same terrain stays.
-    const auto stillBest = [&run, this](std::string* bytes) {
+    const auto stillBest = [=](std::string* bytes) {
         std::string saved;
         bool whole = false, missing = false;
         GhostRun kept;
         // The run dropped at the start for scoring over the best score is no better run.
-        if (ReadSmallFile(path_, kMaxFileBytes, &saved, &whole, &missing) && whole &&
+        if (ReadSmallFile(path, kMaxFileBytes, &saved, &whole, &missing) && whole &&
             DecodeBestRun(saved, &kept) == BestRunState::kValid && kept.SameCourse(run) &&
-            kept.Score() > run.Score() && kept.Score() != dropped_)
+            kept.Score() > run.Score() && kept.Score() != dropped)
             return false;
         *bytes = EncodeBestRun(run);
         return true;
     };
-    if (UpdateFileAtomically(path_, true, stillBest, &error, &busy_)) return;
+    due_ = false;
+    pending_ = HandOver(SaveRequest{path_, stillBest});
+}
+
+void BestRun::Answered(const SaveAnswer& answer)
+{
+    busy_ = answer.busy;
+    if (answer.saved) return;
     // A lock held elsewhere: tried again at later frames, and named once.
     if (busy_ && busySaid_) return;
     busySaid_ = busySaid_ || busy_;
-    fprintf(stderr, "farrun: the best run was not saved%s: %s\n", busy_ ? " yet" : "", error.c_str());
+    fprintf(stderr, "farrun: the best run was not saved%s: %s\n", busy_ ? " yet" : "", answer.error.c_str());
 }
 
 std::string BestRunPath()

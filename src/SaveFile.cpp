@@ -57,14 +57,6 @@ bool MakeDirectories(const std::string& dir, std::string* error)
     }
 }
 
-// What the umask leaves of a new file's mode.
-mode_t NewFileMode()
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    return kNewFileMode & ~mask;
-}
-
 // Every byte, through short writes and interruptions.
 bool WriteAll(int fd, const std::string& bytes)
 {
@@ -192,6 +184,18 @@ bool WriteAndRename(const std::string& path, const std::string& dir, const std::
     }
     return SyncDirectory(dir, error);
 }
+}
+
+mode_t NewFileMode()
+{
+    // The umask is read by setting it, which would touch files another thread creates meanwhile:
+    // once, and it holds for the run.
+    static const mode_t mode = [] {
+        const mode_t mask = umask(0);
+        umask(mask);
+        return kNewFileMode & ~mask;
+    }();
+    return mode;
 }
 
 SaveCalls RealSaveCalls()

@@ -25,6 +25,10 @@ SaveCalls& SaveFileCalls();
 // The C library's own calls.
 SaveCalls RealSaveCalls();
 
+// What the umask leaves of a new file's mode, read once for the run; the first call is to be made
+// on the game's thread, before a save is made beside it.
+mode_t NewFileMode();
+
 // Replaces path with bytes so that a crash at any moment leaves either the old file or the new
 // one whole: a temporary file in the same directory is written, synced and renamed over it, then
 // the directory is synced. With makeDirectory, missing directories on the way are created (for

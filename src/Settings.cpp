@@ -178,7 +178,7 @@ std::string Complaint(const std::string& fileName, int lineNo, const std::string
 }
 
 std::string ReadSetting(const std::string& raw, int lineNo, const std::string& fileName, Settings* settings,
-                        std::vector<int>* setOn)
+                        std::vector<int>* setOn, const std::vector<std::string>* only)
 {
     const std::string line = Trim(raw);
     if (line.empty() || line[0] == kComment) return "";
@@ -190,6 +190,7 @@ std::string ReadSetting(const std::string& raw, int lineNo, const std::string& f
         return Complaint(fileName, lineNo, "'" + Shown(line) + "' is not a setting (name = value); it is ignored");
     const std::string name = Lower(Trim(line.substr(0, equals)));
     const std::string value = Trim(line.substr(equals + 1));
+    if (only != nullptr && std::find(only->begin(), only->end(), name) == only->end()) return "";
     const SettingLine* setting = FindLine(name);
     if (setting == nullptr) return Complaint(fileName, lineNo, "unknown setting '" + Shown(name) + "'; it is ignored");
     const size_t index = static_cast<size_t>(setting - SettingLines().data());
@@ -239,9 +240,11 @@ void SayClashes(const std::vector<KeyClash>& clashes, const std::string& fileNam
     }
 }
 
-// The settings of text, and for each setting the line its value came from (0: none).
+// The settings of text, and for each setting the line its value came from (0: none). With only,
+// the lines of the settings it names alone are read, and clashes are left unsettled.
 Settings ReadSettings(const std::string& text, const std::string& fileName, std::vector<std::string>* complaints,
-                      std::vector<int>* setOn, std::vector<KeyClash>* clashes)
+                      std::vector<int>* setOn, std::vector<KeyClash>* clashes,
+                      const std::vector<std::string>* only = nullptr)
 {
     Settings settings;
     setOn->assign(SettingLines().size(), 0);
@@ -252,10 +255,11 @@ Settings ReadSettings(const std::string& text, const std::string& fileName, std:
         std::string raw = text.substr(start, end - start);
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();   // written on another system
         lineNo++;
-        const std::string complaint = ReadSetting(raw, lineNo, fileName, &settings, setOn);
+        const std::string complaint = ReadSetting(raw, lineNo, fileName, &settings, setOn, only);
         if (!complaint.empty()) complaints->push_back(complaint);
         start = end + 1;
     }
+    if (only != nullptr) return settings;
     *clashes = ResolveKeyClashes(&settings.bindings);
     SayClashes(*clashes, fileName, *setOn, complaints);
     return settings;
@@ -298,7 +302,7 @@ std::string EditSettings(const std::string& text, const Settings& settings, cons
     std::vector<std::string> ignored;
     std::vector<int> setOn;
     std::vector<KeyClash> clashes;
-    ReadSettings(text, "", &ignored, &setOn, &clashes);
+    ReadSettings(text, "", &ignored, &setOn, &clashes, &names);
     std::vector<std::string> lines = SplitLines(text);
     // The byte-order mark stays where it was: on the first line.
     const std::string mark = text.substr(0, SkipByteOrderMark(text));
@@ -392,7 +396,8 @@ void SettingsFile::Load(const std::string& path)
     settings_ = Settings();
     leftAlone_ = false;
     saveFailed_ = false;
-    busy_ = busySaid_ = false;
+    busy_ = busySaid_ = due_ = false;
+    pending_ = PendingSave();
     changed_.clear();
     clashes_.clear();
     if (path_.empty()) return;
@@ -442,54 +447,76 @@ void SettingsFile::NoteSound(bool on)
 void SettingsFile::Changed(const char* name)
 {
     if (std::find(changed_.begin(), changed_.end(), name) == changed_.end()) changed_.push_back(name);
+    due_ = true;
     Save();
 }
 
+// Hands the changes to the worker, unless a save is with it already: its answer brings the next.
 void SettingsFile::Save()
 {
-    if (path_.empty() || leftAlone_ || changed_.empty()) return;
-    std::string error;
+    if (path_.empty() || leftAlone_ || changed_.empty()) {
+        due_ = false;   // nothing this run can save
+        return;
+    }
+    if (pending_.Waiting()) return;
     // The file as it is now, under the lock: another game of the player's may have changed other
-    // settings since this one read it, and the player may have edited it.
-    bool unreadable = false;
-    const auto edit = [&](std::string* bytes) {
+    // settings since this one read it, and the player may have edited it. Everything the edit
+    // needs is copied into it.
+    const std::string path = path_;
+    const Settings settings = settings_;
+    const std::vector<std::string> names = changed_;
+    const std::string fresh = FormatSettings(Settings());
+    auto unreadable = std::make_shared<bool>(false);
+    const auto edit = [=](std::string* bytes) {
         std::string text;
         bool whole = false, missing = false;
-        if (!ReadSmallFile(path_, kMaxFileBytes, &text, &whole, &missing)) {
-            if (!missing) return !(unreadable = true);
-            text = FormatSettings(Settings());
+        if (!ReadSmallFile(path, kMaxFileBytes, &text, &whole, &missing)) {
+            if (!missing) return !(*unreadable = true);
+            text = fresh;
         } else if (!whole) {
-            return !(unreadable = true);
+            return !(*unreadable = true);
         }
-        *bytes = EditSettings(text, settings_, changed_);
+        *bytes = EditSettings(text, settings, names);
         return *bytes != text;
     };
-    const bool saved = UpdateFileAtomically(path_, true, edit, &error, &busy_);
-    if (saved && !unreadable) {
-        changed_.clear();
+    unreadable_ = unreadable;
+    due_ = false;
+    pending_ = HandOver(SaveRequest{path_, edit});
+}
+
+void SettingsFile::Follow()
+{
+    if (pending_.Answered()) Answered(pending_.Take());
+    if (busy_ || due_) Save();
+}
+
+void SettingsFile::Answered(const SaveAnswer& answer)
+{
+    const bool unreadable = *unreadable_;
+    busy_ = answer.busy;
+    if (answer.saved && !unreadable) {
+        // Changes made while it was with the worker are still to be saved.
+        if (!due_) changed_.clear();
         return;
     }
     if (busy_) {
         // Kept for a later frame; said once.
         if (!busySaid_)
-            fprintf(stderr, "farrun: the settings are not saved yet: %s; they will be when it is free\n", error.c_str());
+            fprintf(stderr, "farrun: the settings are not saved yet: %s; they will be when it is free\n",
+                    answer.error.c_str());
         busySaid_ = true;
         return;
     }
-    if (unreadable) error = path_ + " can no longer be read as a settings file; it is left as it is";
+    const std::string error =
+        unreadable ? path_ + " can no longer be read as a settings file; it is left as it is" : answer.error;
     if (saveFailed_) return;
     saveFailed_ = true;
     fprintf(stderr, "farrun: the settings were not saved: %s (play goes on; this is said once)\n", error.c_str());
 }
 
-void SettingsFile::Retry()
-{
-    if (busy_) Save();
-}
-
 bool SettingsFile::Unsaved(std::string* what) const
 {
-    if (!busy_) return false;
+    if (!busy_ && !due_ && !pending_.Waiting()) return false;
     *what = "the settings (";
     for (size_t i = 0; i < changed_.size(); i++) {
         const SettingLine* setting = FindLine(changed_[i]);
@@ -529,5 +556,6 @@ bool SettingsFile::Reset(const std::string& path, std::string* keptAs, std::stri
     settings_ = Settings();
     leftAlone_ = false;
     changed_.clear();
+    due_ = false;
     return SaveFileAtomically(path_, FormatSettings(settings_), true, error);
 }

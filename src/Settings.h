@@ -1,12 +1,14 @@
 #ifndef FARRUN_SETTINGS_H
 #define FARRUN_SETTINGS_H
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "KeyBindings.h"
 #include "KeyClashes.h"
 #include "Options.h"
+#include "PendingSaves.h"
 
 // What the player chose and the game keeps between runs, in one text file of "name = value"
 // lines. The defaults are the program's own: a missing file plays as before it existed.
@@ -29,7 +31,8 @@ Settings ParseSettings(const std::string& text, const std::string& fileName, std
                        std::vector<KeyClash>* clashes = nullptr);
 // text with each setting named in names given its value in settings: on the line its value comes
 // from when there is one, else on a line added at the end. Comments, blank lines, the order and
-// every other line stay as they were.
+// every other line stay as they were. Only the named settings' lines are read, so for the window
+// and the sound (the settings the game changes) it asks nothing of SDL and runs beside the game.
 std::string EditSettings(const std::string& text, const Settings& settings, const std::vector<std::string>& names);
 // The file's text for settings, with comments saying what each line takes.
 std::string FormatSettings(const Settings& settings);
@@ -61,10 +64,13 @@ public:
     // The player switched the window (F11) or the sound (M): the file follows.
     void NoteFullscreen(bool fullscreen);
     void NoteSound(bool on);
-    // Tries again a save that found the directory locked by another program; at once otherwise.
-    void Retry();
-    // Whether a change waits for the lock; *what names it for a line.
+    // Once a frame: reads the answer of the save handed over, and hands over again a save that
+    // found the directory locked by another program, or the changes made meanwhile.
+    void Follow();
+    // Whether a change is not saved yet (with the worker, or kept for the lock); *what names it.
     bool Unsaved(std::string* what) const;
+    // Whether the latest answer was a lock held by another program.
+    bool LockedOut() const { return busy_; }
     // Keeps the file at path under the first free OldSettingsPath (*keptAs; empty when there was
     // no file) and writes the defaults there, which this run then holds; false with *error on
     // failure.
@@ -73,14 +79,18 @@ public:
 private:
     void Changed(const char* name);
     void Save();
+    void Answered(const SaveAnswer& answer);
     std::string path_;            // the file; empty when the user has no configuration directory
     Settings settings_;           // what the file held at the start, as this game changed it since
     std::vector<std::string> changed_;   // the settings this game changed and has not yet saved
     std::vector<KeyClash> clashes_;      // the file's clashing keys, as read
     bool leftAlone_ = false;      // the file could not be read: never overwritten this run
     bool saveFailed_ = false;     // a save failed and was reported: later failures stay quiet
-    bool busy_ = false;           // the latest save found the lock held elsewhere: Retry tries again
+    bool busy_ = false;           // the latest save found the lock held elsewhere: Follow tries again
     bool busySaid_ = false;       // a lock held elsewhere has been named
+    bool due_ = false;            // a change made since the latest save was handed over
+    PendingSave pending_;         // the save with the worker
+    std::shared_ptr<bool> unreadable_;   // the worker found the file no longer readable as one
 };
 
 #endif

@@ -105,6 +105,7 @@ TEST(BestScore, FileTable)
         // Beaten: the new best replaces whatever was there.
         if (c.shown < 999999) {
             EXPECT_TRUE(best.Offer(c.shown + 1));
+            SettleSaves(best);
             EXPECT_EQ(FileContents(BestFile()), FormatBestScore(c.shown + 1));
             BestScore again;
             EXPECT_EQ(LoadBest(again, BestScorePath()), "");
@@ -125,6 +126,7 @@ TEST(BestScore, UnwritableDirectorySaysSoOnce)
     EXPECT_EQ(best.Best(), 0);
     testing::internal::CaptureStderr();
     EXPECT_TRUE(best.Offer(500));
+    SettleSaves(best);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("not saved"), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
@@ -282,7 +284,10 @@ TEST(BestScore, TwoRunningGamesKeepTheHigherScore)
     LoadBest(first, BestScorePath());
     LoadBest(second, BestScorePath());
     EXPECT_TRUE(first.Offer(433));
-    EXPECT_FALSE(second.Offer(186));
+    SettleSaves(first);
+    // 186 beats the best this game read at its start; the save's answer brings the better one.
+    EXPECT_TRUE(second.Offer(186));
+    SettleSaves(second);
     EXPECT_FALSE(second.Beaten());
     EXPECT_EQ(second.Best(), 433);
     EXPECT_EQ(FileContents(BestFile()), FormatBestScore(433));
@@ -322,6 +327,7 @@ TEST(BestScore, SpecialFileAndStaleTemporaries)
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     testing::internal::CaptureStderr();
     best.Offer(50);
+    SettleSaves(best);
     const std::string saved = testing::internal::GetCapturedStderr();
     EXPECT_NE(saved.find("not a regular file"), std::string::npos) << saved;
     struct stat st {};
@@ -335,6 +341,7 @@ TEST(BestScore, SpecialFileAndStaleTemporaries)
     BestScore again;
     LoadBest(again, BestScorePath());
     EXPECT_TRUE(again.Offer(60));
+    SettleSaves(again);
     std::vector<std::string> left;
     for (const auto& e : std::filesystem::directory_iterator(dir)) left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
@@ -355,8 +362,8 @@ TEST(BestScore, ALockHeldElsewhereDelaysTheSaveOnly)
     best.Load(BestScorePath());
     testing::internal::CaptureStderr();
     EXPECT_TRUE(best.Offer(321));
-    best.Retry();
-    best.Retry();
+    SettleSaves(best);
+    SettleSaves(best);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(best.Best(), 321);
     EXPECT_TRUE(best.Unsaved());
@@ -364,7 +371,8 @@ TEST(BestScore, ALockHeldElsewhereDelaysTheSaveOnly)
     EXPECT_EQ(said, "farrun: the best score was not saved yet: " + TestDataHome() +
                         "/farrun is locked by another program\n");
     close(lock);
-    best.Retry();
+    SettleSaves(best);
+    SettleSaves(best);
     EXPECT_FALSE(best.Unsaved());
     EXPECT_EQ(FileContents(BestFile()), FormatBestScore(321));
     std::filesystem::remove_all(TestDataHome() + "/farrun");

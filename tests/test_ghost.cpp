@@ -359,6 +359,7 @@ TEST(BestRunFile, BadFileNamedOnceIgnoredAndReplaced)
         EXPECT_EQ(said, "farrun: best-run file " + path + " " + c.says + "; it is ignored until a new best replaces it\n");
         EXPECT_EQ(FileContents(path), c.bytes);   // left as it is until a best replaces it
         best.Keep(good);
+        SettleSaves(best);
         GhostRun back;
         EXPECT_EQ(DecodeBestRun(FileContents(path), &back), BestRunState::kValid);
         EXPECT_EQ(back.frames, good.frames);
@@ -433,6 +434,7 @@ TEST(BestRunFile, ARunOverTheBestScoreIsDropped)
         EXPECT_EQ(said, c.raced ? "" : "farrun: best-run file " + path + " scored 200, more than the best score on file (" +
                                            std::to_string(c.bestScore) + "); it is ignored until a new best replaces it\n");
         best.Keep(next);
+        SettleSaves(best);
         GhostRun back;
         ASSERT_EQ(DecodeBestRun(FileContents(path), &back), BestRunState::kValid);
         EXPECT_EQ(back.frames, c.raced ? old.frames : next.frames);
@@ -462,6 +464,7 @@ TEST(BestRunFile, ABetterRunKeptMeanwhileStays)
         best.Load(path);
         PutFile(path, EncodeBestRun(c.meanwhile));
         best.Keep(ours);
+        SettleSaves(best);
         GhostRun back;
         ASSERT_EQ(DecodeBestRun(FileContents(path), &back), BestRunState::kValid);
         EXPECT_EQ(back.frames, c.replaced ? ours.frames : c.meanwhile.frames);
@@ -501,6 +504,7 @@ TEST(GhostInPlay, RunWrittenReadBackAndDrawnInASecondGame)
         BestRun keeper;
         keeper.Load(path);
         keeper.Keep(first.ghost.Noted());
+        SettleSaves(keeper);
     }
 
     BestRun best;

@@ -88,6 +88,8 @@ protected:
     void SetUp() override
     {
         plan = Plan();
+        // No save of an earlier test may still be with the worker as the calls change.
+        WaitForSaves(std::chrono::steady_clock::now() + std::chrono::seconds(kSaveWaitSeconds));
         SaveFileCalls() = StandIns();
         dir_ = tmp_.Path() + "/saves";
         path_ = dir_ + "/best";

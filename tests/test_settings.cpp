@@ -470,9 +470,11 @@ TEST(SettingsFile, TwoGamesKeepEachOthersChanges)
     b.Load(ConfFile());
     a.NoteSound(false);
     b.NoteFullscreen(true);
+    SettleSaves(a, b);
     EXPECT_EQ(FileContents(ConfFile()), "# my keys\nkey.jump = space\nsound = off\nfullscreen = yes\n");
     b.NoteFullscreen(false);
     a.NoteSound(true);
+    SettleSaves(a, b);
     EXPECT_EQ(FileContents(ConfFile()), "# my keys\nkey.jump = space\nsound = on\nfullscreen = no\n");
     ClearConf();
 }
@@ -507,7 +509,11 @@ TEST(SettingsFile, ALockHeldElsewhereNeverStopsTheGame)
         const TitleRun run = RunTitle({}, [&](int flip) {
             lastFlip = flip;
             if (flip == 10) PushKeyDown(SDLK_m);
-            if (flip == 12) mutedAtOnce = AudioMuted();
+            if (flip == 12) {
+                mutedAtOnce = AudioMuted();
+                // The worker tries the save while the lock is still held.
+                WaitForSaves(std::chrono::steady_clock::now() + std::chrono::seconds(kSaveWaitSeconds));
+            }
             if (flip == c.releaseAt) close(lock);
             if (flip == 30) raise(SIGTERM);
         }, 100);
