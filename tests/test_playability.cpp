@@ -180,8 +180,12 @@ TEST(Playability, StagesWithShotsOn)
         std::sort(scores.begin(), scores.end());
         const int median = scores[scores.size() / 2];
         // Gold needs an expert's run: the expert wins it in a good stage, the novice never.
-        if (kind == BotKind::kExpert) EXPECT_GE(scores.back(), kGoldDistance);
-        if (kind == BotKind::kNovice) EXPECT_LT(scores.back(), kGoldDistance);
+        if (kind == BotKind::kExpert) {
+            EXPECT_GE(scores.back(), kGoldDistance);
+        }
+        if (kind == BotKind::kNovice) {
+            EXPECT_LT(scores.back(), kGoldDistance);
+        }
         std::printf("%s: median score %d (%.1f panels); lives lost by panel:", BotName(kind), median,
                     double(median) / kPanelWidth);
         for (const auto& [panel, count] : losses) std::printf(" %s %d", panel.c_str(), count);
