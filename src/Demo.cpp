@@ -11,6 +11,7 @@
 #include "Enemy.h"
 #include "GameRandom.h"
 #include "MapClass.h"
+#include "RunState.h"
 #include "SaveFile.h"
 #include "Version.h"
 
@@ -228,6 +229,7 @@ std::string EncodeDemo(const DemoFile& demo)
     PutU32(out, kDemoFormatVersion);
     PutU16(out, static_cast<Uint32>(demo.gameVersion.size()));
     out += demo.gameVersion;
+    PutU8(out, demo.easedFire ? 1 : 0);
     PutU16(out, static_cast<Uint32>(demo.listNames.size()));
     for (const std::string& name : demo.listNames) {
         PutU8(out, static_cast<Uint32>(name.size()));
@@ -251,7 +253,7 @@ bool DecodeDemo(const std::string& bytes, DemoFile* demo, std::string* error)
     Reader in(bytes);
     in.Text(kMagicSize);
     const Uint32 version = in.U32();
-    if (!in.Short() && version != kDemoFormatVersion) {
+    if (!in.Short() && (version < kDemoOldestVersion || version > kDemoFormatVersion)) {
         *error = "demo format version " + std::to_string(version) + "; this game reads version " +
                  std::to_string(kDemoFormatVersion);
         return false;
@@ -262,6 +264,14 @@ bool DecodeDemo(const std::string& bytes, DemoFile* demo, std::string* error)
         return false;
     }
     demo->gameVersion = in.Text(versionBytes);
+    if (version >= 2) {
+        const Uint32 fire = in.U8();
+        if (!in.Short() && fire > 1) {
+            *error = "damaged: a fire of kind " + std::to_string(fire);
+            return false;
+        }
+        demo->easedFire = fire == 1;
+    }
     if (!DecodeList(in, demo, error)) return false;
     const Uint32 games = in.U32();
     if (!in.Short() && (games == 0 || games > kMaxDemoGames)) {
@@ -377,6 +387,7 @@ bool DemoRecording::BeginGame(const MapClass& map)
     const Uint32 checksum = TerrainChecksum(names);
     if (demo_.games.empty()) {
         demo_.gameVersion = FARRUN_VERSION;
+        demo_.easedFire = CurrentRun().options.comfort;
         demo_.listNames = names;
         demo_.terrainChecksum = checksum;
     } else if (names != demo_.listNames || checksum != demo_.terrainChecksum) {

@@ -12,7 +12,10 @@ class MapClass;
 
 // A recorded run: what each game needs to start the same way and the key-state byte of each of
 // its frames. The file layout is described in docs/demo-format.md.
-constexpr Uint32 kDemoFormatVersion = 1;
+constexpr Uint32 kDemoFormatVersion = 2;
+// Version 1, written before the default game's fire differed from the designed one, is still
+// read: its runs play the designed fire.
+constexpr Uint32 kDemoOldestVersion = 1;
 constexpr Uint32 kMaxDemoGames = 10000;       // far more than a run plays; a larger count is damage
 constexpr Uint32 kMaxDemoFrames = 100000;     // a stage lasts 4000 frames; a larger count is damage
 constexpr size_t kMaxDemoBytes = 64u << 20;   // a larger file is not a demo
@@ -46,6 +49,7 @@ struct DemoGame {
 
 struct DemoFile {
     std::string gameVersion;             // the version of the game that recorded it
+    bool easedFire = false;              // the default game's fire (ramp, shots meeting the ground), not the designed one
     std::vector<std::string> listNames;  // the map list's panel names, up to its "EOF"
     Uint32 terrainChecksum = 0;          // CRC-32 of the names and the panel files they name
     std::vector<DemoGame> games;         // every game of the run, in order

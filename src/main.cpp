@@ -119,6 +119,7 @@ int PlayBack(RunState& run, const DemoFile& demo, const std::string& path, bool 
     while (!playback.Done()) {
         if (game != nullptr) EndGame(game);
         game = new GameBase(&run);
+        game->easedFire = demo.easedFire;   // the fire it was recorded with, whatever this run's choice
         if (!playback.TerrainMatches(game->map, path)) {
             delete game;
             if (playback.GamesPlayed() == 0) return kExitBadDemo;

@@ -228,7 +228,8 @@ TEST(Demo, DamagedFilesAreRefusedWithOneLine)
     const std::string good = EncodeDemo(demo);
     // The byte after the magic word and version: the game version's length.
     constexpr size_t kAfterVersion = 12;
-    const size_t firstName = kAfterVersion + 2 + 3 + 2;   // the first name's length byte
+    const size_t fireAt = kAfterVersion + 2 + 3;          // the kind of fire, after the game version
+    const size_t firstName = fireAt + 1 + 2;              // the first name's length byte
     const size_t gameCountAt = firstName + 1 + 10 + 1 + 10 + 4;
     const size_t framesAt = gameCountAt + 4 + 20;         // the first game's frame count
 
@@ -257,7 +258,8 @@ TEST(Demo, DamagedFilesAreRefusedWithOneLine)
         {"cut in the magic word", good.substr(0, 5), "truncated"},
         {"wrong magic", "RIFF" + good.substr(4), "wrong magic"},
         {"a text file", "hello, this is not a demo\n", "wrong magic"},
-        {"newer version", withU32(8, 2), "version 2"},
+        {"newer version", withU32(8, 3), "version 3"},
+        {"fire of an unknown kind", withByte(fireAt, 2), "fire of kind 2"},
         {"cut in the header", good.substr(0, firstName + 4), "truncated"},
         {"cut in the keys", good.substr(0, framesAt + 4 + 20), "truncated"},
         {"cut before the checksum", good.substr(0, good.size() - 4), "truncated"},
@@ -283,6 +285,7 @@ TEST(Demo, DamagedFilesAreRefusedWithOneLine)
          }(), "game 2's rand position 9"},
     };
     // The layout the offsets assume.
+    ASSERT_EQ(good[fireAt], 0);
     ASSERT_EQ(good.substr(firstName + 1, 10), "Maps/a.bmp");
     ASSERT_EQ(static_cast<Uint8>(good[framesAt]), 40);
 
@@ -304,6 +307,56 @@ TEST(Demo, DamagedFilesAreRefusedWithOneLine)
     const ProgramOutput both = RunFarrun({"--record", "a", "--timedemo", "b"});
     EXPECT_EQ(both.exitCode, 2);
     EXPECT_NE(both.err.find("one at a time"), std::string::npos) << both.err;
+}
+
+// Which fire a run was played with is kept: a run of the default game plays its eased fire back
+// whatever the playback's own choice, and a file of the first version (written when both games
+// fired alike) reads as the designed fire.
+TEST(Demo, KeepsWhichFireItWasPlayedWith)
+{
+    DemoFile demo;
+    demo.gameVersion = "1.0";
+    demo.listNames = {"Maps/a.bmp", "Maps/b.bmp"};
+    DemoGame game;
+    game.keys.assign(3, KEY_RIGHT);
+    game.checks.assign(3, 0);
+    demo.games = {game};
+    for (bool eased : {true, false}) {
+        demo.easedFire = eased;
+        DemoFile back;
+        std::string error;
+        ASSERT_TRUE(DecodeDemo(EncodeDemo(demo), &back, &error)) << error;
+        EXPECT_EQ(back.easedFire, eased);
+    }
+    // The first version: no fire byte after the game version.
+    demo.easedFire = true;
+    std::string old = EncodeDemo(demo);
+    old.erase(old.size() - 4);
+    old.erase(12 + 2 + 3, 1);
+    old[8] = 1;
+    const Uint32 crc = Crc32(old.data(), old.size());
+    for (int i = 0; i < 4; i++) old += static_cast<char>(crc >> (8 * i));
+    DemoFile back;
+    std::string error;
+    ASSERT_TRUE(DecodeDemo(old, &back, &error)) << error;
+    EXPECT_FALSE(back.easedFire);
+    EXPECT_EQ(back.listNames, demo.listNames);
+}
+
+// A run of the default game, with its eased fire, times to the end it was recorded with.
+TEST(Demo, DefaultGameRunTimesToTheSameEnd)
+{
+    TempDir dir;
+    dir.CopyGameData();
+    const std::string demoPath = dir.Path() + "/run.demo";
+    ASSERT_EQ(PlayKeyedGamesWithComforts(1, {"--record", demoPath}, RunAndJump).exitCode, 1);
+    DemoFile demo;
+    std::string error;
+    ASSERT_TRUE(ReadDemo(demoPath, &demo, &error)) << error;
+    EXPECT_TRUE(demo.easedFire);
+    const ProgramOutput timed = RunFarrun({"--timedemo", demoPath, "--classic"});
+    EXPECT_EQ(timed.exitCode, 0) << timed.out << timed.err;
+    EXPECT_EQ(Count(timed.out, ", as recorded"), 1) << timed.out;
 }
 
 // A demo kept with the tests, recorded on the built game data: it must end as recorded on
