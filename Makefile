@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: run play check test bench deb deps configure fuzz
+.PHONY: run play check test bench deb deps configure fuzz web
 
 deps:
 	@bash scripts/setup-deps.sh
@@ -29,7 +29,8 @@ check: configure
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) -L fast -j $(JOBS) --output-on-failure
 
-test: configure
+# The browser's tests (label web) play the page of make web, built here first.
+test: configure web
 	cmake --build $(BUILD) -j $(JOBS)
 	bash scripts/run-tests.sh $(BUILD)
 
@@ -38,7 +39,7 @@ test: configure
 fuzz: deps
 	bash scripts/test-fuzz.sh $(BUILD)
 
-# The frame budget on SDL's dummy video driver (bench/farrun_bench.cpp); the figures of the README.
+# The frame budget on SDL's dummy video driver (bench/farrun_bench.cpp); its figures are in docs/performance.md.
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target farrun_bench gamedata
 	$(BUILD)/bench/farrun_bench
@@ -46,3 +47,9 @@ bench: configure
 # The Debian package build/farrun_VERSION_ARCH.deb, built in build/deb (scripts/make-deb.sh).
 deb: deps
 	bash scripts/make-deb.sh $(BUILD)
+
+# The game in a browser page, in build-web/ (scripts/build-web.sh): installs emscripten, Chromium
+# and SDL 1.2's source package first (scripts/setup-web-deps.sh), none of which make run needs.
+WEB ?= build-web
+web: configure
+	JOBS=$(JOBS) bash scripts/build-web.sh $(BUILD) $(WEB)

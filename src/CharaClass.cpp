@@ -55,7 +55,6 @@ constexpr int kReviveWait = 90;
 constexpr int kReviveProtection = 70;  // protection lasts this much longer than the lockout
 
 // Drawing.
-constexpr int kAnimPerCell = 8;      // animation counter steps per sheet cell
 constexpr int kOpaque = 255;
 constexpr int kTrailAlphaSum = 200;    // copy i is drawn at alpha 200 / (10 - i)
 }

@@ -18,6 +18,9 @@ constexpr int kTrailLength = 10;   // afterimage poses kept, oldest first
 constexpr int kCharaColumn = 110;  // the character's screen x for the whole game
 constexpr int kCharaStartY = -35;  // drop-in height at the start and after a respawn
 constexpr int kCharaCell = 32;     // size of a pose cell on the sheet
+constexpr int kAnimPerCell = 8;    // pose counter steps per sheet cell
+constexpr int kCharaSheetColumns = 17;   // pose cells across the runner's sheet
+constexpr int kCharaSheetRows = 8;       // pose cells down the runner's sheet
 
 // The player character. It never leaves its screen column: walking and dashing move the world.
 class CChara {

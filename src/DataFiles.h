@@ -6,6 +6,7 @@
 // the files the art build makes: one quoted name a line, in this form. The terrain panels are
 // named by the map list itself, the sounds in Audio.cpp.
 constexpr const char* kMapListFile = "./map.ini";
+constexpr const char* kSectionsFile = "./sections.ini";
 constexpr const char* kIconFile = "p.bmp";
 constexpr const char* kTitleImageFile = "./Images/StartImage.bmp";
 constexpr const char* kResultImageFile = "./Images/End.bmp";

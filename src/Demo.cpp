@@ -158,7 +158,8 @@ bool DecodeList(Reader& in, DemoFile* demo, std::string* error)
 
 // The fields of each game that a real run bounds: the map-list position lies within the list
 // (0 for an empty one), and the rand position follows from the games before, so that seeking it
-// costs no more than playing them did.
+// costs no more than playing them did. On the same course every game starts afresh, and each is
+// bounded as a first game is.
 bool CheckGameFields(const DemoFile& demo, std::string* error)
 {
     const Uint32 listSize = static_cast<Uint32>(demo.listNames.size());
@@ -178,6 +179,7 @@ bool CheckGameFields(const DemoFile& demo, std::string* error)
                      std::to_string(mostRand) + ")";
             return false;
         }
+        if (demo.rules == CourseRules::kSameCourse) continue;
         leastRand = game.randPosition;
         mostRand = game.randPosition + static_cast<Uint64>(kMaxRandCallsPerFrame) * game.keys.size();
     }
@@ -227,9 +229,9 @@ std::string EncodeDemo(const DemoFile& demo)
 {
     std::string out(kMagic, kMagicSize);
     PutU32(out, kDemoFormatVersion);
+    PutU8(out, static_cast<Uint32>(demo.rules));
     PutU16(out, static_cast<Uint32>(demo.gameVersion.size()));
     out += demo.gameVersion;
-    PutU8(out, demo.easedFire ? 1 : 0);
     PutU16(out, static_cast<Uint32>(demo.listNames.size()));
     for (const std::string& name : demo.listNames) {
         PutU8(out, static_cast<Uint32>(name.size()));
@@ -253,10 +255,18 @@ bool DecodeDemo(const std::string& bytes, DemoFile* demo, std::string* error)
     Reader in(bytes);
     in.Text(kMagicSize);
     const Uint32 version = in.U32();
-    if (!in.Short() && (version < kDemoOldestVersion || version > kDemoFormatVersion)) {
-        *error = "demo format version " + std::to_string(version) + "; this game reads version " +
-                 std::to_string(kDemoFormatVersion);
+    if (!in.Short() && version != kDemoFormatVersion && version != kDemoFormatFirstVersion) {
+        *error = "demo format version " + std::to_string(version) + "; this game reads versions " +
+                 std::to_string(kDemoFormatFirstVersion) + " to " + std::to_string(kDemoFormatVersion);
         return false;
+    }
+    if (version == kDemoFormatVersion) {
+        const Uint32 rules = in.U8();
+        if (!in.Short() && rules >= static_cast<Uint32>(kCourseRulesCount)) {
+            *error = "damaged: rules " + std::to_string(rules) + ", which this game does not know";
+            return false;
+        }
+        demo->rules = static_cast<CourseRules>(rules);
     }
     const Uint32 versionBytes = in.U16();
     if (versionBytes > kMaxVersionBytes) {
@@ -264,14 +274,6 @@ bool DecodeDemo(const std::string& bytes, DemoFile* demo, std::string* error)
         return false;
     }
     demo->gameVersion = in.Text(versionBytes);
-    if (version >= 2) {
-        const Uint32 fire = in.U8();
-        if (!in.Short() && fire > 1) {
-            *error = "damaged: a fire of kind " + std::to_string(fire);
-            return false;
-        }
-        demo->easedFire = fire == 1;
-    }
     if (!DecodeList(in, demo, error)) return false;
     const Uint32 games = in.U32();
     if (!in.Short() && (games == 0 || games > kMaxDemoGames)) {
@@ -387,7 +389,6 @@ bool DemoRecording::BeginGame(const MapClass& map)
     const Uint32 checksum = TerrainChecksum(names);
     if (demo_.games.empty()) {
         demo_.gameVersion = FARRUN_VERSION;
-        demo_.easedFire = CurrentRun().options.comfort;
         demo_.listNames = names;
         demo_.terrainChecksum = checksum;
     } else if (names != demo_.listNames || checksum != demo_.terrainChecksum) {

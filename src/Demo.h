@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Course.h"
+
 class CChara;
 class EnemyClass;
 class MapClass;
@@ -13,9 +15,8 @@ class MapClass;
 // A recorded run: what each game needs to start the same way and the key-state byte of each of
 // its frames. The file layout is described in docs/demo-format.md.
 constexpr Uint32 kDemoFormatVersion = 2;
-// Version 1, written before the default game's fire differed from the designed one, is still
-// read: its runs play the designed fire.
-constexpr Uint32 kDemoOldestVersion = 1;
+// Files of the first version say nothing of their rules: they were all played on the continuing list.
+constexpr Uint32 kDemoFormatFirstVersion = 1;
 constexpr Uint32 kMaxDemoGames = 10000;       // far more than a run plays; a larger count is damage
 constexpr Uint32 kMaxDemoFrames = 100000;     // a stage lasts 4000 frames; a larger count is damage
 constexpr size_t kMaxDemoBytes = 64u << 20;   // a larger file is not a demo
@@ -49,7 +50,7 @@ struct DemoGame {
 
 struct DemoFile {
     std::string gameVersion;             // the version of the game that recorded it
-    bool easedFire = false;              // the default game's fire (ramp, shots meeting the ground), not the designed one
+    CourseRules rules = CourseRules::kContinuingList;   // how each game of the run began
     std::vector<std::string> listNames;  // the map list's panel names, up to its "EOF"
     Uint32 terrainChecksum = 0;          // CRC-32 of the names and the panel files they name
     std::vector<DemoGame> games;         // every game of the run, in order
@@ -76,7 +77,7 @@ Uint8 FrameCheck(const DemoGameView& game);
 // that the file always holds every game finished so far.
 class DemoRecording {
 public:
-    explicit DemoRecording(std::string path) : path_(std::move(path)) {}
+    DemoRecording(std::string path, CourseRules rules) : path_(std::move(path)) { demo_.rules = rules; }
     // Whether path can take the recording: its directory writable, and an existing path a regular
     // file that can be written (a directory or a device is refused, never replaced).
     static bool CanWrite(const std::string& path, std::string* error);

@@ -9,6 +9,12 @@
 #include "Audio.h"
 #include "BestScore.h"
 #include "Clock.h"
+#include "Course.h"
+#include "CourseSections.h"
+#include "Demo.h"
+#include "GlyphTint.h"
+#include "Medals.h"
+#include "ResultStory.h"
 #include "DataFiles.h"
 #include "FireRamp.h"
 #include "HeldKeys.h"
@@ -72,10 +78,30 @@ constexpr int kResultBestX = 140;
 constexpr int kResultBestRowOffset = 178;
 constexpr const char* kBeatenMark = " NEW";
 
-// The ghost: drawn half seen through; G (or the key bound instead) shows and hides it. The result
-// screen says how the game ended against it, a line below the best.
+// The ghost: drawn half seen through; G (or the key bound instead) shows and hides it.
 constexpr int kGhostAlpha = 128;
-constexpr int kResultGhostRowOffset = kResultBestRowOffset + 12;
+
+// The title's hint for a newcomer, between the subtitle and "PRESS ANY KEY", where the picture
+// has only sky.
+constexpr const char* kTitleHint = "HOLD RIGHT TO RUN";
+constexpr int kTitleHintRowOffset = 97;
+
+// The default game's result lines, where the result picture has only sky: two above the heading
+// and three between the heading and the score's plate (docs/decisions.md).
+constexpr int kStoryEndingRowOffset = 1;
+constexpr int kStorySectionRowOffset = 10;
+constexpr int kStoryBestRowOffset = 64;
+constexpr int kStoryGhostRowOffset = 73;
+constexpr int kStoryMedalRowOffset = 82;
+// The lines are kept out of the screen's top row: the picture rests a row below it, and that row
+// keeps whatever the last bounce drew there, which would be a strip of the top line's lettering.
+constexpr int kStoryTopRow = 1;
+
+// The splits: under the status line, at the window's right edge; ahead in green, behind in red.
+constexpr int kSplitY = kStatusY + kGlyph + 2;
+constexpr int kSplitRightMargin = 10;
+constexpr Tint kAheadTint = {120, 255, 120};
+constexpr Tint kBehindTint = {255, 110, 100};
 
 // Draws the number's digits, most significant first, with leading zeros; a value too large for
 // its places shows a cell past the digits in the first place, as the sheet has it.
@@ -129,26 +155,45 @@ GameBase::GameBase(RunState* runState) : run(runState)
     icon = nullptr;
     quitAsked = false;
     playAtOnce = false;
+    windowHandedOn = false;
     time = kStartTime;
     startImage.LoadImage(kTitleImageFile);
     font.LoadImage(kFontFile);
-    easedFire = run->options.comfort;
+    easedFire = EasedFireOf(RulesOf(run->options));
     feel.on = run->options.comfort;
     feel.shake = run->options.shake;
     if (feel.on) feel.MakeFlash(chara.image.surface);
     if (easedFire) bursts.LoadArt();
+    sections.Load(kSectionsFile, MapListNames(map));
+    TintGlyphs(font, kAheadTint, &aheadGlyphs);
+    TintGlyphs(font, kBehindTint, &behindGlyphs);
 }
 
 GameBase::~GameBase()
 {
+    if (windowHandedOn) return;
     pad.Close();
     present.Close();
     SDL_Quit();
     SDL_FreeSurface(icon);
 }
 
+void GameBase::TakeWindowFrom(GameBase& previous)
+{
+    present.TakeFrom(previous.present);
+    screen = present.frame;
+    icon = previous.icon;
+    previous.icon = nullptr;
+    pad.joystick = previous.pad.joystick;
+    previous.pad.joystick = nullptr;
+    previous.screen = nullptr;
+    previous.windowHandedOn = true;
+}
+
 bool GameBase::InitGame()
 {
+    // A window taken over from the game before is open and shows its last picture.
+    if (present.window != nullptr) return true;
     setenv(kVideoDriverVar, kWindowDriver, 0);
     if (getenv(kWindowPosVar) == nullptr) setenv(kCentredVar, "1", 0);
     const bool started = SDL_Init(SDL_INIT_VIDEO) >= 0;
@@ -286,17 +331,18 @@ void GameBase::UpdateTask()
     chara.UpDate(screen, map.MapImage(), &score, keyState, &gameState);
     feel.Notice(chara);
     ghost.NoteFrame(score, chara);
+    splits.NoteFrame(score);
     // A close drained in the frame that also ran out of time or lives ends the program: the
     // player asked to leave, so no result screen follows.
     if (quitAsked) gameState = kQuit;
 }
 
-// The default game's fire: eased in by the ramp, and a new shot fired only where the right edge
+// The default game's fire: eased in by the ramp along the course's sections, and a new shot fired only where the right edge
 // shows sky: one drawn inside the terrain there is let go unfired (its numbers are drawn all the
 // same). MakeShot has just run; waitBefore was its wait before, freeSlot the slot it filled.
 void GameBase::FireFromTheSky(int waitBefore, int freeSlot)
 {
-    if (!EaseFire(&enemy, waitBefore, time)) return;
+    if (!EaseFire(&enemy, waitBefore, time, RampSectionAt(sections, score))) return;
     EnemyShot& fired = enemy.shot[freeSlot];
     if (ShotBursts::StartsInGround(fired, map.MapImage())) fired.active = 0;
 }
@@ -312,6 +358,7 @@ void GameBase::Draw()
     feel.Shake(screen);   // the status line stands still over a shaking picture
     DrawNum(kStatusX, kStatusY, static_cast<int>(time), kStatusTopPlace, chara.Get_Life());
     DrawSoundOff();
+    if (run->options.comfort) DrawSplits();
     present.Show();
 }
 
@@ -398,12 +445,17 @@ void GameBase::DrawNum(int x, int y, int timeValue, int topPlace, int life)
 
 void GameBase::DrawText(int x, int y, const char* text)
 {
+    DrawTextWith(font, x, y, text);
+}
+
+void GameBase::DrawTextWith(CSprite& sheet, int x, int y, const char* text)
+{
     for (int i = 0; text[i] != '\0'; i++) {
         // The space's cell holds the life marker: a space leaves a gap.
         const int cell = static_cast<unsigned char>(text[i]) - kFirstGlyphCode;
         if (cell <= 0) continue;
-        font.Draw(x + kGlyph * i, y, kGlyph * (cell % kGlyphsPerRow), kGlyph * (cell / kGlyphsPerRow), kGlyph, kGlyph,
-                  screen);
+        sheet.Draw(x + kGlyph * i, y, kGlyph * (cell % kGlyphsPerRow), kGlyph * (cell / kGlyphsPerRow), kGlyph, kGlyph,
+                   screen);
     }
 }
 
@@ -412,24 +464,51 @@ void GameBase::DrawSoundOff()
     if (run->options.comfort && AudioMuted()) DrawText(kSoundOffX, kStatusY, kSoundOffSign);
 }
 
+void GameBase::DrawCentredText(int y, const std::string& text)
+{
+    DrawText((kScreenWidth - kGlyph * static_cast<int>(text.size())) / 2, y, text.c_str());
+}
+
+// The label in the status line's ink, the difference in the colour of ahead or behind, the whole
+// ending at the right margin; the status line's own row stays as it is.
+void GameBase::DrawSplits()
+{
+    const SplitView& view = splits.View();
+    if (!view.shown) return;
+    const std::string label = view.label + (view.difference.empty() ? "" : " ");
+    const int width = kGlyph * static_cast<int>(label.size() + view.difference.size());
+    const int left = kScreenWidth - kSplitRightMargin - width;
+    DrawText(left, kSplitY, label.c_str());
+    DrawTextWith(view.ahead ? aheadGlyphs : behindGlyphs, left + kGlyph * static_cast<int>(label.size()), kSplitY,
+                 view.difference.c_str());
+}
+
+void GameBase::DrawStory(int row)
+{
+    SDL_Rect below = {0, kStoryTopRow, kScreenWidth, kScreenHeight - kStoryTopRow};
+    SDL_SetClipRect(screen, &below);
+    DrawStoryLines(row);
+    SDL_SetClipRect(screen, nullptr);
+}
+
+void GameBase::DrawStoryLines(int row)
+{
+    const int lives = chara.Get_Life();
+    DrawCentredText(row + kStoryEndingRowOffset, EndingLine(EndingOf(lives), lives));
+    const int section = sections.OfScore(score);
+    if (section >= 0) DrawCentredText(row + kStorySectionRowOffset, SectionLine(sections.At(section).name));
+    const BestScore& best = run->bestScore;
+    if (best.Best() > 0) DrawCentredText(row + kStoryBestRowOffset, BestLine(best.Best(), best.Beaten()));
+    if (run->options.ShowGhost() && ghost.Racing())
+        DrawCentredText(row + kStoryGhostRowOffset, GhostLine(score - ghost.RacedScore()));
+    DrawCentredText(row + kStoryMedalRowOffset, MedalLine(score));
+}
+
 void GameBase::DrawBest(int x, int y, int best, bool beaten)
 {
     char line[32];
     snprintf(line, sizeof line, "BEST %06d%s", best, beaten ? kBeatenMark : "");
     DrawText(x, y, line);
-}
-
-void GameBase::DrawGhostResult(int y)
-{
-    const int lead = score - ghost.RacedScore();
-    char line[48];
-    if (lead > 0)
-        snprintf(line, sizeof line, "AHEAD OF THE GHOST BY %d", lead);
-    else if (lead < 0)
-        snprintf(line, sizeof line, "BEHIND THE GHOST BY %d", -lead);
-    else
-        snprintf(line, sizeof line, "LEVEL WITH THE GHOST");
-    DrawText((kScreenWidth - kGlyph * static_cast<int>(strlen(line))) / 2, y, line);
 }
 
 // Beneath the runner, so that the runner covers it where they meet; the marker's cells are
@@ -571,6 +650,7 @@ void GameBase::Start()
         if (comfort) title.quits = IsTitleQuitKey;
         title.draw = [&](int row) {
             startImage.Draw(0, row, 0, 0, kScreenWidth, kScreenHeight, screen);
+            if (comfort) DrawCentredText(row + kTitleHintRowOffset, kTitleHint);
             // A best from an earlier game; with none the title is the picture alone.
             if (run->bestScore.Best() > 0) DrawBest(kTitleBestX, row + kTitleBestRowOffset, run->bestScore.Best(), false);
         };
@@ -612,10 +692,13 @@ void GameBase::End()
             numImage.Draw(kResultDigitsX + kNumDigitW * i, row + kResultRowOffset, kNumDigitW * q, 0, kNumDigitW,
                           kNumDigitH, screen);
         });
+        if (run->options.comfort) {
+            DrawStory(row);
+            return;
+        }
         // Shown when a best was kept before this game; the mark says this game beat it.
         const BestScore& best = run->bestScore;
         if (best.Before() > 0) DrawBest(kResultBestX, row + kResultBestRowOffset, best.Best(), best.Beaten());
-        if (run->options.ShowGhost() && ghost.Racing()) DrawGhostResult(row + kResultGhostRowOffset);
     };
     result.over = [&] { return gameState == kPlaying || gameState == kQuit; };
     RunScreen(result);

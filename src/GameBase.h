@@ -3,8 +3,11 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include "CharaClass.h"
 #include "Backdrop.h"
+#include "CourseSections.h"
 #include "Enemy.h"
 #include "Gamepad.h"
 #include "Ghost.h"
@@ -15,6 +18,7 @@
 #include "Present.h"
 #include "ShotBursts.h"
 #include "SpriteClass.h"
+#include "Splits.h"
 
 struct RunState;
 
@@ -61,6 +65,11 @@ public:
     ShotBursts bursts;       // shots that met the ground, bursting there (with easedFire)
     HitFeel feel;            // a hit's flash, shake and sparks (a comfort); they only draw
     RunState* run;           // the run the game belongs to: its options, best score and settings
+    CourseSections sections; // the course's sections, from their file beside the map list
+    Splits splits;           // the checkpoints' times, shown as each section is reached
+    CSprite aheadGlyphs;     // the glyphs in the colour of a split ahead of the best run
+    CSprite behindGlyphs;    // the glyphs in the colour of a split behind it
+    bool windowHandedOn;     // the window, SDL and the pad went on to the next game: left up at the end
 
     // A game of the run in use (a default run unless main handed its own in).
     GameBase();
@@ -70,6 +79,10 @@ public:
     GameBase& operator=(const GameBase&) = delete;
 
     bool InitGame();
+    // A retry in place (a comfort): this game takes the previous game's window, its mode and
+    // place, its picture and its pad as they are, so InitGame opens nothing and the window never
+    // leaves the screen.
+    void TakeWindowFrom(GameBase& previous);
     void DrainEvents();
     void UpdateTask();
     void Draw();
@@ -85,14 +98,22 @@ public:
     void DrawNum(int x, int y, int timeValue, int topPlace, int life);
     // A line of the status line's glyphs, any printable character.
     void DrawText(int x, int y, const char* text);
+    // The same from another sheet of the same layout (a tinted copy).
+    void DrawTextWith(CSprite& sheet, int x, int y, const char* text);
+    // A line centred across the window.
+    void DrawCentredText(int y, const std::string& text);
+    // The latest split, under the status line on the right, for about a second.
+    void DrawSplits();
+    // The default game's result lines: how the run ended, the section reached, the best, the
+    // ghost and the medal, each where the result picture has no art; row is the picture's top.
+    void DrawStory(int row);
+    void DrawStoryLines(int row);   // the lines themselves, drawn under DrawStory's clip
     // The speaker sign at the status line's right end while the sound is off (a comfort).
     void DrawSoundOff();
     // "BEST" and six digits, and a mark when the game just beat it.
     void DrawBest(int x, int y, int best, bool beaten);
     // The best run's ghost beside the runner, or its marker at the edge; nothing when it is off.
     void DrawGhost();
-    // The result screen's line: by how much the game beat or missed the raced run.
-    void DrawGhostResult(int y);
     bool TakeDisplayKey(const SDL_Event& e);
 
 private:

@@ -1,5 +1,6 @@
 #include "Ghost.h"
 
+#include <climits>
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
@@ -13,11 +14,11 @@
 namespace {
 constexpr char kMagic[] = {'F', 'A', 'R', 'R', 'U', 'N', 'G', 'H'};
 constexpr size_t kMagicSize = sizeof kMagic;
-constexpr size_t kHeaderBytes = kMagicSize + 4 + 4 + 4 + 4;   // magic, version, terrain, score, frames
+constexpr size_t kHeaderBytes = kMagicSize + 4 + 4 + 4 + 1 + 4 + 4;   // magic, version, terrain, start, rules, score, frames
+constexpr size_t kVersionBytes = kMagicSize + 4;                        // enough to tell the version
 constexpr size_t kFrameBytes = 1 + 4 + 1 + 1;                  // advance, y, animX, animY
 constexpr size_t kTrailerBytes = 4;                            // CRC-32 of all before it
 constexpr size_t kMaxFileBytes = kHeaderBytes + kFrameBytes * kMaxGhostFrames + kTrailerBytes;
-constexpr int kMaxPoseCounter = 255;                           // a pose counter is one byte
 constexpr const char* kFileName = "/best-run";
 
 // The marker of a ghost out of view: glyph cells, beside the play area's edge, never over the
@@ -40,7 +41,13 @@ Uint32 U32At(const std::string& bytes, size_t at)
     return v;
 }
 
-int Clamp(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
+long long Clamp(long long v, long long low, long long high) { return v < low ? low : (v > high ? high : v); }
+
+// A frame no runner of a stage could have made.
+bool OutOfReach(const GhostFrame& f)
+{
+    return f.y < kGhostHighestY || f.y > kGhostLowestY || f.animX > kGhostMaxAnimX || f.animY > kGhostMaxAnimY;
+}
 }
 
 std::string EncodeBestRun(const GhostRun& run)
@@ -48,6 +55,8 @@ std::string EncodeBestRun(const GhostRun& run)
     std::string out(kMagic, kMagicSize);
     PutU32(out, kBestRunVersion);
     PutU32(out, run.terrainChecksum);
+    PutU32(out, run.startEntry);
+    PutU8(out, static_cast<Uint32>(run.rules));
     PutU32(out, static_cast<Uint32>(run.Score()));
     PutU32(out, static_cast<Uint32>(run.frames.size()));
     int before = 0;
@@ -65,11 +74,17 @@ std::string EncodeBestRun(const GhostRun& run)
 BestRunState DecodeBestRun(const std::string& bytes, GhostRun* run)
 {
     if (bytes.compare(0, kMagicSize, kMagic, std::min(bytes.size(), kMagicSize)) != 0) return BestRunState::kForeign;
+    if (bytes.size() < kVersionBytes) return BestRunState::kTruncated;
+    const Uint32 version = U32At(bytes, kMagicSize);
+    if (version == kBestRunFirstVersion) return BestRunState::kNoStart;
+    if (version != kBestRunVersion) return BestRunState::kWrongVersion;
     if (bytes.size() < kHeaderBytes) return BestRunState::kTruncated;
-    if (U32At(bytes, kMagicSize) != kBestRunVersion) return BestRunState::kWrongVersion;
     const Uint32 terrain = U32At(bytes, kMagicSize + 4);
-    const int score = static_cast<Sint32>(U32At(bytes, kMagicSize + 8));
-    const Uint32 frames = U32At(bytes, kMagicSize + 12);
+    const Uint32 start = U32At(bytes, kMagicSize + 8);
+    const Uint32 rules = U8At(bytes, kMagicSize + 12);
+    const int score = static_cast<Sint32>(U32At(bytes, kMagicSize + 13));
+    const Uint32 frames = U32At(bytes, kMagicSize + 17);
+    if (rules >= static_cast<Uint32>(kCourseRulesCount)) return BestRunState::kDamaged;
     if (frames == 0 || frames > kMaxGhostFrames) return BestRunState::kDamaged;
     const size_t size = kHeaderBytes + kFrameBytes * frames + kTrailerBytes;
     if (bytes.size() < size) return BestRunState::kTruncated;
@@ -77,14 +92,18 @@ BestRunState DecodeBestRun(const std::string& bytes, GhostRun* run)
     if (Crc32(bytes.data(), size - kTrailerBytes) != U32At(bytes, size - kTrailerBytes)) return BestRunState::kDamaged;
     GhostRun read;
     read.terrainChecksum = terrain;
+    read.startEntry = start;
+    read.rules = static_cast<CourseRules>(rules);
     read.frames.reserve(frames);
     int total = 0;
     for (size_t at = kHeaderBytes; at < size - kTrailerBytes; at += kFrameBytes) {
         const int advance = static_cast<int>(U8At(bytes, at));
         if (advance > kMaxGhostAdvance) return BestRunState::kDamaged;
         total += advance;
-        read.frames.push_back({total, static_cast<Sint32>(U32At(bytes, at + 1)), static_cast<int>(U8At(bytes, at + 5)),
-                               static_cast<int>(U8At(bytes, at + 6))});
+        const GhostFrame f = {total, static_cast<Sint32>(U32At(bytes, at + 1)), static_cast<int>(U8At(bytes, at + 5)),
+                              static_cast<int>(U8At(bytes, at + 6))};
+        if (OutOfReach(f)) return BestRunState::kDamaged;
+        read.frames.push_back(f);
     }
     if (total != score) return BestRunState::kDamaged;
     *run = std::move(read);
@@ -99,7 +118,10 @@ const char* DescribeBestRun(BestRunState state)
     case BestRunState::kWrongVersion: return "is of a version this game does not know";
     case BestRunState::kTruncated: return "is truncated";
     case BestRunState::kDamaged: return "is damaged";
+    case BestRunState::kNoStart: return "cannot say where its run started (an older game's file)";
     case BestRunState::kOtherTerrain: return "was run on other terrain";
+    case BestRunState::kOtherStart: return "started elsewhere in the map list";
+    case BestRunState::kOtherRules: return "was run under other rules (--classic)";
     default: return "";
     }
 }
@@ -121,12 +143,19 @@ void BestRun::Load(const std::string& path)
             DescribeBestRun(state));
 }
 
-const GhostRun* BestRun::For(Uint32 terrainChecksum)
+const GhostRun* BestRun::For(Uint32 terrainChecksum, Uint32 startEntry, CourseRules rules)
 {
     if (run_.frames.empty()) return nullptr;
-    if (run_.terrainChecksum == terrainChecksum) return &run_;
+    BestRunState state = BestRunState::kValid;
+    if (run_.terrainChecksum != terrainChecksum)
+        state = BestRunState::kOtherTerrain;
+    else if (run_.startEntry != startEntry)
+        state = BestRunState::kOtherStart;
+    else if (run_.rules != rules)
+        state = BestRunState::kOtherRules;
+    if (state == BestRunState::kValid) return &run_;
     fprintf(stderr, "farrun: best-run file %s %s; it is ignored until a new best replaces it\n", path_.c_str(),
-            DescribeBestRun(BestRunState::kOtherTerrain));
+            DescribeBestRun(state));
     run_ = GhostRun();
     return nullptr;
 }
@@ -144,7 +173,7 @@ void BestRun::Keep(const GhostRun& run)
         bool whole = false, missing = false;
         GhostRun kept;
         if (ReadSmallFile(path_, kMaxFileBytes, &saved, &whole, &missing) && whole &&
-            DecodeBestRun(saved, &kept) == BestRunState::kValid && kept.terrainChecksum == run.terrainChecksum &&
+            DecodeBestRun(saved, &kept) == BestRunState::kValid && kept.SameCourse(run) &&
             kept.Score() > run.Score())
             return false;
         *bytes = EncodeBestRun(run);
@@ -164,11 +193,20 @@ Ghost::Ghost()
     noted_.frames.reserve(kMaxGhostFrames);
 }
 
-void Ghost::Race(const GhostRun* best, Uint32 terrainChecksum)
+void Ghost::Race(const GhostRun* best, Uint32 terrainChecksum, Uint32 startEntry, CourseRules rules)
 {
     raced_ = best != nullptr && !best->frames.empty() ? best : nullptr;
     racedScore_ = raced_ != nullptr ? raced_->Score() : 0;
     noted_.terrainChecksum = terrainChecksum;
+    noted_.startEntry = startEntry;
+    noted_.rules = rules;
+}
+
+int GhostRun::FrameReaching(int score) const
+{
+    const auto at = std::lower_bound(frames.begin(), frames.end(), score,
+                                     [](const GhostFrame& f, int s) { return f.score < s; });
+    return at == frames.end() ? 0 : static_cast<int>(at - frames.begin()) + 1;
 }
 
 void Ghost::NoteFrame(int score, const CChara& runner)
@@ -176,8 +214,10 @@ void Ghost::NoteFrame(int score, const CChara& runner)
     frames_++;
     // Past the room kept nothing more is noted: no stage runs that long.
     if (noted_.frames.size() >= kMaxGhostFrames) return;
-    noted_.frames.push_back({score, runner.y, Clamp(runner.animX, 0, kMaxPoseCounter),
-                             Clamp(runner.animY, 0, kMaxPoseCounter)});
+    // Held to what a file may hold, so that the run, once kept, reads back.
+    noted_.frames.push_back({score, static_cast<int>(Clamp(runner.y, kGhostHighestY, kGhostLowestY)),
+                             static_cast<int>(Clamp(runner.animX, 0, kGhostMaxAnimX)),
+                             static_cast<int>(Clamp(runner.animY, 0, kGhostMaxAnimY))});
 }
 
 GhostView Ghost::View(int score) const
@@ -187,22 +227,24 @@ GhostView Ghost::View(int score) const
     // A run that ended sooner stands where it ended.
     const size_t at = std::min(static_cast<size_t>(frames_), raced_->frames.size()) - 1;
     const GhostFrame& f = raced_->frames[at];
-    const int lead = f.score - score;
-    const int x = kCharaColumn + lead;
-    const int markerY = Clamp(f.y + kMarkerRowOffset, kMarkerTop, kMarkerBottom);
+    // Widened before offsets are added: a runner's score and a ghost's height are only as small
+    // as play and the file's checks keep them.
+    const long long lead = static_cast<long long>(f.score) - score;
+    const long long x = kCharaColumn + lead;
+    const int markerY = static_cast<int>(Clamp(static_cast<long long>(f.y) + kMarkerRowOffset, kMarkerTop, kMarkerBottom));
     if (x >= kScreenWidth) {
         view.place = GhostPlace::kAhead;
-        view.distance = lead;
+        view.distance = static_cast<int>(std::min<long long>(lead, INT_MAX));
         view.y = markerY;
         view.x = kScreenWidth - kGlyph * static_cast<int>(GhostMarkerText(view).size());
     } else if (x + kCharaCell <= 0) {
         view.place = GhostPlace::kBehind;
-        view.distance = -lead;
+        view.distance = static_cast<int>(std::min<long long>(-lead, INT_MAX));
         view.y = markerY;
         view.x = 0;
     } else {
         view.place = GhostPlace::kInView;
-        view.x = x;
+        view.x = static_cast<int>(x);
         view.y = f.y;
         view.animX = f.animX;
         view.animY = f.animY;

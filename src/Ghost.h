@@ -6,20 +6,34 @@
 #include <string>
 #include <vector>
 
-class CChara;
+#include "CharaClass.h"
+#include "Course.h"
 
 // The best run: the runner's score, height and pose after every frame of the game that set the
 // best score, kept beside it so that later games can race it. Purely for show: nothing of it
 // reaches play. The file layout is described in docs/best-run-format.md.
-constexpr Uint32 kBestRunVersion = 1;
+constexpr Uint32 kBestRunVersion = 2;
+// The first version's files cannot say where their run started: they are set aside.
+constexpr Uint32 kBestRunFirstVersion = 1;
 constexpr Uint32 kMaxGhostFrames = 5000;   // a stage lasts 4000 frames; a larger count is damage
 constexpr int kMaxGhostAdvance = 8;        // the most a runner advances in one frame
+// The heights a runner's top edge can reach within kMaxGhostFrames frames. Above: a respawn arc
+// (10 pixels a frame upward) and a second jump from its top rise about 300 pixels over the
+// drop-in height. Below: a runner that misses the panels falls for the rest of the game, and in
+// a jump the fall grows with the square of its time (a ceiling bump starts it at full weight):
+// about 620 million pixels after 5000 frames. Farther either way no runner went: the file is
+// damaged. Both leave room for the offsets added to a height.
+constexpr int kGhostHighestY = -1000;
+constexpr int kGhostLowestY = 1000000000;
+// The pose counters whose cells lie on the runner's sheet.
+constexpr int kGhostMaxAnimX = kCharaSheetColumns * kAnimPerCell - 1;
+constexpr int kGhostMaxAnimY = kCharaSheetRows * kAnimPerCell - 1;
 
 // Where the runner was after one frame.
 struct GhostFrame {
     int score;    // the score after the frame: the distance run
-    int y;        // the sprite's top edge
-    int animX;    // the pose counters, as the runner's drawing reads them
+    int y;        // the sprite's top edge, kGhostHighestY to kGhostLowestY
+    int animX;    // the pose counters, as the runner's drawing reads them: cells on the sheet
     int animY;
     bool operator==(const GhostFrame& o) const
     {
@@ -29,12 +43,24 @@ struct GhostFrame {
 
 struct GhostRun {
     Uint32 terrainChecksum = 0;       // the terrain it was run on (the recorded runs' checksum)
+    Uint32 startEntry = 0;            // the map list's position as its first frame began
+    CourseRules rules = CourseRules::kSameCourse;   // the rules its game was played under
     std::vector<GhostFrame> frames;   // from the first frame of play
     int Score() const { return frames.empty() ? 0 : frames.back().score; }
+    // The frame (from 1) at whose end the run had reached score; 0 when it never did.
+    int FrameReaching(int score) const;
+    // Whether it ran on the same course as another: terrain, start and rules alike.
+    bool SameCourse(const GhostRun& other) const
+    {
+        return terrainChecksum == other.terrainChecksum && startEntry == other.startEntry && rules == other.rules;
+    }
 };
 
 // What a best-run file held.
-enum class BestRunState { kValid, kMissing, kUnreadable, kForeign, kWrongVersion, kTruncated, kDamaged, kOtherTerrain };
+enum class BestRunState {
+    kValid, kMissing, kUnreadable, kForeign, kWrongVersion, kNoStart, kTruncated, kDamaged,
+    kOtherTerrain, kOtherStart, kOtherRules
+};
 
 std::string EncodeBestRun(const GhostRun& run);
 // Checks everything but the terrain, which only the game can compare.
@@ -48,9 +74,10 @@ class BestRun {
 public:
     // Reads path (an empty path keeps nothing).
     void Load(const std::string& path);
-    // The run a game on this terrain races; null when there is none for it. A run of other
-    // terrain is named once and dropped.
-    const GhostRun* For(Uint32 terrainChecksum);
+    // The run a game on this course races (the terrain, the list entry it starts at, the rules);
+    // null when there is none for it. A run of another course, start or rules is named once and
+    // dropped.
+    const GhostRun* For(Uint32 terrainChecksum, Uint32 startEntry = 0, CourseRules rules = CourseRules::kSameCourse);
     // A game beat the best score: its run becomes the best and is saved atomically.
     void Keep(const GhostRun& run);
 
@@ -77,8 +104,9 @@ struct GhostView {
 class Ghost {
 public:
     Ghost();
-    // The game is about to play against this run (null: none).
-    void Race(const GhostRun* best, Uint32 terrainChecksum);
+    // The game is about to play against this run (null: none), on this course.
+    void Race(const GhostRun* best, Uint32 terrainChecksum, Uint32 startEntry = 0,
+              CourseRules rules = CourseRules::kSameCourse);
     // After a frame's update: the runner's place and pose.
     void NoteFrame(int score, const CChara& runner);
     // Where the raced run's ghost stands in the latest noted frame, for a runner at score.
@@ -86,6 +114,7 @@ public:
     // The raced run's final score, as it was when the game began; 0 when none was raced.
     int RacedScore() const { return racedScore_; }
     bool Racing() const { return raced_ != nullptr; }
+    const GhostRun* Raced() const { return raced_; }
     const GhostRun& Noted() const { return noted_; }
 
 private:

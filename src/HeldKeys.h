@@ -18,7 +18,8 @@ public:
     static void DropQueuedReleases();
 };
 
-// The key bit of an SDL key symbol (KEY_UP ... KEY_X); 0 for a key play does not read.
+// The key bit of an SDL key symbol (KEY_UP ... KEY_X: up, down, left, right, z, x, of which play
+// reads only up and right); 0 for any other key.
 int KeyBit(SDLKey key);
 
 #endif

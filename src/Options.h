@@ -3,7 +3,8 @@
 
 #include <string>
 
-// What the command line asked for. Read once at start; the run's copy is in its run state.
+// What the command line asked for, after the defaults and the settings file; the run keeps its
+// copy in its run state, where a few in-game keys change it (G shows or hides the ghost).
 struct Options {
     int scale = 0;                 // window enlargement, 1 to 8; 0: the largest that fits the desktop
     bool fullscreen = false;       // start fullscreen (--fullscreen; --windowed undoes it)

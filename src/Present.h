@@ -48,6 +48,9 @@ public:
     void Show();
     // Frees what Open made (before SDL_Quit).
     void Close();
+    // Takes over another's open window, its mode and its picture as they are; the other is left
+    // closed, with nothing to free.
+    void TakeFrom(Present& other);
 
 private:
     bool SetMode(bool full);

@@ -22,6 +22,12 @@ void UseRun(RunState* run)
     runs.current = run != nullptr ? run : &runs.defaults;
 }
 
+bool RunIsHandedIn()
+{
+    Runs& runs = TheRuns();
+    return runs.current != &runs.defaults;
+}
+
 bool KeyMeans(KeyAction action, SDLKey key, SDLMod mod) { return CurrentRun().keyBindings.Means(action, key, mod); }
 
 bool ButtonMeans(PadAction action, int button) { return CurrentRun().keyBindings.Means(action, button); }

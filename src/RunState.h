@@ -3,6 +3,7 @@
 
 #include "Audio.h"
 #include "BestScore.h"
+#include "GameRandom.h"
 #include "Ghost.h"
 #include "KeyBindings.h"
 #include "Options.h"
@@ -18,13 +19,17 @@ struct RunState {
     SettingsFile settings;                           // the settings file, changed by the window and sound keys
     KeyBindings keyBindings = DefaultKeyBindings();  // what each key and button means in this run
     AudioChoices audio;                              // the sound's choices and failures, kept from game to game
-    unsigned long randCalls = 0;                     // rand() calls made in this run: the generator's position
+    GameRandom random;                               // the shots' numbers while this run is handed in
+    unsigned long randCalls = 0;                     // numbers drawn in this run: the generator's position
 };
 
 // The run the game plays in: the one main handed in, or else a default run.
 RunState& CurrentRun();
 // main hands its run in for as long as it plays; null goes back to the default run.
 void UseRun(RunState* run);
+// Whether a run is handed in (the default run is not): only a handed-in run draws the shots from
+// its own generator.
+bool RunIsHandedIn();
 
 // What the game asks: whether a key press or a pad button means an action in this run.
 bool KeyMeans(KeyAction action, SDLKey key, SDLMod mod = KMOD_NONE);

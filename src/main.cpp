@@ -5,6 +5,7 @@
 
 #include "Audio.h"
 #include "BestScore.h"
+#include "Course.h"
 #include "Demo.h"
 #include "GameBase.h"
 #include "Ghost.h"
@@ -12,6 +13,9 @@
 #include "Options.h"
 #include "RunState.h"
 #include "Settings.h"
+#ifdef __EMSCRIPTEN__
+#include "WebPlatform.h"
+#endif
 
 namespace {
 constexpr int kExitAsRecorded = 0;    // a demo played back to the end it was recorded with
@@ -20,9 +24,10 @@ constexpr int kExitBadDemo = 2;       // a demo that cannot be played here, as f
 constexpr int kExitCanNotInit = -1;
 constexpr int kExitNotReset = 1;      // --reset-settings could not write the file
 
-// Hands main's run state to the game for as long as main runs. The generator is put where the
-// run's count says it stands (a fresh run: at the start, as an unseeded rand() is), and put back
-// for the default run afterwards (tests run the program more than once in a process).
+// Hands main's run state to the game for as long as main runs: the shots then draw from the
+// run's own generator, put where the run's count says it stands (a fresh run: at the start, as an
+// unseeded rand() is). The default run's rand() is put back afterwards (tests run the program more
+// than once in a process).
 class RunHandedIn {
 public:
     explicit RunHandedIn(RunState* run)
@@ -67,36 +72,53 @@ void PlayStage(GameBase* game, DemoPlayback* playback, DemoRecording* recording)
 }
 
 // One game per GameBase: title, play, result; a retry throws the game away and builds a new one.
+// With the comforts the retry happens in place: the new game takes the old one's window, sound
+// device and pad as they are, so the window never leaves the screen and no black frame shows.
 int PlayGames(RunState& run, DemoRecording* recording)
 {
-    bool retried = false;   // the player asked for this game on the result screen
+    bool retried = false;          // the player asked for this game on the result screen
+    GameBase* previous = nullptr;  // the game whose result screen asked for this one, its window still up
     for (;;) {
+        BeginCourse(RulesOf(run.options));
         GameBase* game = new GameBase(&run);
         game->playAtOnce = retried;
+        if (previous != nullptr) {
+            game->TakeWindowFrom(*previous);
+            delete previous;
+            previous = nullptr;
+        }
         if (!game->InitGame()) {
             printf("Can Not Init");
             delete game;
             return kExitCanNotInit;
         }
         AudioOpen();
-        // The best run is raced on the terrain it was run on, and this game's run may replace it.
+        // The best run is raced on the course it was run on (its terrain, start and rules), and
+        // this game's run may replace it.
         const Uint32 terrain = TerrainChecksum(MapListNames(game->map));
-        game->ghost.Race(run.bestRun.For(terrain), terrain);
+        const Uint32 start = static_cast<Uint32>(MapClass::ListPosition());
+        const CourseRules rules = RulesOf(run.options);
+        game->ghost.Race(run.bestRun.For(terrain, start, rules), terrain, start, rules);
+        game->splits.Begin(&game->sections, game->ghost.Raced());
         game->Start();
         if (recording != nullptr && game->gameState == kPlaying) recording->BeginGame(game->map);
         PlayStage(game, nullptr, recording);
         if (game->gameState != kQuit) {
             if (recording != nullptr) recording->EndGame(ViewOf(*game));
-            if (run.bestScore.Offer(game->score)) run.bestRun.Keep(game->ghost.Noted());
+            if (run.options.comfort && run.bestScore.Offer(game->score)) run.bestRun.Keep(game->ghost.Noted());
             game->End();
         }
         const int state = game->gameState;
+        retried = true;
+        if (state != kQuit && run.options.comfort) {
+            previous = game;
+            continue;
+        }
         EndGame(game);
         if (state == kQuit) {
             printf("OFF\n");
             return kExitOff;
         }
-        retried = true;
     }
 }
 
@@ -119,7 +141,7 @@ int PlayBack(RunState& run, const DemoFile& demo, const std::string& path, bool 
     while (!playback.Done()) {
         if (game != nullptr) EndGame(game);
         game = new GameBase(&run);
-        game->easedFire = demo.easedFire;   // the fire it was recorded with, whatever this run's choice
+        game->easedFire = EasedFireOf(demo.rules);   // the fire it was recorded with, whatever this run's choice
         if (!playback.TerrainMatches(game->map, path)) {
             delete game;
             if (playback.GamesPlayed() == 0) return kExitBadDemo;
@@ -180,6 +202,9 @@ int main(int argc, char** argv)
 {
     // Lines reach a pipe as they are printed, not when the game ends.
     setvbuf(stdout, nullptr, _IOLBF, 0);
+#ifdef __EMSCRIPTEN__
+    WebSetUp();
+#endif
     // A bad command line ends the run before any window opens or any file is read. Each run
     // starts from the program's defaults (tests run the program more than once in a process).
     Options commandLine = ProgramDefaults();
@@ -216,8 +241,12 @@ int main(int argc, char** argv)
         }
         return PlayBack(run, demo, demoPath, options.Unpaced());
     }
-    run.bestScore.Load(BestScorePath());
-    run.bestRun.Load(BestRunPath());
+    // The best score and the best run are the default game's: --classic plays another course
+    // each game and keeps neither, so it never replaces the default game's ghost.
+    if (options.comfort) {
+        run.bestScore.Load(BestScorePath());
+        run.bestRun.Load(BestRunPath());
+    }
     if (options.recordFile.empty()) return PlayGames(run, nullptr);
     // An output that cannot be written is refused now, not after the stage.
     std::string error;
@@ -225,6 +254,6 @@ int main(int argc, char** argv)
         fprintf(stderr, "farrun: %s: %s\n", options.recordFile.c_str(), error.c_str());
         return kExitBadDemo;
     }
-    DemoRecording recording(options.recordFile);
+    DemoRecording recording(options.recordFile, RulesOf(options));
     return PlayGames(run, &recording);
 }

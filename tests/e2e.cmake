@@ -9,9 +9,15 @@ add_executable(catchwindow e2e/catchwindow.cpp)
 add_executable(wmclose e2e/wmclose.cpp)
 target_link_libraries(catchwindow PRIVATE X11::X11 X11::Xdamage)
 target_link_libraries(wmclose PRIVATE X11::X11)
+add_executable(watchwindow e2e/watchwindow.cpp)
+target_link_libraries(watchwindow PRIVATE X11::X11 X11::Xdamage)
 add_executable(readscreen e2e/readscreen.cpp)
 target_link_libraries(readscreen PRIVATE PkgConfig::SDL)
-set_target_properties(catchwindow wmclose readscreen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${FARRUN_E2E_TOOLS})
+set_target_properties(catchwindow wmclose watchwindow readscreen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${FARRUN_E2E_TOOLS})
+# Preloaded into the game: another library's thread drawing from the C library's rand().
+add_library(foreignrand SHARED e2e/foreignrand.cpp)
+target_link_libraries(foreignrand PRIVATE pthread)
+set_target_properties(foreignrand PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${FARRUN_E2E_TOOLS} PREFIX "")
 
 # The game must not be told to use SDL's dummy video driver here; a failing run keeps its
 # screenshots under e2e-failures/ in the build tree. Sound goes to SDL's dummy audio driver: a
@@ -33,8 +39,10 @@ farrun_window_test(Play play 120)
 farrun_window_test(Pause pause 120)
 # Two whole stages of about 64 s each: the game paces itself to 16 ms a frame.
 farrun_window_test(Stage stage 320)
-# A stage recorded by keys, then played back: two stages of about 64 s.
+# A stage recorded by keys with the sound on and another thread drawing from rand(), then played
+# back and timed: two stages of about 64 s on --classic, one in the default game.
 farrun_window_test(Demo demo 320)
+farrun_window_test(DemoDefault demo 200 default)
 farrun_window_test(LostDisplay lostdisplay 120)
 farrun_window_test(NoDisplay nodisplay 60)
 farrun_window_test(TallIcon tallicon 90)
@@ -46,6 +54,7 @@ farrun_window_test(HeldRightAcrossF11 heldf11 120)
 farrun_window_test(Centred centred 120)
 farrun_window_test(CentredUnderWindowManager centred 120 wm)
 farrun_window_test(NoticeBlanks notice 150)
+farrun_window_test(RetryInPlace retry 200)
 
 # The installed layout (root CMakeLists.txt): installed into a scratch prefix, moved, and started
 # through its launcher from another directory.

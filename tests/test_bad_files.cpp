@@ -316,6 +316,18 @@ std::vector<BadFile> Corpus()
              WriteBytes(At(d, "Images/font.bmp"), bytes);
          },
          SheetMissing("Images/font.bmp"), Strip::Shown},
+        // Bit-field masks of 10 bits a colour: classic SDL read them (and its conversion read a byte
+        // before its pixels), sdl12-compat refused them. Now refused on both before SDL sees them.
+        {"SheetTenBitMasks",
+         [](const TempDir& d) {
+             WriteBytes(At(d, "Images/font.bmp"), BitFieldsBmpBytes(13, 7, 32, 0x3FF00000, 0xFFC00, 0x3FF));
+         },
+         SheetMissing("Images/font.bmp"), Strip::Shown},
+        {"PanelTenBitMasks",
+         [](const TempDir& d) {
+             WriteBytes(At(d, "Maps/a.bmp"), BitFieldsBmpBytes(420, 250, 32, 0x3FF00000, 0xFFC00, 0x3FF));
+         },
+         kGood, Strip::Missing},
         {"AlphaChannelPanels",
          [](const TempDir& d) {
              ASSERT_TRUE(ResaveWithAlpha(At(d, "Maps/a.bmp")));

@@ -145,16 +145,31 @@ bool ShowsText(SDL_Surface* screen, SDL_Surface* font, int x, int y, const std::
     return true;
 }
 
-// Where the pictures stand at rest, and the best line on each.
+// Where the pictures stand at rest, and the best line on each: on the title below the hints, on
+// the default game's result centred between the heading and the score's plate.
 constexpr int kRestRow = 1;
 constexpr int kTitleBestX = 166, kTitleBestY = kRestRow + 168;
-constexpr int kResultBestX = 140, kResultBestY = kRestRow + 178;
-constexpr int kTitleReadPass = 500;     // at rest, before the key
-constexpr int kResultReadPass = 600;
+constexpr int kResultBestY = kRestRow + 64;
+constexpr int kClassicResultBestX = 140, kClassicResultBestY = kRestRow + 178;   // where --classic once drew it
+int CentredX(const std::string& line) { return (420 - 8 * static_cast<int>(line.size())) / 2; }
+std::string Line(int best, bool beaten)
+{
+    char line[32];
+    snprintf(line, sizeof line, "BEST %06d%s", best, beaten ? " NEW" : "");
+    return line;
+}
+int SavedBest()
+{
+    int best = 0;
+    ParseBestScore(FileContents(BestFile()), &best);
+    return best;
+}
 }
 
-// Two games in one run on the real glyphs: the first sets a best (nothing to show yet), the
-// second shows it on its title, beats it and says so on its result screen; the file follows.
+// Two games of the default game in one run on the real glyphs: the first sets a best and says so
+// on its result screen already, the second beats it and says so; the file follows. A new run
+// shows the best on its title and, not beaten, on its result without the mark. --classic keeps
+// no best: its screens are the designed pictures and the file is left as it is.
 TEST(BestScore, TwoGamesTheSecondBeatingTheFirst)
 {
     TempDir dir;
@@ -165,67 +180,92 @@ TEST(BestScore, TwoGamesTheSecondBeatingTheFirst)
     ASSERT_NE(font, nullptr);
     std::filesystem::remove_all(TestDataHome() + "/farrun");
 
-    // Right held from frame 2; the first game lets go at frame 1000.
-    std::string fileAfterGame1;
-    bool titleClean1 = false, resultClean1 = false, titleShows2 = false, resultShows2 = false;
+    // Right held from frame 2; the first game lets go at frame 1000. Each screen's last flip is
+    // its picture at rest.
+    struct Seen {
+        bool titleBest = false;      // the title showed a BEST line
+        int resultBest = -1;         // the best file's score when the result showed its line, or -1
+        bool resultShowsLine = false;
+    };
     int score1 = 0;
-    bool played[3] = {false, false, false};   // each game's play has begun: its screen passes are the result's
-    const KeyedRun run = PlayKeyedGames(
+    Seen seen[3];
+    bool played[3] = {false, false, false};
+    const KeyedRun run = PlayKeyedGamesWithComforts(
         2, {},
         [&](int game, int frame) {
             if (frame == 2) PushKeyDown(SDLK_RIGHT);
             if (game == 1 && frame == 1000) PushKeyUp(SDLK_RIGHT);
         },
-        [&](int game, bool play, int count, SDL_Surface* screen) {
+        [&](int game, bool play, int, SDL_Surface* screen) {
             played[game] = played[game] || play;
             if (play) return;
-            if (game == 1 && !played[1] && count == kTitleReadPass && !Exists(BestFile()))
-                titleClean1 = !ShowsText(screen, font, kTitleBestX, kTitleBestY, "BEST");
-            if (game == 1 && played[1] && count == kResultReadPass && Exists(BestFile())) {
-                fileAfterGame1 = FileContents(BestFile());
-                resultClean1 = !ShowsText(screen, font, kResultBestX, kResultBestY, "BEST");
-                score1 = std::stoi(fileAfterGame1.substr(fileAfterGame1.rfind("score ") + 6));
+            if (!played[game]) {
+                seen[game].titleBest = ShowsText(screen, font, kTitleBestX, kTitleBestY, "BEST");
+                return;
             }
-            char line[32];
-            if (game == 2 && !played[2] && count == kTitleReadPass) {
-                snprintf(line, sizeof line, "BEST %06d", score1);
-                titleShows2 = ShowsText(screen, font, kTitleBestX, kTitleBestY, line);
-            }
-            if (game == 2 && played[2] && count == kResultReadPass) {
-                const std::string file = FileContents(BestFile());
-                const int score2 = std::stoi(file.substr(file.rfind("score ") + 6));
-                EXPECT_GT(score2, score1);
-                snprintf(line, sizeof line, "BEST %06d NEW", score2);
-                resultShows2 = ShowsText(screen, font, kResultBestX, kResultBestY, line);
-            }
+            const int best = SavedBest();
+            if (game == 1) score1 = best;
+            const std::string line = Line(best, true);
+            seen[game].resultBest = best;
+            seen[game].resultShowsLine = ShowsText(screen, font, CentredX(line), kResultBestY, line);
         });
-    SDL_FreeSurface(font);
     EXPECT_EQ(run.exitCode, 1);
     ASSERT_EQ(run.frames.size(), 2u);
     EXPECT_GT(score1, 0);
-    EXPECT_EQ(fileAfterGame1, FormatBestScore(score1));
-    EXPECT_TRUE(titleClean1) << "a first title with no best shows none";
-    EXPECT_TRUE(resultClean1) << "a first result with no earlier best shows none";
-    EXPECT_TRUE(titleShows2) << "the second title shows the first game's best";
-    EXPECT_TRUE(resultShows2) << "the second result shows the new best and its mark";
+    EXPECT_FALSE(seen[1].titleBest) << "a first title with no best shows none";
+    EXPECT_TRUE(seen[1].resultShowsLine) << "the first game's result shows the best it set, marked new";
+    EXPECT_GT(seen[2].resultBest, score1);
+    EXPECT_TRUE(seen[2].resultShowsLine) << "the second result shows the new best and its mark";
+    const int best = SavedBest();
+    EXPECT_EQ(FileContents(BestFile()), FormatBestScore(best));
+
+    // A new run: the title shows the best; a standing game does not beat it.
+    bool titleShows = false, resultShows = false, playedAgain = false;
+    PlayKeyedGamesWithComforts(1, {}, [](int, int) {}, [&](int, bool play, int, SDL_Surface* screen) {
+        playedAgain = playedAgain || play;
+        if (play) return;
+        if (!playedAgain) titleShows = ShowsText(screen, font, kTitleBestX, kTitleBestY, Line(best, false));
+        else resultShows = ShowsText(screen, font, CentredX(Line(best, false)), kResultBestY, Line(best, false));
+    });
+    EXPECT_TRUE(titleShows);
+    EXPECT_TRUE(resultShows);
+
+    // --classic: no best read or kept.
+    bool classicShows = false, classicPlayed = false;
+    const KeyedRun classic = PlayKeyedGames(
+        1, {}, [](int, int frame) { if (frame == 2) PushKeyDown(SDLK_RIGHT); },
+        [&](int, bool play, int count, SDL_Surface* screen) {
+            classicPlayed = classicPlayed || play;
+            if (play || count < kTitleKeyPass) return;
+            classicShows = classicShows || ShowsText(screen, font, kTitleBestX, kTitleBestY, "BEST") ||
+                           ShowsText(screen, font, CentredX(Line(best, false)), kResultBestY, "BEST") ||
+                           ShowsText(screen, font, kClassicResultBestX, kClassicResultBestY, "BEST");
+        });
+    EXPECT_EQ(classic.exitCode, 1);
+    EXPECT_FALSE(classicShows);
+    EXPECT_EQ(SavedBest(), best) << "a --classic game never replaces the default game's best";
+    SDL_FreeSurface(font);
 }
 
-// A damaged best score file: one line, then the run plays as ever.
+// A damaged best score file: one line, then the run plays as ever, and its best replaces the file.
 TEST(BestScore, DamagedFileLetsTheGamePlay)
 {
     TempDir dir;
-    WriteSolidStage(dir);
+    WriteSampleGameData(dir);
     PutBestFile("farrun-best-score 1\nscore 12x\n");
     testing::internal::CaptureStderr();
-    const KeyedRun run = PlayKeyedGames(1, {}, [](int, int frame) {
+    const KeyedRun run = PlayKeyedGamesWithComforts(1, {}, [](int, int frame) {
         if (frame == 2) PushKeyDown(SDLK_RIGHT);
     });
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(run.exitCode, 1);
     ASSERT_EQ(run.frames.size(), 1u);
-    EXPECT_EQ(run.frames[0], 4000);
+    EXPECT_GT(run.frames[0], 1);
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find("is damaged"), std::string::npos) << said;
+    int best = 0;
+    EXPECT_EQ(ParseBestScore(FileContents(BestFile()), &best), BestFileState::kValid);
+    EXPECT_GT(best, 0);
 }
 
 // Two games running side by side against one file: the one that ends later with a lower score

@@ -4,6 +4,7 @@
 // SDL's key state holds down, as SDL reports a key pressed before the game looked.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -247,12 +248,15 @@ TEST(Comfort, PacedScreensRestOnTheDesignedPicture)
             std::vector<Uint8> pictures[2];
             for (bool comfort : {false, true}) {
                 ComfortSwitch mode(comfort);
-                // Pictures whose every row differs, so a row left from an earlier pass shows.
+                // Pictures whose every row differs, so a row left from an earlier pass shows. The
+                // comforts' lines (the title's hint, the result's story) are drawn in the glyph
+                // sheet: without it the pictures alone are compared.
                 Game g([](const TempDir& dir) {
                     for (const char* name : {"/Images/StartImage.bmp", "/Images/End.bmp"})
                         WriteBmp24(dir.Path() + name, kScreenWidth, kScreenHeight, [](int, int y) {
                             return Rgb{static_cast<Uint8>(y), static_cast<Uint8>(255 - y), static_cast<Uint8>(7 * y)};
                         });
+                    std::remove((dir.Path() + "/Images/font.bmp").c_str());
                 });
                 if (result) g.game->gameState = kGameOver;
                 const SDLKey key = result ? SDLK_e : SDLK_SPACE;
@@ -321,8 +325,9 @@ TEST(Comfort, WaysInAndOut)
 }
 
 // Through the program: R on the result screen gives a game whose title never shows with the
-// comforts, and a new title classic. Every flip pushes R (which starts the title after its
-// lockout and is nothing in play); the window is closed 50 flips into the second game.
+// comforts, in the same window (SDL is never started again, so its clock runs on), and a new
+// title in a new window classic. Every flip pushes R (which starts the title after its lockout
+// and is nothing in play); the window is closed 50 flips into the second game.
 TEST(Comfort, RetryStartsPlayAtOnce)
 {
     for (bool comfort : {true, false}) {
@@ -333,8 +338,9 @@ TEST(Comfort, RetryStartsPlayAtOnce)
         WriteSampleGameData(dir, 2);
         testBlits.Reset();
         testBlits.on = true;
-        int game = 1, inGame2 = 0;
+        int game = 1, inGame2 = 0, sdlStarts = 0;
         Uint32 last = 0;
+        bool played = false, lastTerrain = false;   // play has drawn a frame; the latest flip was play's
         // Screen flips of the second game: a frame of play draws the composed terrain (the one
         // picture with alpha), a screen never does.
         int screenFlips2 = 0;
@@ -342,10 +348,19 @@ TEST(Comfort, RetryStartsPlayAtOnce)
         // sleep too (in play, at every frame's pacing; it does nothing there).
         testClock.onDelay = [](Uint32) { PushKeyDown(SDLK_r); };
         const ProgramRun run = RunProgram([&](const ProgramFlip&) {
-            if (testClock.now < last) game++;
-            last = testClock.now;
             bool terrain = false;
             for (const BlitLog::Blit& b : testBlits.blits) terrain = terrain || b.srcAlpha;
+            // Classic, a new game starts SDL again, and its clock from 0; with the comforts the
+            // next game is play that follows the result screen.
+            if (testClock.now < last) {
+                sdlStarts++;
+                game++;
+            } else if (comfort && terrain && !lastTerrain && played) {
+                game++;
+            }
+            last = testClock.now;
+            played = played || terrain;
+            lastTerrain = terrain;
             if (!terrain && game == 2) screenFlips2++;
             testBlits.blits.clear();
             PushKeyDown(SDLK_r);
@@ -358,5 +373,6 @@ TEST(Comfort, RetryStartsPlayAtOnce)
         // Classic, the second game shows its title until the close is read (one pass after it came);
         // with the comforts it only plays.
         EXPECT_EQ(screenFlips2, comfort ? 0 : 51);
+        EXPECT_EQ(sdlStarts, comfort ? 0 : 1);
     }
 }

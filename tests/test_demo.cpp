@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "Course.h"
 #include "Demo.h"
 #include "GameBase.h"
 #include "Options.h"
@@ -137,6 +140,102 @@ TEST(Demo, RecordedRunTimesToTheSameEnd)
     EXPECT_EQ(Count(out, ", as recorded"), 2) << out;
 }
 
+// The default game runs the same course every game: two games through R both start at the map
+// list's first entry with the shots from the start of their sequence, so the same keys end them
+// alike; the record says it was played so, and plays back as recorded.
+TEST(Demo, DefaultGameRunsTheSameCourseEveryGame)
+{
+    TempDir dir;
+    dir.CopyGameData();
+    const std::string demoPath = dir.Path() + "/run.demo";
+    const KeyedRun recorded = PlayKeyedGamesWithComforts(2, {"--record", demoPath}, RunAndJump);
+    ASSERT_EQ(recorded.exitCode, 1);
+    ASSERT_EQ(recorded.frames.size(), 2u);
+
+    DemoFile demo;
+    std::string error;
+    ASSERT_TRUE(ReadDemo(demoPath, &demo, &error)) << error;
+    EXPECT_EQ(demo.rules, CourseRules::kSameCourse);
+    ASSERT_EQ(demo.games.size(), 2u);
+    for (const DemoGame& game : demo.games) {
+        EXPECT_EQ(game.listPosition, 0u);
+        EXPECT_EQ(game.randPosition, 0u);
+    }
+    EXPECT_EQ(demo.games[0].keys, demo.games[1].keys);
+    EXPECT_EQ(demo.games[0].checks, demo.games[1].checks) << "the same keys on the same course play the same game";
+    EXPECT_EQ(demo.games[1].endScore, demo.games[0].endScore);
+
+    const ProgramOutput timed = RunFarrun({"--timedemo", demoPath});
+    EXPECT_EQ(timed.exitCode, 0) << timed.out << timed.err;
+    EXPECT_EQ(Count(timed.out, ", as recorded"), 2) << timed.out;
+}
+
+// A file of the first format (made before runs said their rules) reads as played on the
+// continuing list, its games bounded from the game before as they always were.
+TEST(Demo, FirstVersionFilesReadAsTheContinuingList)
+{
+    DemoFile demo;
+    demo.rules = CourseRules::kSameCourse;
+    demo.gameVersion = "1.0";
+    demo.listNames = {"Maps/a.bmp", "Maps/b.bmp"};
+    DemoGame game;
+    game.keys.assign(40, KEY_RIGHT);
+    game.checks.assign(40, 0);
+    game.randPosition = 10;
+    demo.games = {game, game};
+    demo.games[1].randPosition = 0;
+    std::string bytes = EncodeDemo(demo);
+    DemoFile read;
+    std::string error;
+    ASSERT_TRUE(DecodeDemo(bytes, &read, &error)) << "each game of the same course starts afresh: " << error;
+    EXPECT_EQ(read.rules, CourseRules::kSameCourse);
+
+    // The same bytes as the first version wrote them: no rules byte, version 1.
+    bytes.erase(12, 1);
+    bytes[8] = 1;
+    bytes.resize(bytes.size() - 4);
+    const Uint32 crc = Crc32(bytes.data(), bytes.size());
+    for (int i = 0; i < 4; i++) bytes.push_back(static_cast<char>(crc >> (8 * i)));
+    EXPECT_FALSE(DecodeDemo(bytes, &read, &error));
+    EXPECT_NE(error.find("game 2's rand position 0"), std::string::npos) << error;
+    EXPECT_EQ(read.rules, CourseRules::kContinuingList);
+}
+
+// Another part of the process draws from the C library's generator from a thread of its own all
+// the while (as PulseAudio's client library does): the shots are the game's own, so recordings of
+// the default game and of --classic both play back as recorded.
+TEST(Demo, ForeignRandCallsLeaveTheShotsAlone)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<long> foreignCalls{0};
+    std::thread foreign([&] {
+        while (!stop) {
+            rand();
+            foreignCalls++;
+            std::this_thread::yield();
+        }
+    });
+    struct Case { const char* name; bool classic; };
+    for (const Case c : {Case{"default", false}, Case{"classic", true}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.CopyGameData();
+        const std::string demoPath = dir.Path() + "/run.demo";
+        std::vector<std::string> arguments = {"--record", demoPath};
+        if (c.classic) arguments.push_back("--classic");
+        const long before = foreignCalls;
+        const KeyedRun recorded = c.classic ? PlayKeyedGames(2, arguments, RunAndJump)
+                                            : PlayKeyedGamesWithComforts(2, arguments, RunAndJump);
+        ASSERT_EQ(recorded.exitCode, 1) << recorded.output;
+        EXPECT_GT(foreignCalls, before) << "the other thread drew while the games were recorded";
+        const ProgramOutput timed = RunFarrun({"--timedemo", demoPath});
+        EXPECT_EQ(timed.exitCode, 0) << timed.out << timed.err;
+        EXPECT_EQ(Count(timed.out, ", as recorded"), 2) << timed.out;
+    }
+    stop = true;
+    foreign.join();
+}
+
 // --playdemo at normal pace ends on the result screen; the keyboard has no say in the play.
 TEST(Demo, PlaydemoIgnoresTheKeyboardAndEndsOnTheResult)
 {
@@ -226,10 +325,10 @@ TEST(Demo, DamagedFilesAreRefusedWithOneLine)
     game.checks.assign(40, 0);
     demo.games = {game, game};
     const std::string good = EncodeDemo(demo);
-    // The byte after the magic word and version: the game version's length.
-    constexpr size_t kAfterVersion = 12;
-    const size_t fireAt = kAfterVersion + 2 + 3;          // the kind of fire, after the game version
-    const size_t firstName = fireAt + 1 + 2;              // the first name's length byte
+    // The byte after the magic word, the version and the rules: the game version's length.
+    constexpr size_t kRulesAt = 12;
+    constexpr size_t kAfterVersion = kRulesAt + 1;
+    const size_t firstName = kAfterVersion + 2 + 3 + 2;   // the first name's length byte
     const size_t gameCountAt = firstName + 1 + 10 + 1 + 10 + 4;
     const size_t framesAt = gameCountAt + 4 + 20;         // the first game's frame count
 
@@ -259,7 +358,7 @@ TEST(Demo, DamagedFilesAreRefusedWithOneLine)
         {"wrong magic", "RIFF" + good.substr(4), "wrong magic"},
         {"a text file", "hello, this is not a demo\n", "wrong magic"},
         {"newer version", withU32(8, 3), "version 3"},
-        {"fire of an unknown kind", withByte(fireAt, 2), "fire of kind 2"},
+        {"unknown rules", withByte(kRulesAt, 2), "rules 2"},
         {"cut in the header", good.substr(0, firstName + 4), "truncated"},
         {"cut in the keys", good.substr(0, framesAt + 4 + 20), "truncated"},
         {"cut before the checksum", good.substr(0, good.size() - 4), "truncated"},
@@ -285,7 +384,6 @@ TEST(Demo, DamagedFilesAreRefusedWithOneLine)
          }(), "game 2's rand position 9"},
     };
     // The layout the offsets assume.
-    ASSERT_EQ(good[fireAt], 0);
     ASSERT_EQ(good.substr(firstName + 1, 10), "Maps/a.bmp");
     ASSERT_EQ(static_cast<Uint8>(good[framesAt]), 40);
 
@@ -309,10 +407,10 @@ TEST(Demo, DamagedFilesAreRefusedWithOneLine)
     EXPECT_NE(both.err.find("one at a time"), std::string::npos) << both.err;
 }
 
-// Which fire a run was played with is kept: a run of the default game plays its eased fire back
-// whatever the playback's own choice, and a file of the first version (written when both games
-// fired alike) reads as the designed fire.
-TEST(Demo, KeepsWhichFireItWasPlayedWith)
+// Which fire a run was played with follows from the rules it keeps: the default game's rules
+// play its eased fire back whatever the playback's own choice, the continuing list the designed
+// fire, and a file of the first version (which reads as the continuing list) the designed fire.
+TEST(Demo, TheRulesSayWhichFireItWasPlayedWith)
 {
     DemoFile demo;
     demo.gameVersion = "1.0";
@@ -321,25 +419,29 @@ TEST(Demo, KeepsWhichFireItWasPlayedWith)
     game.keys.assign(3, KEY_RIGHT);
     game.checks.assign(3, 0);
     demo.games = {game};
-    for (bool eased : {true, false}) {
-        demo.easedFire = eased;
+    const struct { CourseRules rules; bool eased; } cases[] = {
+        {CourseRules::kSameCourse, true},
+        {CourseRules::kContinuingList, false},
+    };
+    for (const auto& c : cases) {
+        demo.rules = c.rules;
         DemoFile back;
         std::string error;
         ASSERT_TRUE(DecodeDemo(EncodeDemo(demo), &back, &error)) << error;
-        EXPECT_EQ(back.easedFire, eased);
+        EXPECT_EQ(EasedFireOf(back.rules), c.eased);
     }
-    // The first version: no fire byte after the game version.
-    demo.easedFire = true;
+    // The first version: no rules byte after the version.
+    demo.rules = CourseRules::kSameCourse;
     std::string old = EncodeDemo(demo);
     old.erase(old.size() - 4);
-    old.erase(12 + 2 + 3, 1);
+    old.erase(12, 1);
     old[8] = 1;
     const Uint32 crc = Crc32(old.data(), old.size());
     for (int i = 0; i < 4; i++) old += static_cast<char>(crc >> (8 * i));
     DemoFile back;
     std::string error;
     ASSERT_TRUE(DecodeDemo(old, &back, &error)) << error;
-    EXPECT_FALSE(back.easedFire);
+    EXPECT_FALSE(EasedFireOf(back.rules));
     EXPECT_EQ(back.listNames, demo.listNames);
 }
 
@@ -353,7 +455,7 @@ TEST(Demo, DefaultGameRunTimesToTheSameEnd)
     DemoFile demo;
     std::string error;
     ASSERT_TRUE(ReadDemo(demoPath, &demo, &error)) << error;
-    EXPECT_TRUE(demo.easedFire);
+    EXPECT_TRUE(EasedFireOf(demo.rules));
     const ProgramOutput timed = RunFarrun({"--timedemo", demoPath, "--classic"});
     EXPECT_EQ(timed.exitCode, 0) << timed.out << timed.err;
     EXPECT_EQ(Count(timed.out, ", as recorded"), 1) << timed.out;

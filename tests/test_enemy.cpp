@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Enemy.h"
+#include "GameRandom.h"
 #include "GameBase.h"
 #include "TestSupport.h"
 
@@ -182,6 +183,27 @@ TEST(EnemyMove, FramesFromEntryUntilFreed)
         EXPECT_EQ(enemy.shot[0].x, c.lastX);
     }
     SDL_FreeSurface(canvas);
+}
+
+// The game's own generator gives what the C library's rand() gives after the same srand(), the
+// unseeded start (1) and seeds that are 0 or do not fit a signed word among them.
+TEST(EnemyRandom, OwnGeneratorIsTheCLibrarysSequence)
+{
+    for (const unsigned seed : {1u, 0u, 2u, 7u, 12345u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(seed);
+        GameRandom own;
+        own.Seed(seed);
+        srand(seed);
+        int differences = 0;
+        for (int i = 0; i < 2000; i++) differences += own.Next() != rand();
+        EXPECT_EQ(differences, 0);
+        own.Restart();
+        srand(seed);
+        EXPECT_EQ(own.Next(), rand()) << "a restart starts from the same seed";
+    }
+    GameRandom unseeded;
+    srand(1);
+    EXPECT_EQ(unseeded.Next(), rand());
 }
 
 // rand() is never seeded: the game's heights and speeds are the standard library's default

@@ -6,7 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "CourseSections.h"
+#include "DataFiles.h"
+#include "Demo.h"
 #include "FireRamp.h"
+#include "MapClass.h"
 #include "GameBase.h"
 #include "RunState.h"
 #include "ShotBursts.h"
@@ -27,26 +31,55 @@ struct DefaultGame {
 
 }  // namespace
 
-// The gap after each spawn, by the part of the stage: three times the designed gap while a
-// runner is in the meadow, two and a half in the ruins, the designed one at the very end.
+// The gap after each spawn, by the section under the runner: three times the designed gap in
+// the meadow, two and a half in the ruins, the designed one in the works, in a section the table
+// does not name and on a course without sections. The designed gap follows the time left.
 TEST(FireRamp, GapPerSectionFromTheTable)
 {
-    struct Case { float time; int designed; int ramped; };
+    struct Case { float time; const char* section; int designed; int ramped; };
     const Case cases[] = {
-        {99.975f, 114, 342},   // the first spawn: three times the designed gap
-        {70.0f, 85, 255},
-        {45.1f, 60, 180},      // the meadow's last moment
-        {45.0f, 60, 150},      // the ruins: two and a half times
-        {20.0f, 35, 87},
-        {3.1f, 18, 45},
-        {3.0f, 18, 18},        // the works: the designed fire
-        {0.5f, 15, 15},
+        {99.975f, "meadow", 114, 342},   // the first spawn: three times the designed gap
+        {45.1f, "meadow", 60, 180},
+        {3.0f, "meadow", 18, 54},        // a slow runner still in the meadow at the end
+        {99.975f, "ruins", 114, 285},    // the ruins: two and a half times
+        {20.0f, "ruins", 35, 87},
+        {70.0f, "works", 85, 85},        // the works: the designed fire
+        {0.5f, "works", 15, 15},
+        {50.0f, "Meadow", 65, 65},       // names are matched as the file writes them
+        {50.0f, "", 65, 65},             // no sections: the designed fire
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.time);
+        SCOPED_TRACE(std::string(c.section) + " " + std::to_string(c.time));
         EXPECT_EQ(static_cast<int>(c.time) + 15, c.designed);
-        EXPECT_EQ(RampedShotGap(c.time), c.ramped);
+        EXPECT_EQ(RampedShotGap(c.time, c.section), c.ramped);
     }
+}
+
+// The built course: the ramp's section is the one under the runner's score, from the sections
+// file; the first and last score of each section take its gap, and a course without the file
+// keeps the designed fire.
+TEST(FireRamp, TheBuiltCourseEasesByItsSections)
+{
+    TempDir dir;
+    dir.CopyGameData();
+    MapClass map;
+    CourseSections sections;
+    sections.Load(kSectionsFile, MapListNames(map));
+    ASSERT_EQ(sections.Count(), 3);
+    const int percent[] = {300, 250, 100};
+    const float time = 60.0f;
+    const int designed = static_cast<int>(time) + 15;
+    for (int i = 0; i < sections.Count(); i++) {
+        SCOPED_TRACE(sections.At(i).name);
+        const int first = sections.At(i).startScore;
+        EXPECT_EQ(RampedShotGap(time, RampSectionAt(sections, first)), designed * percent[i] / 100);
+        if (i + 1 < sections.Count()) {
+            const int last = sections.At(i + 1).startScore - 1;
+            EXPECT_EQ(RampedShotGap(time, RampSectionAt(sections, last)), designed * percent[i] / 100);
+        }
+    }
+    CourseSections none;
+    EXPECT_STREQ(RampSectionAt(none, 0), "");
 }
 
 // The ramp changes the wait only in a frame that spawned; a full pool (no spawn, wait left at 0)
@@ -60,23 +93,23 @@ TEST(FireRamp, OnlyASpawnTakesTheRampedGap)
         const int before = enemy.shotWait;
         const int slot = FirstFreeShot(enemy);
         enemy.MakeShot(time);
-        const bool spawned = EaseFire(&enemy, before, time);
+        const bool spawned = EaseFire(&enemy, before, time, "meadow");
         frames++;
         if (spawned) {
             spawns++;
             EXPECT_EQ(enemy.shot[slot].active, 1);
-            EXPECT_EQ(enemy.shotWait, RampedShotGap(time));
+            EXPECT_EQ(enemy.shotWait, RampedShotGap(time, "meadow"));
         } else {
             EXPECT_EQ(enemy.shotWait, before > 0 ? before - 1 : 0);
         }
     }
-    // 1600 frames at three times the designed 75 to 114 frames: six spawns, where the designed
+    // 1600 frames in the meadow at three times the designed 75 to 114 frames: six spawns, where the designed
     // fire makes seventeen.
     EXPECT_EQ(spawns, 6) << frames << " frames";
 
     for (EnemyShot& s : enemy.shot) s.active = 1;
     enemy.shotWait = 0;
-    EXPECT_FALSE(EaseFire(&enemy, 0, 50.0f));
+    EXPECT_FALSE(EaseFire(&enemy, 0, 50.0f, "meadow"));
     EXPECT_EQ(enemy.shotWait, 0);
     EXPECT_EQ(FirstFreeShot(enemy), kShotCount);
 }

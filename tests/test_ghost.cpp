@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -52,9 +54,11 @@ void Reseal(std::string& bytes)
 }
 
 constexpr size_t kVersionAt = 8;
-constexpr size_t kScoreAt = 16;
-constexpr size_t kFramesAt = 20;
-constexpr size_t kFirstFrameAt = 24;
+constexpr size_t kStartAt = 16;
+constexpr size_t kRulesAt = 20;
+constexpr size_t kScoreAt = 21;
+constexpr size_t kFramesAt = 25;
+constexpr size_t kFirstFrameAt = 29;
 }
 
 // Where the ghost stands, for a run that advances 3 pixels a frame: x is the runner's column plus
@@ -119,11 +123,15 @@ TEST(Ghost, WhereTheGhostStands)
 // A run survives its file exactly; every kind of bad file is told apart and yields no run.
 TEST(BestRunFile, RoundTripAndBadFiles)
 {
-    const GhostRun run = SteadyRun(4000, 2, 160, 0xC0FFEEu);
+    GhostRun run = SteadyRun(4000, 2, 160, 0xC0FFEEu);
+    run.startEntry = 6;
+    run.rules = CourseRules::kContinuingList;
     const std::string good = EncodeBestRun(run);
     GhostRun back;
     ASSERT_EQ(DecodeBestRun(good, &back), BestRunState::kValid);
     EXPECT_EQ(back.terrainChecksum, run.terrainChecksum);
+    EXPECT_TRUE(back.SameCourse(run));
+    EXPECT_EQ(back.startEntry, 6u);
     EXPECT_EQ(back.frames, run.frames);
 
     struct Case {
@@ -141,11 +149,22 @@ TEST(BestRunFile, RoundTripAndBadFiles)
         {"another version",
          [&] {
              std::string b = good;
-             PutU32At(b, kVersionAt, 2);
+             PutU32At(b, kVersionAt, 3);
              Reseal(b);
              return b;
          },
          BestRunState::kWrongVersion},
+        // The first version's run cannot say where it started, whatever follows its version.
+        {"the first version", [&] { return good.substr(0, kVersionAt) + std::string("\1\0\0\0", 4); },
+         BestRunState::kNoStart},
+        {"rules no game has",
+         [&] {
+             std::string b = good;
+             b[kRulesAt] = 2;
+             Reseal(b);
+             return b;
+         },
+         BestRunState::kDamaged},
         {"a byte flipped",
          [&] {
              std::string b = good;
@@ -197,6 +216,119 @@ TEST(BestRunFile, RoundTripAndBadFiles)
     }
 }
 
+// Heights and poses no runner of a stage reaches are damage, as is the file that stood every
+// frame at the largest height an int holds; at the bounds themselves the file reads, and the
+// ghost's view of it (its marker level with the middle of the sprite) stays on the screen.
+TEST(BestRunFile, HeightsAndPosesOutOfReach)
+{
+    struct Case {
+        const char* what;
+        bool everyFrame;   // the value in every frame, or in one frame of the middle
+        int y, animX, animY;
+        BestRunState state;
+    };
+    const Case cases[] = {
+        {"every frame at the largest height an int holds", true, INT_MAX, 104, 0, BestRunState::kDamaged},
+        {"every frame at the smallest", true, INT_MIN, 104, 0, BestRunState::kDamaged},
+        {"one frame at the lowest reach", false, kGhostLowestY, 104, 0, BestRunState::kValid},
+        {"one frame just below it", false, kGhostLowestY + 1, 104, 0, BestRunState::kDamaged},
+        {"every frame at the lowest reach", true, kGhostLowestY, 104, 0, BestRunState::kValid},
+        {"one frame at the highest reach", false, kGhostHighestY, 104, 0, BestRunState::kValid},
+        {"one frame just above it", false, kGhostHighestY - 1, 104, 0, BestRunState::kDamaged},
+        {"every frame at the highest reach", true, kGhostHighestY, 104, 0, BestRunState::kValid},
+        {"the sheet's last column", false, 150, kGhostMaxAnimX, 0, BestRunState::kValid},
+        {"a column past the sheet", false, 150, kGhostMaxAnimX + 1, 0, BestRunState::kDamaged},
+        {"the largest column a byte holds", false, 150, 255, 0, BestRunState::kDamaged},
+        {"the sheet's last row", false, 150, 0, kGhostMaxAnimY, BestRunState::kValid},
+        {"a row past the sheet", false, 150, 0, kGhostMaxAnimY + 1, BestRunState::kDamaged},
+    };
+    constexpr int kFrames = 400;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GhostRun run = SteadyRun(kFrames, 3, 150);
+        for (int i = 0; i < kFrames; i++) {
+            if (!c.everyFrame && i != kFrames / 2) continue;
+            run.frames[static_cast<size_t>(i)].y = c.y;
+            run.frames[static_cast<size_t>(i)].animX = c.animX;
+            run.frames[static_cast<size_t>(i)].animY = c.animY;
+        }
+        GhostRun read;
+        ASSERT_EQ(DecodeBestRun(EncodeBestRun(run), &read), c.state);
+        if (c.state != BestRunState::kValid) {
+            EXPECT_TRUE(read.frames.empty());
+            continue;
+        }
+        EXPECT_EQ(read.frames, run.frames);
+        // Raced by a runner far behind, level, and far ahead: every marker stays on the screen.
+        Runner runner;
+        for (const int score : {0, 600, 3000}) {
+            Ghost ghost;
+            ghost.Race(&read, read.terrainChecksum);
+            for (int i = 0; i < kFrames; i++) {
+                ghost.NoteFrame(score, runner.chara);
+                const GhostView view = ghost.View(score);
+                if (view.place == GhostPlace::kInView) continue;
+                EXPECT_GE(view.y, 24);
+                EXPECT_LE(view.y, kScreenHeight - 8);
+            }
+        }
+    }
+}
+
+// The bounds come from the runner's own motion over the frames a file may hold: the deepest
+// fall (a jump that bumps a ceiling at once, over the void for the rest of the game) and the
+// highest rise (a respawn arc with a second jump at any of its frames) stay inside them, and a
+// game's noted run of either is kept whole and reads back. The fall reaches more than half the
+// bound: no screen-sized bound would do.
+TEST(BestRunFile, BoundsHoldTheRunnersReach)
+{
+    TempDir dir;
+    SDL_Surface* map = MakeMapImage();
+    constexpr int kCeilingRow = 39;
+    FillSolid(map, 0, kCeilingRow, kScreenWidth, 1);
+    const auto noteAndReadBack = [](const Ghost& ghost) {
+        GhostRun back;
+        EXPECT_EQ(DecodeBestRun(EncodeBestRun(ghost.Noted()), &back), BestRunState::kValid);
+        EXPECT_EQ(back.frames, ghost.Noted().frames);
+    };
+
+    long long deepest = 0;
+    {
+        CChara chara;
+        chara.y = kCeilingRow + 1;
+        chara.jumpState = 1;
+        chara.jumpSpeed = 10.0f;
+        Ghost ghost;
+        int score = 0, gameState = 0;
+        for (Uint32 i = 0; i < kMaxGhostFrames; i++) {
+            chara.UpDate(nullptr, map, &score, 0, &gameState);
+            ghost.NoteFrame(score, chara);
+            deepest = std::max<long long>(deepest, chara.y);
+        }
+        EXPECT_GT(chara.jumpTime, 1.0f);   // it did bump the ceiling
+        noteAndReadBack(ghost);
+    }
+    EXPECT_LE(deepest, kGhostLowestY);
+    EXPECT_GT(deepest, kGhostLowestY / 2);
+
+    long long highest = 0;
+    for (int pressAt = 1; pressAt < 40; pressAt++) {
+        CChara chara;
+        chara.damageState = 2;
+        Ghost ghost;
+        int score = 0, gameState = 0;
+        for (int i = 0; i < 200; i++) {
+            chara.UpDate(nullptr, map, &score, i == 16 + pressAt ? KEY_UP : 0, &gameState);
+            ghost.NoteFrame(score, chara);
+            highest = std::min<long long>(highest, chara.y);
+        }
+        noteAndReadBack(ghost);
+    }
+    EXPECT_GE(highest, kGhostHighestY);
+    EXPECT_LT(highest, -199);   // higher than the respawn arc alone: the second jump counted
+    SDL_FreeSurface(map);
+}
+
 // A bad file is named once on standard error and ignored; the next best run replaces it with
 // one that reads back. A run of other terrain is named once too, when a game first asks for it.
 TEST(BestRunFile, BadFileNamedOnceIgnoredAndReplaced)
@@ -211,6 +343,7 @@ TEST(BestRunFile, BadFileNamedOnceIgnoredAndReplaced)
     const std::string encoded = EncodeBestRun(good);
     const Case cases[] = {
         {"damaged", encoded.substr(0, encoded.size() - 1) + "?", "is damaged"},
+        {"every frame at the largest height an int holds", EncodeBestRun(SteadyRun(50, 3, INT_MAX, 11)), "is damaged"},
         {"truncated", encoded.substr(0, 40), "is truncated"},
         {"foreign", "hello\n", "is not a best-run file"},
     };
@@ -239,6 +372,32 @@ TEST(BestRunFile, BadFileNamedOnceIgnoredAndReplaced)
     EXPECT_EQ(best.For(11), nullptr);   // dropped: the next best replaces it
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "farrun: best-run file " + path + " was run on other terrain; it is ignored until a new best replaces it\n");
+
+    // Another start in the list, other rules, or a first-version file: each named once.
+    const struct { Uint32 start; CourseRules rules; const char* says; } others[] = {
+        {6, CourseRules::kSameCourse, "started elsewhere in the map list"},
+        {0, CourseRules::kContinuingList, "was run under other rules (--classic)"},
+    };
+    for (const auto& other : others) {
+        BestRun elsewhere;
+        testing::internal::CaptureStderr();
+        elsewhere.Load(path);
+        EXPECT_EQ(elsewhere.For(11, other.start, other.rules), nullptr);
+        EXPECT_EQ(elsewhere.For(11), nullptr);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "farrun: best-run file " + path + " " + other.says + "; it is ignored until a new best replaces it\n");
+    }
+    std::string firstVersion = encoded;
+    PutU32At(firstVersion, kVersionAt, kBestRunFirstVersion);
+    PutFile(path, firstVersion);
+    BestRun old;
+    testing::internal::CaptureStderr();
+    old.Load(path);
+    EXPECT_EQ(old.For(11), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "farrun: best-run file " + path +
+                  " cannot say where its run started (an older game's file); it is ignored until a new best replaces it\n");
+    PutFile(path, encoded);
 
     BestRun same;
     testing::internal::CaptureStderr();

@@ -102,6 +102,8 @@ TEST(GhostInPlay, ProgramKeepsTheBestRunAndTheResultSaysHowTheGameDid)
     ASSERT_TRUE(WriteCodedGlyphSheet(dir.Path() + "/Images/font.bmp"));
     RemoveSavedState();
     const Rgb resultBackground{30, 40, 90};
+    // The ghost's line stands between the result's heading and its plate, the picture at rest at row 1.
+    constexpr int kGhostLineY = 1 + 73;
     std::string secondResult;    // the line under the best on the second game's result, as last shown
     int expectedBest = 0;        // the first game's score, read from the best-score file once it is written
     bool secondPlayed = false;   // the second game has begun: its result screen comes next
@@ -120,7 +122,7 @@ TEST(GhostInPlay, ProgramKeepsTheBestRunAndTheResultSaysHowTheGameDid)
             const std::string line = "BEHIND THE GHOST BY " + std::to_string(expectedBest);
             const int left = (kScreenWidth - 8 * static_cast<int>(line.size())) / 2;
             for (size_t i = 0; i < line.size(); i++) {
-                const int code = CodedGlyphAt(screen, left + 8 * static_cast<int>(i), 1 + 190, resultBackground);
+                const int code = CodedGlyphAt(screen, left + 8 * static_cast<int>(i), kGhostLineY, resultBackground);
                 secondResult += code == kGlyphBackground ? ' ' : static_cast<char>(code > 0 ? code : '?');
             }
         });

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Bots.h"
+#include "Medals.h"
 #include "TestSupport.h"
 
 namespace {
@@ -95,6 +96,8 @@ TEST(Playability, NovicePassesTheFirstSection)
     const BotRun run = PlayBot(BotKind::kNovice, false, 1, (kShownTwice + Entries()) * kPanelWidth, kNoviceStuckLimit);
     EXPECT_GE(run.score, goal) << "stuck in " << run.stuckAt.Describe();
     EXPECT_EQ(run.fellOutAtFrame, -1) << "fell out of the window";
+    // The farthest a novice gets with no shot at all stops short of gold: gold needs the expert's moves.
+    EXPECT_LT(run.score, kGoldDistance);
     std::printf("novice, shots off: %d panels in %d frames; longest stand %d frames in %s\n", run.score / kPanelWidth,
                 run.frames, run.longestStuck, run.stuckAt.Describe().c_str());
 }
@@ -169,13 +172,16 @@ TEST(Playability, StagesWithShotsOn)
             EXPECT_EQ(run.fellOutAtFrame, -1) << "fell out of the window";
             scores.push_back(run.score);
             for (const TerrainSpot& spot : run.livesLost) losses[spot.panel]++;
-            std::printf("%s seed %u: score %d (%.1f panels) in %d frames; lives lost at", BotName(kind), seed,
-                        run.score, double(run.score) / kPanelWidth, run.frames);
+            std::printf("%s seed %u: score %d (%.1f panels, %s) in %d frames; lives lost at", BotName(kind), seed,
+                        run.score, double(run.score) / kPanelWidth, MedalName(MedalOf(run.score)), run.frames);
             for (const TerrainSpot& spot : run.livesLost) std::printf(" [%s]", spot.Describe().c_str());
             std::printf("; longest stand %d frames in %s\n", run.longestStuck, run.stuckAt.Describe().c_str());
         }
         std::sort(scores.begin(), scores.end());
         const int median = scores[scores.size() / 2];
+        // Gold needs an expert's run: the expert wins it in a good stage, the novice never.
+        if (kind == BotKind::kExpert) EXPECT_GE(scores.back(), kGoldDistance);
+        if (kind == BotKind::kNovice) EXPECT_LT(scores.back(), kGoldDistance);
         std::printf("%s: median score %d (%.1f panels); lives lost by panel:", BotName(kind), median,
                     double(median) / kPanelWidth);
         for (const auto& [panel, count] : losses) std::printf(" %s %d", panel.c_str(), count);

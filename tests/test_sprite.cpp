@@ -183,3 +183,55 @@ TEST(Sprite, KeyCheckTestsBits)
         EXPECT_EQ(KeyCheck(c.keys, c.mask) != 0, c.held);
     }
 }
+
+// Bit-field masks: only the layouts every runtime reads alike load (5-6-5 and 5-5-5 at 16 bits,
+// 8-8-8 at 32); any other is refused before SDL sees it, as other bad pictures are, with the
+// "Not Found" line. An uncompressed picture whose pixels do not follow its header at once has its
+// masks read too, from the same place.
+TEST(Sprite, OnlyBitFieldMasksEveryRuntimeReads)
+{
+    struct Case {
+        const char* what;
+        std::vector<Uint8> bytes;
+        bool loads;
+    };
+    const std::vector<Uint8> uncompressedGap = BmpBytes(13, 7, 32, [](int x, int y) { return Rgb{Uint8(x * 9), Uint8(y * 30), 7}; });
+    // Twelve bytes between header and pixels, where classic SDL reads the masks; the offset says so.
+    const auto withGap = [](std::vector<Uint8> bytes, Uint32 red, Uint32 green, Uint32 blue) {
+        const Uint32 dataAt = bytes[kBmpDataAt] | (bytes[kBmpDataAt + 1] << 8);
+        bytes.insert(bytes.begin() + dataAt, 12, 0);
+        PutLe32(bytes, kBmpDataAt, dataAt + 12);
+        PutLe32(bytes, kBmpFileSizeAt, static_cast<Uint32>(bytes.size()));
+        PutLe32(bytes, 54, red);
+        PutLe32(bytes, 58, green);
+        PutLe32(bytes, 62, blue);
+        return bytes;
+    };
+    const Case cases[] = {
+        {"16 bits, 5-6-5", BitFieldsBmpBytes(13, 7, 16, 0xF800, 0x07E0, 0x001F), true},
+        {"16 bits, 5-5-5", BitFieldsBmpBytes(13, 7, 16, 0x7C00, 0x03E0, 0x001F), true},
+        {"32 bits, 8-8-8", BitFieldsBmpBytes(13, 7, 32, 0xFF0000, 0xFF00, 0xFF), true},
+        {"32 bits, 10-10-10", BitFieldsBmpBytes(13, 7, 32, 0x3FF00000, 0xFFC00, 0x3FF), false},
+        {"32 bits, 8-8-8 blue first", BitFieldsBmpBytes(13, 7, 32, 0xFF, 0xFF00, 0xFF0000), false},
+        {"32 bits, 5-6-5", BitFieldsBmpBytes(13, 7, 32, 0xF800, 0x07E0, 0x001F), false},
+        {"16 bits, 4-4-4", BitFieldsBmpBytes(13, 7, 16, 0x0F00, 0x00F0, 0x000F), false},
+        {"16 bits, no masks", BitFieldsBmpBytes(13, 7, 16, 0, 0, 0), false},
+        {"uncompressed, 8-8-8 before a gap", withGap(uncompressedGap, 0xFF0000, 0xFF00, 0xFF), true},
+        {"uncompressed, zeros before a gap", withGap(uncompressedGap, 0, 0, 0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WriteBytes(dir.Path() + "/in.bmp", c.bytes);
+        CSprite sprite;
+        int result = -1;
+        const std::string out = CaptureStdout([&] { result = sprite.LoadImage("./in.bmp"); });
+        EXPECT_EQ(result, c.loads ? 1 : 0);
+        EXPECT_EQ(out, c.loads ? "" : "Not Found ./in.bmp\n");
+        if (c.loads) {
+            ASSERT_NE(sprite.surface, nullptr);
+            EXPECT_EQ(sprite.surface->w, 13);
+            EXPECT_EQ(sprite.surface->h, 7);
+        }
+    }
+}

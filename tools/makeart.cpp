@@ -3,7 +3,7 @@
 //   makeart ASSET_DIR DATA_DIR
 //   makeart --icons ASSET_DIR ICON_DIR
 //
-// Writes map.ini, p.bmp, Maps/<panel>.bmp for every assets/terrain/panels/<panel>.txt, and the
+// Writes map.ini, sections.ini, p.bmp, Maps/<panel>.bmp for every assets/terrain/panels/<panel>.txt, and the
 // pictures under Images/. With --icons, writes the menu icon, the window icon enlarged by whole
 // factors, as ICON_DIR/hicolor/<size>x<size>/apps/farrun.png. The same sources always give the
 // same bytes.
@@ -74,7 +74,8 @@ std::vector<fs::path> PanelSources(const std::string& assetDir)
 
 // The map list is copied as it is, after checking that the game can read it and that every
 // panel it names is one we draw.
-void CopyMapList(const std::string& source, const std::string& target, const std::set<std::string>& drawn)
+std::vector<std::string> CopyMapList(const std::string& source, const std::string& target,
+                                     const std::set<std::string>& drawn)
 {
     std::ifstream in(source, std::ios::binary);
     if (!in) StopBuild(source, "cannot be read");
@@ -82,7 +83,7 @@ void CopyMapList(const std::string& source, const std::string& target, const std
 
     std::istringstream tokens(text);
     std::string token;
-    int names = 0;
+    std::vector<std::string> names;
     bool ended = false;
     while (tokens >> token) {
         if (token.size() > kMapTokenMax) StopBuild(source, "'" + token + "' is longer than 29 characters");
@@ -91,10 +92,36 @@ void CopyMapList(const std::string& source, const std::string& target, const std
             break;
         }
         if (!drawn.count(token)) StopBuild(source, "'" + token + "' is not a panel under assets/terrain/panels");
-        names++;
+        names.push_back(token);
     }
     if (!ended) StopBuild(source, "the list must end with EOF");
-    if (names < 2) StopBuild(source, "the list needs at least two panels");
+    if (names.size() < 2) StopBuild(source, "the list needs at least two panels");
+    if (!WriteBytes(target, std::vector<uint8_t>(text.begin(), text.end())))
+        StopBuild(target, "cannot be written");
+    return names;
+}
+
+// The course's sections are copied as they are, after checking that each begins at a panel of
+// the map list, later in it than the section before.
+void CopySections(const std::string& source, const std::string& target, const std::vector<std::string>& listNames)
+{
+    std::ifstream in(source, std::ios::binary);
+    if (!in) StopBuild(source, "cannot be read");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream lines(text);
+    std::string line;
+    long previous = -1;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string name, panel;
+        if (!(words >> name) || name[0] == '#') continue;
+        if (!(words >> panel)) StopBuild(source, "'" + name + "' names no panel");
+        const auto found = std::find(listNames.begin(), listNames.end(), panel);
+        if (found == listNames.end()) StopBuild(source, "'" + panel + "' is not in map.ini");
+        const long entry = found - listNames.begin();
+        if (entry <= previous) StopBuild(source, "'" + name + "' begins before the section above it");
+        previous = entry;
+    }
     if (!WriteBytes(target, std::vector<uint8_t>(text.begin(), text.end())))
         StopBuild(target, "cannot be written");
 }
@@ -145,6 +172,7 @@ int main(int argc, char** argv)
         Save(dataDir + "/" + name, DrawPanel(panel.string(), tiles, kPanelWidth, kPanelHeight));
         drawn.insert(name);
     }
-    CopyMapList(assetDir + "/map.ini", dataDir + "/" + kMapListFile, drawn);
+    const std::vector<std::string> listNames = CopyMapList(assetDir + "/map.ini", dataDir + "/" + kMapListFile, drawn);
+    CopySections(assetDir + "/sections.ini", dataDir + "/" + kSectionsFile, listNames);
     return 0;
 }

@@ -3,7 +3,7 @@
 # XTEST, the window closed through its close request, the numbers read back from screenshots.
 #
 #   window-tests.sh CASE        CASE: start, title, titlemute, play, pause, stage, demo, lostdisplay, nodisplay, tallicon,
-#                               scale3, defaultscale, fullscreen, smallscreen, heldf11, centred, notice
+#                               scale3, defaultscale, fullscreen, smallscreen, heldf11, centred, notice, retry
 # Environment: FARRUN_BINARY (the game), FARRUN_DATA_DIR (its data directory), FARRUN_E2E_TOOLS
 # (catchwindow, wmclose, readscreen), and optionally FARRUN_E2E_KEEP and FARRUN_E2E_EXPECT_SDL
 # (see lib.sh).
@@ -192,17 +192,6 @@ play_until_result()
         || e2e_fail "result shows $result, the stage ended with $last"
 }
 
-# Whether title shots A and B are the same but for the best score's line (rows 169 to 176).
-same_outside_best_line()
-{
-    local part
-    for part in 420x169+0+0 420x73+0+177; do
-        convert "$e2e_work/$1.bmp" -crop "$part" +repage "BMP3:$e2e_work/$1-part.bmp" || return 1
-        convert "$e2e_work/$2.bmp" -crop "$part" +repage "BMP3:$e2e_work/$2-part.bmp" || return 1
-        e2e_same_shot "$1-part" "$2-part" || return 1
-    done
-}
-
 # A stage to the end, the result screen, R: a new game from the title; its result, E: the end.
 # The designed screens: with the comforts R would skip the new title.
 case_stage()
@@ -224,9 +213,8 @@ case_stage()
     e2e_wait_line open 10 2
     e2e_catch_window
     e2e_start_play "$font"
-    # The second title is the first with one more line: the best score the first game set.
-    if e2e_same_shot first-title title; then e2e_fail "the second title shows no best score"; fi
-    same_outside_best_line first-title title || e2e_fail "the second title screen differs from the first"
+    # --classic keeps no best score: the second title is the designed picture, as the first.
+    e2e_same_shot first-title title || e2e_fail "the second title screen differs from the first"
     [ "$(field "$STATUS" score)" = 0 ] || e2e_fail "the retry starts with $STATUS"
     play_until_result two
     e2e_key e
@@ -236,28 +224,53 @@ case_stage()
     no_missing_files
 }
 
-# A stage played by keys with --record, then shown again with --playdemo: the same score on both
-# result screens, and the playback says it ended as recorded. Around the stage, the designed
-# screens, whose lockouts the waits below were made for.
+# A stage played by keys with --record, with the sound on and another library of the process
+# drawing from the C library's rand() on a thread of its own (as PulseAudio's client does), then
+# timed with --timedemo: it ends as recorded. On --classic it is also shown again with --playdemo:
+# the same score on both result screens. "default": the default game, recorded and timed.
 case_demo()
 {
+    local rules=${1:-classic}
     e2e_begin 290
     e2e_start_xvfb
     local demo=$e2e_work/run.demo recorded shown
-    e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY" --classic --record "$demo"
+    local rule_args=()
+    [ "$rules" = classic ] && rule_args=(--classic)
+    # The preloaded library is not instrumented: the sanitizer build must not insist on coming first.
+    local with_foreign_rand=(env LD_PRELOAD="$FARRUN_E2E_TOOLS/foreignrand.so"
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
+    e2e_start_game "$FARRUN_DATA_DIR" "${with_foreign_rand[@]}" SDL_AUDIODRIVER=disk \
+        SDL_DISKAUDIOFILE="$e2e_work/sound.raw" "$FARRUN_BINARY" "${rule_args[@]}" --record "$demo"
     e2e_catch_window
     e2e_check_runtime
     e2e_start_play "$font"
+    grep -q '^no sound' "$e2e_work/out.txt" && e2e_fail "the sound did not open: $(grep '^no sound' "$e2e_work/out.txt")"
     e2e_keydown Right
     sleep 3
     e2e_keyup Right
-    play_until_result record
-    recorded=$(e2e_read_result record-result "$num") || e2e_fail "no result screen"
+    if [ "$rules" = classic ]; then
+        play_until_result record
+        recorded=$(e2e_read_result record-result "$num") || e2e_fail "no result screen"
+    else
+        # The recording is written when the stage ends, before the result screen.
+        for i in $(seq 100); do [ -s "$demo" ] && break; sleep 1; done
+        sleep 1
+    fi
     [ -s "$demo" ] || e2e_fail "no demo file when the result screen shows"
+    [ -s "$e2e_work/sound.raw" ] || e2e_fail "the sound was not played"
     e2e_key e
     e2e_wait_exit 10
     [ "$GAME_STATUS" = 1 ] || e2e_fail "exit status $GAME_STATUS after E, not 1"
     mv "$e2e_work/out.txt" "$e2e_work/record-out.txt"
+
+    local timed status=0
+    timed=$(cd "$FARRUN_DATA_DIR" && "${with_foreign_rand[@]}" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+        XDG_DATA_HOME="$e2e_work/data" XDG_CONFIG_HOME="$e2e_work/config" \
+        timeout 60 "$FARRUN_BINARY" --timedemo "$demo" 2>&1) || status=$?
+    e2e_log "timedemo: $timed"
+    [ "$status" = 0 ] || e2e_fail "the timed recording ended with status $status: $timed"
+    grep -q '^game 1: .*, as recorded$' <<<"$timed" || e2e_fail "the timed recording did not end as recorded"
+    [ "$rules" = classic ] || return 0
 
     e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY" --classic --playdemo "$demo"
     e2e_catch_window
@@ -619,8 +632,52 @@ case_notice()
     done
 }
 
+# R in the default game plays again in the same window: through the result screen's last picture
+# and the next game's first frames the window stays mapped, is never destroyed and never shows a
+# blank (black) picture, and keeps its place and size; the sound device stays open (SDL's disk
+# driver writes on into the same file, which a reopened device would start again empty).
+case_retry()
+{
+    e2e_begin 190
+    e2e_start_xvfb
+    e2e_start_wm
+    local sound=$e2e_work/sound.raw
+    export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$sound
+    e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY"
+    e2e_catch_window
+    e2e_check_runtime
+    e2e_start_play "$font"
+    # Standing still, the runner is knocked out of its lives in about half a minute.
+    play_until_result one
+    local edges soundBefore soundAfter watch
+    edges=$(window_edges)
+    soundBefore=$(stat -c %s "$sound")
+    [ "$soundBefore" -gt 0 ] || e2e_fail "the disk driver wrote nothing before R"
+    "$FARRUN_E2E_TOOLS/watchwindow" "$WINDOW" 3000 >"$e2e_work/watch.txt" &
+    local watcher=$!
+    sleep 0.3
+    e2e_key r
+    wait "$watcher"
+    watch=$(cat "$e2e_work/watch.txt")
+    e2e_log "through R: $watch"
+    [ "$(field "$watch" frames)" -gt 10 ] || e2e_fail "the window showed too few pictures through R: $watch"
+    [ "$(field "$watch" blank)" = 0 ] || e2e_fail "a blank picture showed through R: $watch"
+    [ "$(field "$watch" unmapped)" = 0 ] || e2e_fail "the window left the screen through R: $watch"
+    [ "$(field "$watch" destroyed)" = 0 ] || e2e_fail "the window was destroyed through R: $watch"
+    [ "$(window_edges)" = "$edges" ] || e2e_fail "the window moved or changed size: $edges, now $(window_edges)"
+    soundAfter=$(stat -c %s "$sound")
+    e2e_log "sound file: $soundBefore bytes before R, $soundAfter after"
+    [ "$soundAfter" -gt "$soundBefore" ] || e2e_fail "the sound device was opened again (its file went from $soundBefore to $soundAfter bytes)"
+    e2e_shot second
+    STATUS=$(e2e_read_status second "$font") || e2e_fail "no play after R"
+    [ "$(field "$STATUS" life)" -ge 1 ] || e2e_fail "the second game starts with $STATUS"
+    close_and_expect_off
+    no_missing_files
+}
+
 case "${1:-}" in
-start | title | titlemute | play | pause | stage | demo | lostdisplay | nodisplay | tallicon | scale3 | defaultscale | fullscreen | smallscreen | heldf11 | notice) "case_$1" ;;
+start | title | titlemute | play | pause | stage | lostdisplay | nodisplay | tallicon | scale3 | defaultscale | fullscreen | smallscreen | heldf11 | notice | retry) "case_$1" ;;
+demo) case_demo "${2:-}" ;;
 centred) case_centred "${2:-}" ;;
-*) echo "usage: $0 start|title|titlemute|play|pause|stage|demo|lostdisplay|nodisplay|tallicon|scale3|defaultscale|fullscreen|smallscreen|heldf11|notice|centred [wm]" >&2; exit 2 ;;
+*) echo "usage: $0 start|title|titlemute|play|pause|stage|demo|lostdisplay|nodisplay|tallicon|scale3|defaultscale|fullscreen|smallscreen|heldf11|notice|retry|centred [wm]|demo [default]" >&2; exit 2 ;;
 esac

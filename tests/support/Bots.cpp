@@ -131,8 +131,11 @@ namespace {
 
 BotRun PlayHere(BotKind kind, bool shots, unsigned seed, int stopAtScore, int stuckLimit, bool comfort)
 {
-    CurrentRun().options.comfort = comfort;   // the child's own run: nothing to put back
-    srand(seed);
+    // The bot's game draws its shots from a run of its own, seeded for it.
+    RunState botRun;
+    botRun.random.Seed(seed);
+    botRun.options.comfort = comfort;
+    UseRun(&botRun);
     auto game = std::make_unique<GameBase>();
     // The game frees a shot's slot as it draws it past the left edge: the shots are drawn here
     // onto a screen of the game's own format that nobody looks at.
@@ -177,6 +180,8 @@ BotRun PlayHere(BotKind kind, bool shots, unsigned seed, int stopAtScore, int st
     run.gameOver = game->gameState != kPlaying;
     run.finished = run.gameOver && game->chara.life >= 0;
     SDL_FreeSurface(screen);
+    game.reset();
+    UseRun(nullptr);
     return run;
 }
 

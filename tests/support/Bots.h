@@ -58,7 +58,7 @@ struct BotRun {
 // Plays one game in the working directory, which must hold the game's data. With shots on it
 // runs the stage as the game does, to the clock's end or the last life; with shots off no shot
 // ever spawns, the clock is held, and it runs until the score reaches stopAtScore or the bot has
-// been stuck for stuckLimit frames. rand() is seeded with seed before the game is built. The game
+// been stuck for stuckLimit frames. The game's own generator is seeded with seed in a run of the bot's own. The game
 // runs in a child process, so each starts at the list's first panel; frames is -1 if it failed.
 // With comfort the game is the default one (the comforts on), else the designed game (--classic).
 BotRun PlayBot(BotKind kind, bool shots, unsigned seed, int stopAtScore = 0, int stuckLimit = 0, bool comfort = false);

@@ -376,6 +376,31 @@ void PutLe16(std::vector<Uint8>& bytes, int at, Uint16 value)
 }
 }
 
+std::vector<Uint8> BitFieldsBmpBytes(int w, int h, int bitsPerPixel, Uint32 red, Uint32 green, Uint32 blue)
+{
+    constexpr int kInfoHeaderSize = 40;
+    constexpr int kMasksAt = 14 + kInfoHeaderSize;
+    constexpr int dataAt = kMasksAt + 12;
+    constexpr Uint32 kBitFields = 3;
+    const size_t rowBytes = static_cast<size_t>((w * bitsPerPixel + 31) / 32 * 4);
+    std::vector<Uint8> file(dataAt + rowBytes * h, 0);
+    for (size_t i = 0; i < rowBytes * h; i++) file[dataAt + i] = static_cast<Uint8>(i * 37 + (i / 7) * 11);
+    file[0] = 'B';
+    file[1] = 'M';
+    PutLe32(file, kBmpFileSizeAt, static_cast<Uint32>(file.size()));
+    PutLe32(file, kBmpDataAt, dataAt);
+    PutLe32(file, 14, kInfoHeaderSize);
+    PutLe32(file, kBmpWidthAt, static_cast<Uint32>(w));
+    PutLe32(file, kBmpHeightAt, static_cast<Uint32>(h));
+    PutLe16(file, 26, 1);
+    PutLe16(file, kBmpDepthAt, static_cast<Uint16>(bitsPerPixel));
+    PutLe32(file, 30, kBitFields);
+    PutLe32(file, kMasksAt, red);
+    PutLe32(file, kMasksAt + 4, green);
+    PutLe32(file, kMasksAt + 8, blue);
+    return file;
+}
+
 std::vector<Uint8> AlphaBmpBytes(int w, int h, const std::function<Rgb(int x, int y)>& pixel)
 {
     constexpr int kV5HeaderSize = 124;

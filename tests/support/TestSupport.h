@@ -157,6 +157,9 @@ void PutLe32(std::vector<Uint8>& bytes, int at, Uint32 value);
 std::vector<Uint8> AlphaBmpBytes(int w, int h, const std::function<Rgb(int x, int y)>& pixel);
 // Writes the BMP at path again in that form, pixel for pixel.
 bool ResaveWithAlpha(const std::string& path);
+// A w x h BMP of bit fields (a 40-byte info header, the red, green and blue masks after it) at 16
+// or 32 bits, its pixel bytes a fixed pattern: the BMP fuzz target's seed of this kind.
+std::vector<Uint8> BitFieldsBmpBytes(int w, int h, int bitsPerPixel, Uint32 red, Uint32 green, Uint32 blue);
 
 // A whole game's data in the working directory in which every stage runs the full 4000 frames:
 // the 420x250 panels Maps/a.bmp and Maps/b.bmp (map.ini lists them and "EOF") are black but for

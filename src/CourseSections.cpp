@@ -1,0 +1,105 @@
+#include "CourseSections.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+#include "CharaClass.h"
+#include "DataFile.h"
+#include "SpriteClass.h"
+
+namespace {
+constexpr char kComment = '#';
+constexpr int kOpeningPanels = 2;          // the list's first two entries, shown twice at the start
+// A panel reloads a pixel past the screen's left edge, and comes in at the right edge while the
+// other panel stands a pixel short of it: every second panel starts a pixel further on.
+constexpr int kPanelsPerPixelOfDrift = 2;
+constexpr size_t kMaxSectionsFileBytes = 4096;
+
+std::string ReadSmallFile(FILE* file)
+{
+    std::string text;
+    char buffer[512];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() < kMaxSectionsFileBytes)
+        text.append(buffer, got);
+    return text;
+}
+}
+
+void CourseSections::Load(const char* path, const std::vector<std::string>& listNames)
+{
+    sections_.clear();
+    FILE* file = OpenDataFile(path);
+    if (file == nullptr) return;
+    const std::string text = ReadSmallFile(file);
+    std::fclose(file);
+    std::string error;
+    if (!Parse(text, listNames, &error)) std::printf("%s: %s; the course has no sections\n", path, error.c_str());
+}
+
+bool CourseSections::Parse(const std::string& text, const std::vector<std::string>& listNames, std::string* error)
+{
+    sections_.clear();
+    listLength_ = static_cast<int>(listNames.size());
+    std::vector<CourseSection> read;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); number++) {
+        std::istringstream words(line);
+        std::string name, panel, extra;
+        if (!(words >> name) || name[0] == kComment) continue;
+        if (!(words >> panel) || (words >> extra && extra[0] != kComment)) {
+            *error = "line " + std::to_string(number) + " is not a name and a panel";
+            return false;
+        }
+        const auto found = std::find(listNames.begin(), listNames.end(), panel);
+        if (found == listNames.end()) {
+            *error = "line " + std::to_string(number) + " names " + panel + ", which the map list does not hold";
+            return false;
+        }
+        const int entry = static_cast<int>(found - listNames.begin());
+        if (!read.empty() && entry <= read.back().firstEntry) {
+            *error = "line " + std::to_string(number) + " begins before the section above it";
+            return false;
+        }
+        // An entry's first showing: the opening two come first, the rest after the opening twice.
+        const int shown = entry < kOpeningPanels ? entry : entry + kOpeningPanels;
+        read.push_back({name, entry, CoursePanelScore(shown)});
+    }
+    sections_ = std::move(read);
+    return true;
+}
+
+int CourseSections::OfEntry(int entry) const
+{
+    int section = -1;
+    for (int i = 0; i < Count(); i++)
+        if (sections_[static_cast<size_t>(i)].firstEntry <= entry) section = i;
+    return section;
+}
+
+int CourseSections::OfScore(int score) const
+{
+    if (listLength_ <= 0) return -1;
+    return OfEntry(CourseEntryOfPanel(CoursePanelAt(score), listLength_));
+}
+
+int CourseEntryOfPanel(int shown, int listLength)
+{
+    if (shown < kOpeningPanels || listLength <= 0) return shown;
+    return (shown - kOpeningPanels) % listLength;
+}
+
+int CoursePanelScore(int shown)
+{
+    if (shown <= 0) return 0;
+    return shown * kScreenWidth + shown / kPanelsPerPixelOfDrift - kCharaColumn;
+}
+
+int CoursePanelAt(int score)
+{
+    int shown = 0;
+    while (CoursePanelScore(shown + 1) <= score) shown++;
+    return shown;
+}

@@ -1,0 +1,23 @@
+#ifndef FARRUN_RESULTSTORY_H
+#define FARRUN_RESULTSTORY_H
+
+#include <string>
+
+// The lines of the default game's result screen that tell how the run went, in the status
+// line's glyphs. Each is built here from the figures alone, so that every ending can be read.
+
+// How a run ended: at the finish, when the time ran out, or out of lives before it.
+enum class RunEnding { kFinished, kOutOfLives };
+
+// The runner's count of lives falls below zero when the last is lost.
+RunEnding EndingOf(int livesLeft);
+// "FINISHED WITH 2 LIVES LEFT", "FINISHED ON THE LAST LIFE", "OUT OF LIVES".
+std::string EndingLine(RunEnding ending, int livesLeft);
+// "REACHED THE RUINS"; empty when the course has no sections.
+std::string SectionLine(const std::string& section);
+// "BEST 004024", with " NEW" when this game set it.
+std::string BestLine(int best, bool beaten);
+// "AHEAD OF THE GHOST BY 252", "BEHIND THE GHOST BY 40", "LEVEL WITH THE GHOST".
+std::string GhostLine(int lead);
+
+#endif

@@ -1,0 +1,41 @@
+# The sources of farrun_core: everything but the entry point. The desktop build and the browser
+# build (web/CMakeLists.txt) compile the same list.
+set(FARRUN_CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/GameBase.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SpriteClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MapClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CharaClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BeamClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Enemy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HitClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Options.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Mixer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Audio.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WavCheck.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Gamepad.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Pause.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HeldKeys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DataFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SaveFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BestScore.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GameRandom.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RunState.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Demo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Present.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Simd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TerrainDraw.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Backdrop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Ghost.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Clock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KeyBindings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CourseSections.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Course.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Medals.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ResultStory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Splits.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GlyphTint.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FireRamp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShotBursts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HitFeel.cpp
+)

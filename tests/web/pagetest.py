@@ -1,0 +1,306 @@
+#!/usr/bin/env python3
+"""Drives the game's page in Debian's headless Chromium through the DevTools protocol (over a
+pipe: no WebSocket library needed), served from 127.0.0.1 by a server of its own.
+
+  pagetest.py replay SITE DEMO [--classic]   prints the page's log once the timed demo has ended
+  pagetest.py play SITE                      sound starts with the first key; keys move the runner;
+                                             the best score survives a reload; Q on the
+                                             title returns to a new title
+
+Every command fails when the page logs an error to its console or throws, and exits 77 (skipped)
+with the reason when the page is not built or there is no Chromium."""
+
+import argparse
+import base64
+import functools
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+CHROMIUM = os.environ.get("FARRUN_CHROMIUM", "chromium")
+# Headless Chromium's flags: no sandbox (tests run as root), software drawing.
+CHROMIUM_FLAGS = ["--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                  "--remote-debugging-pipe"]
+POLL_S = 0.1
+# The page's log, empty while the page is still loading.
+LOG_TEXT = "(document.getElementById('log') || {}).textContent || ''"
+
+
+class Site:
+    """The page's folder on 127.0.0.1, a free port, and one more file under /demo/ if asked."""
+
+    def __init__(self, root, demo=None):
+        extra = {}
+        if demo:
+            extra["/demo/" + os.path.basename(demo)] = demo
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def translate_path(self, path):
+                bare = path.split("?", 1)[0]
+                return extra.get(bare) or super().translate_path(path)
+
+            def log_message(self, *args):
+                pass
+
+        handler = functools.partial(Handler, directory=root)
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.url = "http://127.0.0.1:%d/" % self.server.server_address[1]
+
+    def close(self):
+        self.server.shutdown()
+
+
+class Browser:
+    """One headless Chromium and its page, with the console's errors collected."""
+
+    def __init__(self):
+        self.profile = tempfile.mkdtemp(prefix="farrun-chromium-")
+        to_browser_r, self.to_browser = os.pipe()
+        self.from_browser, from_browser_w = os.pipe()
+
+        def pipes_at_3_and_4():
+            os.dup2(to_browser_r, 3)
+            os.dup2(from_browser_w, 4)
+
+        self.process = subprocess.Popen(
+            [CHROMIUM, *CHROMIUM_FLAGS, "--user-data-dir=" + self.profile, "about:blank"],
+            preexec_fn=pipes_at_3_and_4, pass_fds=(3, 4),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(to_browser_r)
+        os.close(from_browser_w)
+        self.buffer = b""
+        self.next_id = 0
+        self.errors = []
+        self.session = None
+        targets = self.command("Target.getTargets")["targetInfos"]
+        page = next(t for t in targets if t["type"] == "page")
+        self.session = self.command("Target.attachToTarget", targetId=page["targetId"], flatten=True)["sessionId"]
+        for domain in ("Page", "Runtime", "Log"):
+            self.command(domain + ".enable")
+
+    def close(self):
+        self.process.kill()
+        self.process.wait()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    def _read_message(self):
+        while b"\0" not in self.buffer:
+            chunk = os.read(self.from_browser, 1 << 16)
+            if not chunk:
+                raise RuntimeError("the browser closed its pipe")
+            self.buffer += chunk
+        message, self.buffer = self.buffer.split(b"\0", 1)
+        return json.loads(message)
+
+    def _note(self, message):
+        method, params = message.get("method"), message.get("params", {})
+        if method == "Runtime.consoleAPICalled" and params.get("type") == "error":
+            self.errors.append("console: " + " ".join(str(a.get("value", a.get("description", ""))) for a in params["args"]))
+        elif method == "Runtime.exceptionThrown":
+            details = params["exceptionDetails"]
+            self.errors.append("exception: " + details.get("exception", {}).get("description", details.get("text", "")))
+        elif method == "Log.entryAdded" and params["entry"]["level"] == "error":
+            self.errors.append("log: " + params["entry"]["text"])
+
+    def command(self, method, **params):
+        self.next_id += 1
+        message = {"id": self.next_id, "method": method, "params": params}
+        if self.session:
+            message["sessionId"] = self.session
+        os.write(self.to_browser, json.dumps(message).encode() + b"\0")
+        while True:
+            reply = self._read_message()
+            if reply.get("id") == self.next_id:
+                if "error" in reply:
+                    raise RuntimeError("%s: %s" % (method, reply["error"]))
+                return reply.get("result", {})
+            self._note(reply)
+
+    def evaluate(self, expression, wait=False):
+        result = self.command("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=wait)
+        if "exceptionDetails" in result:
+            raise RuntimeError("%s: %s" % (expression, result["exceptionDetails"]))
+        return result["result"].get("value")
+
+    def open(self, url):
+        self.command("Page.navigate", url=url)
+
+    def wait_for(self, expression, timeout, what):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            value = self.evaluate(expression)
+            if value:
+                return value
+            time.sleep(POLL_S)
+        raise TimeoutError("%s: not within %d s; log so far:\n%s" % (what, timeout, self.log()))
+
+    def log(self):
+        return self.evaluate(LOG_TEXT) or ""
+
+    def key(self, code, down):
+        vk = {"ArrowRight": 39, "ArrowUp": 38, "ArrowLeft": 37, "Space": 32, "KeyP": 80}.get(code, 0)
+        self.command("Input.dispatchKeyEvent", type="keyDown" if down else "keyUp", code=code, key=code,
+                     windowsVirtualKeyCode=vk)
+
+    def press(self, code, hold_s=0.1):
+        self.key(code, True)
+        time.sleep(hold_s)
+        self.key(code, False)
+
+    def screenshot(self, path):
+        data = self.command("Page.captureScreenshot", format="png")["data"]
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(data))
+
+
+# The canvas's picture as a flat list of RGBA bytes, and how many pixels of a band differ.
+CANVAS_PIXELS = "Array.from(document.getElementById('screen').getContext('2d').getImageData(0, 0, 420, 250).data)"
+
+
+def differing(a, b, top, bottom):
+    row = 420 * 4
+    return sum(1 for i in range(top * row, bottom * row, 4) if a[i:i + 3] != b[i:i + 3])
+
+
+def replay(args):
+    site = Site(args.site, args.demo)
+    browser = Browser()
+    try:
+        query = "?timedemo=demo/" + os.path.basename(args.demo) + ("&classic" if args.classic else "")
+        browser.open(site.url + "index.html" + query)
+        browser.wait_for("/^(timedemo:|farrun: )/m.test(%s)" % LOG_TEXT,
+                         args.timeout, "the timed demo's summary")
+        sys.stdout.write(browser.log())
+        return report_errors(browser)
+    finally:
+        browser.close()
+        site.close()
+
+
+# The title's lockout (half a second on the default game), then play.
+TITLE_S = 3
+HOLD_S = 1.5
+STAGE_S = 150
+BEST_FILE = "/home/web_user/.local/share/farrun/best-score"
+
+
+def play(args):
+    site = Site(args.site)
+    browser = Browser()
+    try:
+        browser.open(site.url + "index.html")
+        browser.wait_for("typeof Module !== 'undefined' && Module.calledRun", 60, "the game's start")
+        time.sleep(TITLE_S)
+        # The browser holds sound until the first key; then the game's mixer is heard.
+        held = browser.evaluate("Module.farrunAudioBlocks")
+        browser.press("Space")
+        time.sleep(1)
+        blocks, peak = browser.evaluate("[Module.farrunAudioBlocks, Module.farrunAudioPeak]")
+        print("Web Audio blocks played: %d before the first key, %d after; loudest sample %d" % (held, blocks, peak))
+        if held != 0 or blocks == 0 or peak == 0:
+            print("FAIL: sound did not start with the first key", file=sys.stderr)
+            return 1
+        # Standing still the ground does not move; walking right it scrolls past.
+        still_a = browser.evaluate(CANVAS_PIXELS)
+        time.sleep(0.5)
+        still_b = browser.evaluate(CANVAS_PIXELS)
+        browser.key("ArrowRight", True)
+        time.sleep(HOLD_S)
+        walk_a = browser.evaluate(CANVAS_PIXELS)
+        time.sleep(0.5)
+        walk_b = browser.evaluate(CANVAS_PIXELS)
+        browser.key("ArrowRight", False)
+        ground_top, ground_bottom = 200, 250
+        still = differing(still_a, still_b, ground_top, ground_bottom)
+        walked = differing(walk_a, walk_b, ground_top, ground_bottom)
+        print("ground pixels changed in half a second: %d standing, %d walking" % (still, walked))
+        if walked <= 10 * max(still, 100):
+            print("FAIL: the runner did not move the terrain", file=sys.stderr)
+            return 1
+        if args.screenshot:
+            browser.screenshot(args.screenshot)
+        # The stage runs out; the result screen keeps the score as the best.
+        browser.key("ArrowRight", True)
+        browser.wait_for("FS.analyzePath(%r).exists" % BEST_FILE, STAGE_S, "the best score's file")
+        browser.key("ArrowRight", False)
+        best = browser.evaluate("FS.readFile(%r, {encoding: 'utf8'})" % BEST_FILE)
+        syncs = browser.evaluate("Module.farrunSyncs")
+        browser.wait_for("Module.farrunSyncs >= %d" % (syncs + 2), 10, "the saves written to the browser's storage")
+        browser.open(site.url + "index.html")
+        browser.wait_for("typeof Module !== 'undefined' && Module.calledRun", 60, "the game's start after a reload")
+        again = browser.evaluate("FS.analyzePath(%r).exists ? FS.readFile(%r, {encoding: 'utf8'}) : null" % (BEST_FILE, BEST_FILE))
+        print("best score file before the reload: %r, after: %r" % (best, again))
+        if not best or again != best:
+            print("FAIL: the best score did not survive the reload", file=sys.stderr)
+            return 1
+        # What quits on the desktop (Q on the title) returns to the title, and play starts again.
+        time.sleep(TITLE_S)
+        browser.press("KeyQ")
+        browser.wait_for("/^OFF$/m.test(%s)" % LOG_TEXT, 10, "the game's end after Q")
+        time.sleep(TITLE_S)
+        browser.press("Space")
+        time.sleep(1)
+        before = browser.evaluate(CANVAS_PIXELS)
+        browser.key("ArrowRight", True)
+        time.sleep(HOLD_S)
+        after = browser.evaluate(CANVAS_PIXELS)
+        browser.key("ArrowRight", False)
+        walked = differing(before, after, ground_top, ground_bottom)
+        print("after Q on the title and a new game: %d ground pixels changed walking" % walked)
+        if walked <= 10 * max(still, 100):
+            print("FAIL: no new game after Q on the title", file=sys.stderr)
+            return 1
+        return report_errors(browser)
+    finally:
+        browser.close()
+        site.close()
+
+
+def report_errors(browser):
+    browser.evaluate("0")   # collects any console messages still in the pipe
+    for error in browser.errors:
+        print("page error: " + error, file=sys.stderr)
+    return 1 if browser.errors else 0
+
+
+SKIP = 77   # CTest's SKIP_RETURN_CODE for these tests
+
+
+def can_run(site):
+    """Says why the page cannot be played here, or None: the page is not built, or there is no
+    Chromium."""
+    if not os.path.isfile(os.path.join(site, "game.wasm")):
+        return "the page is not built in %s (make web builds it; make test does so first)" % site
+    if shutil.which(CHROMIUM) is None:
+        return "no Chromium to run the page (make web installs it)"
+    return None
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    commands = parser.add_subparsers(dest="command", required=True)
+    r = commands.add_parser("replay")
+    r.add_argument("site")
+    r.add_argument("demo")
+    r.add_argument("--classic", action="store_true")
+    r.add_argument("--timeout", type=int, default=240)
+    p = commands.add_parser("play")
+    p.add_argument("site")
+    p.add_argument("--screenshot")
+    args = parser.parse_args()
+    reason = can_run(args.site)
+    if reason:
+        print("SKIP: " + reason)
+        return SKIP
+    return replay(args) if args.command == "replay" else play(args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
