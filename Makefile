@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: run play check test bench deb deps configure fuzz web
+.PHONY: run play check test bench deb deps configure fuzz fuzz-deep web
 
 deps:
 	@bash scripts/setup-deps.sh
@@ -34,10 +34,15 @@ test: configure web
 	cmake --build $(BUILD) -j $(JOBS)
 	bash scripts/run-tests.sh $(BUILD)
 
-# Every libFuzzer target for FUZZ_SECONDS each (60 by default): FUZZ_SECONDS=3600 make fuzz is the
+# Every libFuzzer target for FUZZ_SECONDS each (36 by default): FUZZ_SECONDS=3600 make fuzz is the
 # longer run made once per change to a loader (scripts/test-fuzz.sh).
 fuzz: deps
 	bash scripts/test-fuzz.sh $(BUILD)
+
+# The BMP target against an SDL 1.2 built here from Debian's source package with coverage and
+# AddressSanitizer, FUZZ_SECONDS (600 by default); not part of make test (scripts/fuzz-deep.sh).
+fuzz-deep: deps
+	bash scripts/fuzz-deep.sh $(BUILD)
 
 # The frame budget on SDL's dummy video driver (bench/farrun_bench.cpp); its figures are in docs/performance.md.
 bench: configure

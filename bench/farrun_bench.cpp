@@ -31,6 +31,7 @@
 #include "GameBase.h"
 #include "Mixer.h"
 #include "Options.h"
+#include "PendingSaves.h"
 #include "RunState.h"
 #include "Simd.h"
 
@@ -215,6 +216,37 @@ void BM_Frame(benchmark::State& state)
         s.Played();
     }
     Report(state, samples, "whole frame, steady play (events, update, draw)", "median < 1.5 ms");
+}
+
+// The steady frame with M pressed on every kSaveEvery-th frame, beside the frames between: each
+// press mutes or unmutes and hands the settings to the save worker, which reads the file again
+// under its directory's lock, edits, writes, syncs and renames it beside the game (a press while
+// a save is with it is saved after it). The file is in a directory of the bench's own under
+// /tmp, on whatever disk that is.
+void BM_FrameSavingSettings(benchmark::State& state)
+{
+    constexpr int kSaveEvery = 10;
+    char dir[] = "/tmp/farrun-bench-settings.XXXXXX";
+    if (mkdtemp(dir) == nullptr) return;
+    const std::string path = std::string(dir) + "/farrun.conf";
+    CurrentRun().settings.Load(path);
+    Session s;
+    Samples saving(state.max_iterations / kSaveEvery + 1), steady(state.max_iterations);
+    int n = 0;
+    for (auto _ : state) {
+        s.Prepare();
+        const bool press = ++n % kSaveEvery == 0;
+        if (press) PushKeyDown(SDLK_m);
+        (press ? saving : steady).Time(state, [&] { PlayFrame(s.Game()); });
+        if (press) PushKeyUp(SDLK_m);
+        s.Played();
+    }
+    Report(state, steady, "whole frame between the saves of M", "");
+    Report(state, saving, "whole frame with M pressed (settings saved)", "median and worst < the frame + 2 ms");
+    FinishSaves(CurrentRun());
+    CurrentRun().settings.Load("");
+    unlink(path.c_str());
+    rmdir(dir);
 }
 
 // The steady frame racing a ghost, side by side with the same game's frames with the ghost
@@ -576,6 +608,7 @@ void BM_MixerSecond(benchmark::State& state)
 
 BENCHMARK(BM_Memcpy)->UseManualTime()->Iterations(5000);
 BENCHMARK(BM_Frame)->UseManualTime()->Iterations(3000);
+BENCHMARK(BM_FrameSavingSettings)->UseManualTime()->Iterations(2000);
 BENCHMARK(BM_FrameWithGhost)->UseManualTime()->Iterations(6000);
 BENCHMARK(BM_FrameWithSky)->UseManualTime()->Iterations(3000);
 BENCHMARK(BM_FramePresented)->Args({1, 32})->Args({3, 32})->Args({3, 16})->UseManualTime()->Iterations(2000);

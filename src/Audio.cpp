@@ -196,6 +196,9 @@ void AudioOpen()
     }
     LoadSounds(s);
     s.mixer = Mixer();
+    // The device has not started: a mute chosen before it is in force from the first sample,
+    // whatever the callback finds waiting when it first runs.
+    s.mixer.StartMuted(CurrentRun().audio.muted.load());
     s.head.store(0);
     s.tail.store(0);
     s.open = true;

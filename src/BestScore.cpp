@@ -84,7 +84,15 @@ void BestScore::Load(const std::string& path)
     path_ = path;
     best_ = before_ = 0;
     beaten_ = false;
+    busy_ = busySaid_ = due_ = false;
+    pending_ = PendingSave();
     if (path_.empty()) return;
+    std::string target, broken;
+    if (!SaveTarget(path_, &target, &broken)) {
+        fprintf(stderr, "farrun: best score file %s; no best is kept this run\n", broken.c_str());
+        path_.clear();
+        return;
+    }
     const BestFileState state = ReadBestFile(path_, &best_);
     if (state == BestFileState::kValid || state == BestFileState::kMissing) return;
     best_ = 0;
@@ -98,21 +106,56 @@ bool BestScore::Offer(int score)
     beaten_ = score > best_;
     if (!beaten_) return false;
     best_ = score > kMaxBestScore ? kMaxBestScore : score;
-    if (path_.empty()) return true;
-    std::string error;
-    const auto stillBest = [this](std::string* bytes) {
+    due_ = true;
+    Save();
+    return beaten_;
+}
+
+void BestScore::Follow()
+{
+    if (pending_.Answered()) Answered(pending_.Take());
+    if (busy_ || due_) Save();
+}
+
+// Hands the best to the worker, unless a save is with it already: its answer brings the next.
+void BestScore::Save()
+{
+    if (path_.empty()) {
+        due_ = false;   // nowhere to save
+        return;
+    }
+    if (pending_.Waiting()) return;
+    const std::string path = path_;
+    const int best = best_;
+    auto onFile = std::make_shared<int>(-1);
+    const auto stillBest = [=](std::string* bytes) {
         int saved = 0;
-        if (ReadBestFile(path_, &saved) == BestFileState::kValid && saved >= best_) {
-            best_ = saved;
-            beaten_ = false;
+        if (ReadBestFile(path, &saved) == BestFileState::kValid && saved >= best) {
+            *onFile = saved;
             return false;
         }
-        *bytes = FormatBestScore(best_);
+        *bytes = FormatBestScore(best);
         return true;
     };
-    if (!UpdateFileAtomically(path_, true, stillBest, &error))
-        fprintf(stderr, "farrun: the best score was not saved: %s\n", error.c_str());
-    return beaten_;
+    onFile_ = onFile;
+    due_ = false;
+    pending_ = HandOver(SaveRequest{path_, stillBest});
+}
+
+void BestScore::Answered(const SaveAnswer& answer)
+{
+    busy_ = answer.busy;
+    // Another game saved a best at least as good meanwhile: that is the best, and this game's
+    // score did not beat it.
+    if (*onFile_ >= best_) {
+        best_ = *onFile_;
+        beaten_ = false;
+    }
+    if (answer.saved) return;
+    // A lock held elsewhere: tried again at later frames, and named once.
+    if (busy_ && busySaid_) return;
+    busySaid_ = busySaid_ || busy_;
+    fprintf(stderr, "farrun: the best score was not saved%s: %s\n", busy_ ? " yet" : "", answer.error.c_str());
 }
 
 std::string DataFilePath(const char* fileName)

@@ -1,7 +1,10 @@
 #ifndef FARRUN_BESTSCORE_H
 #define FARRUN_BESTSCORE_H
 
+#include <memory>
 #include <string>
+
+#include "PendingSaves.h"
 
 constexpr int kMaxBestScore = 999999;   // six places, as the screens show it
 
@@ -20,10 +23,19 @@ class BestScore {
 public:
     // Reads path (an empty path keeps nothing); a file it ignores is named in one line.
     void Load(const std::string& path);
-    // A game ended with score: a better score becomes the best and is saved. Returns whether it
-    // beat the best. The save reads the file again under its lock and writes only when the score
-    // still beats what it holds: another game running beside this one may have saved a better one.
+    // A game ended with score: a better score becomes the best and is handed to the worker to be
+    // saved. Returns whether it beat the best this game knew of. The save reads the file again
+    // under its lock and writes only when the score still beats what it holds: another game
+    // running beside this one may have saved a better one, which its answer makes the best.
     bool Offer(int score);
+
+    // Once a frame: reads the answer of the save handed over, and hands over again a save that
+    // found the directory locked by another program, or a best set meanwhile.
+    void Follow();
+    // Whether a new best is not saved yet (with the worker, or kept for the lock).
+    bool Unsaved() const { return busy_ || due_ || pending_.Waiting(); }
+    // Whether the latest answer was a lock held by another program.
+    bool LockedOut() const { return busy_; }
 
     int Best() const { return best_; }
     // The best before the latest Offer: 0 when none was kept, so there was nothing to show.
@@ -32,7 +44,14 @@ public:
     bool Beaten() const { return beaten_; }
 
 private:
+    void Save();
+    void Answered(const SaveAnswer& answer);
     std::string path_;       // the file; empty when the user has no data directory
+    bool busy_ = false;      // the latest save found the lock held elsewhere: Follow tries again
+    bool busySaid_ = false;  // a lock held elsewhere has been named
+    bool due_ = false;       // a best set since the latest save was handed over
+    PendingSave pending_;    // the save with the worker
+    std::shared_ptr<int> onFile_;   // the better best the worker found on file; -1: none
     int best_ = 0;           // the best score so far, 0 when none
     int before_ = 0;         // the best before the latest game
     bool beaten_ = false;    // the latest game beat the best

@@ -20,6 +20,7 @@
 #include "HeldKeys.h"
 #include "KeyBindings.h"
 #include "Options.h"
+#include "PendingSaves.h"
 #include "RunState.h"
 #include "Settings.h"
 
@@ -360,6 +361,7 @@ void GameBase::Draw()
     DrawSoundOff();
     if (run->options.comfort) DrawSplits();
     present.Show();
+    FollowSaves(*run);
 }
 
 // The keys down now become the held keys: X's word where the window is on X, as classic SDL 1.2
@@ -576,6 +578,7 @@ void GameBase::RunScreen(const Screen& screenParts)
         ReadScreenEvents(screenParts, keyWait);
         screenParts.draw(drop.Step());
         present.Show();
+        FollowSaves(*run);
         if (keyWait > 0) keyWait--;
     } while (!screenParts.over());
 }
@@ -613,6 +616,7 @@ void GameBase::RunPacedScreen(const Screen& screenParts)
         if (moved || mustShow || over) {
             if (!moved) screenParts.draw(row);
             present.Show();
+            FollowSaves(*run);
             shown = true;
         }
         if (over) return;

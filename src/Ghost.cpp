@@ -130,7 +130,15 @@ void BestRun::Load(const std::string& path)
 {
     path_ = path;
     run_ = GhostRun();
+    busy_ = busySaid_ = due_ = false;
+    pending_ = PendingSave();
     if (path_.empty()) return;
+    std::string target, broken;
+    if (!SaveTarget(path_, &target, &broken)) {
+        fprintf(stderr, "farrun: best-run file %s; no best run is kept this run\n", broken.c_str());
+        path_.clear();
+        return;
+    }
     std::string bytes;
     bool whole = false, missing = false;
     BestRunState state = BestRunState::kUnreadable;
@@ -164,23 +172,63 @@ void BestRun::Keep(const GhostRun& run)
 {
     if (run.frames.empty()) return;
     run_ = run;
-    if (path_.empty()) return;
-    std::string error;
+    due_ = true;
+    Save();
+}
+
+void BestRun::MatchBestScore(int bestScore)
+{
+    if (run_.frames.empty() || run_.Score() <= bestScore) return;
+    fprintf(stderr, "farrun: best-run file %s scored %d, more than the best score on file (%d); it is ignored until a "
+                    "new best replaces it\n", path_.c_str(), run_.Score(), bestScore);
+    dropped_ = run_.Score();
+    run_ = GhostRun();
+}
+
+void BestRun::Follow()
+{
+    if (pending_.Answered()) Answered(pending_.Take());
+    if (busy_ || due_) Save();
+}
+
+// Hands a copy of the run to the worker, unless a save is with it already: its answer brings the
+// next.
+void BestRun::Save()
+{
+    if (path_.empty()) {
+        due_ = false;   // nowhere to save
+        return;
+    }
+    if (pending_.Waiting()) return;
+    const std::string path = path_;
+    const GhostRun run = run_;
+    const int dropped = dropped_;
     // Another game of the player's may have kept a better run since this one's best was saved:
     // read under the save's lock, a better run of the same terrain stays.
-    const auto stillBest = [&run, this](std::string* bytes) {
+    const auto stillBest = [=](std::string* bytes) {
         std::string saved;
         bool whole = false, missing = false;
         GhostRun kept;
-        if (ReadSmallFile(path_, kMaxFileBytes, &saved, &whole, &missing) && whole &&
+        // The run dropped at the start for scoring over the best score is no better run.
+        if (ReadSmallFile(path, kMaxFileBytes, &saved, &whole, &missing) && whole &&
             DecodeBestRun(saved, &kept) == BestRunState::kValid && kept.SameCourse(run) &&
-            kept.Score() > run.Score())
+            kept.Score() > run.Score() && kept.Score() != dropped)
             return false;
         *bytes = EncodeBestRun(run);
         return true;
     };
-    if (!UpdateFileAtomically(path_, true, stillBest, &error))
-        fprintf(stderr, "farrun: the best run was not saved: %s\n", error.c_str());
+    due_ = false;
+    pending_ = HandOver(SaveRequest{path_, stillBest});
+}
+
+void BestRun::Answered(const SaveAnswer& answer)
+{
+    busy_ = answer.busy;
+    if (answer.saved) return;
+    // A lock held elsewhere: tried again at later frames, and named once.
+    if (busy_ && busySaid_) return;
+    busySaid_ = busySaid_ || busy_;
+    fprintf(stderr, "farrun: the best run was not saved%s: %s\n", busy_ ? " yet" : "", answer.error.c_str());
 }
 
 std::string BestRunPath()

@@ -8,6 +8,7 @@
 
 #include "CharaClass.h"
 #include "Course.h"
+#include "PendingSaves.h"
 
 // The best run: the runner's score, height and pose after every frame of the game that set the
 // best score, kept beside it so that later games can race it. Purely for show: nothing of it
@@ -78,12 +79,31 @@ public:
     // null when there is none for it. A run of another course, start or rules is named once and
     // dropped.
     const GhostRun* For(Uint32 terrainChecksum, Uint32 startEntry = 0, CourseRules rules = CourseRules::kSameCourse);
-    // A game beat the best score: its run becomes the best and is saved atomically.
+    // A game beat the best score: its run becomes the best and is handed to the worker to be
+    // saved atomically.
     void Keep(const GhostRun& run);
+    // The best score on file is bestScore (0: none). A best run that scored more is not the
+    // best score's run (the best score was deleted or replaced): it is named once and dropped,
+    // and the next best replaces its file.
+    void MatchBestScore(int bestScore);
+    // Once a frame: reads the answer of the save handed over, and hands over again a save that
+    // found the directory locked by another program, or a run kept meanwhile.
+    void Follow();
+    // Whether a best run is not saved yet (with the worker, or kept for the lock).
+    bool Unsaved() const { return busy_ || due_ || pending_.Waiting(); }
+    // Whether the latest answer was a lock held by another program.
+    bool LockedOut() const { return busy_; }
 
 private:
-    std::string path_;   // the file; empty when the user has no data directory
-    GhostRun run_;       // the best run; no frames when there is none
+    void Save();
+    void Answered(const SaveAnswer& answer);
+    std::string path_;       // the file; empty when the user has no data directory
+    GhostRun run_;           // the best run; no frames when there is none
+    bool busy_ = false;      // the latest save found the lock held elsewhere: Follow tries again
+    bool busySaid_ = false;  // a lock held elsewhere has been named
+    bool due_ = false;       // a run kept since the latest save was handed over
+    PendingSave pending_;    // the save with the worker
+    int dropped_ = -1;       // the score of the file's run dropped by MatchBestScore; -1: none
 };
 
 // $XDG_DATA_HOME/farrun/best-run, beside the best score; empty when there is no data directory.

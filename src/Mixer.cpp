@@ -106,6 +106,12 @@ void Mixer::PauseMusic(bool paused) { musicPaused_ = paused; }
 
 void Mixer::SetMuted(bool muted) { muted_ = muted; }
 
+void Mixer::StartMuted(bool muted)
+{
+    muted_ = muted;
+    masterGain_ = muted ? 0 : kGainOne;
+}
+
 int Mixer::BusyVoices() const
 {
     int busy = 0;

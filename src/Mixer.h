@@ -43,6 +43,9 @@ public:
     // While muted the output fades to silence; voices and music go on unheard, so unmuting
     // resumes the tune where it would be.
     void SetMuted(bool muted);
+    // Muted or not from the very next sample, with no ramp: for a mixer whose device has not
+    // started, so that a muted start is silent from its first sample.
+    void StartMuted(bool muted);
 
     // Writes the next count samples of the mix.
     void Mix(Sint16* out, int count);

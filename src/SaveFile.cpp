@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -40,6 +41,8 @@ std::string BaseOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+constexpr int kMaxLinkHops = 40;            // as the kernel allows a path: more is taken as a loop
+
 // mkdir -p: each missing directory on the way, from the top.
 bool MakeDirectories(const std::string& dir, std::string* error)
 {
@@ -52,14 +55,6 @@ bool MakeDirectories(const std::string& dir, std::string* error)
         }
         if (at == std::string::npos) return true;
     }
-}
-
-// What the umask leaves of a new file's mode.
-mode_t NewFileMode()
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    return kNewFileMode & ~mask;
 }
 
 // Every byte, through short writes and interruptions.
@@ -102,17 +97,22 @@ bool FillTemp(int fd, const std::string& bytes, const std::string& temp, std::st
     return ok;
 }
 
+constexpr int kNoLock = -1;     // the file system has no locks: the save goes on alone
+constexpr int kLockBusy = -2;   // another program holds the lock
+
 // Saves into one directory take turns: an exclusive lock on the directory, held until the
-// descriptor is closed. -1 when it cannot be had (a file system without locks): the save goes on
-// alone, as before, but leaves others' temporary files be.
+// descriptor is closed. It is only tried, never waited for: kLockBusy when another holds it.
+// kNoLock when it cannot be had at all (a file system without locks): the save goes on alone, as
+// before, but leaves others' temporary files be.
 int LockDirectory(const std::string& dir)
 {
     const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    while (flock(fd, LOCK_EX) != 0) {
+    if (fd < 0) return kNoLock;
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
+        const bool busy = errno == EWOULDBLOCK;
         close(fd);
-        return -1;
+        return busy ? kLockBusy : kNoLock;
     }
     return fd;
 }
@@ -186,6 +186,18 @@ bool WriteAndRename(const std::string& path, const std::string& dir, const std::
 }
 }
 
+mode_t NewFileMode()
+{
+    // The umask is read by setting it, which would touch files another thread creates meanwhile:
+    // once, and it holds for the run.
+    static const mode_t mode = [] {
+        const mode_t mask = umask(0);
+        umask(mask);
+        return kNewFileMode & ~mask;
+    }();
+    return mode;
+}
+
 SaveCalls RealSaveCalls()
 {
     return SaveCalls{::mkdir, ::mkstemp, ::fchmod, ::write, ::fsync, ::close, ::rename, OpenDirectory, ::unlink};
@@ -198,7 +210,8 @@ SaveCalls& SaveFileCalls()
     return calls;
 }
 
-bool SaveFileAtomically(const std::string& path, const std::string& bytes, bool makeDirectory, std::string* error)
+bool SaveFileAtomically(const std::string& path, const std::string& bytes, bool makeDirectory, std::string* error,
+                        bool* busy)
 {
     return UpdateFileAtomically(
         path, makeDirectory,
@@ -206,22 +219,63 @@ bool SaveFileAtomically(const std::string& path, const std::string& bytes, bool 
             *out = bytes;
             return true;
         },
-        error);
+        error, busy);
+}
+
+bool SaveTarget(const std::string& path, std::string* target, std::string* error)
+{
+    std::string at = path;
+    for (int hop = 0; hop <= kMaxLinkHops; hop++) {
+        struct stat st {};
+        if (lstat(at.c_str(), &st) != 0) {
+            // A file not there yet is written where it is named; a link to nothing is left be.
+            if (hop == 0) {
+                *target = at;
+                return true;
+            }
+            *error = path + " is a link to " + at + ", which is not there; it is left as it is";
+            return false;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            *target = at;
+            return true;
+        }
+        std::vector<char> to(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+        const ssize_t n = readlink(at.c_str(), to.data(), to.size());
+        if (n < 0 || static_cast<size_t>(n) >= to.size()) {
+            *error = Failed("cannot read the link", at);
+            return false;
+        }
+        const std::string next(to.data(), static_cast<size_t>(n));
+        at = next[0] == '/' ? next : DirectoryOf(at) + "/" + next;
+    }
+    *error = path + " is a loop of links; it is left as it is";
+    return false;
 }
 
 bool UpdateFileAtomically(const std::string& path, bool makeDirectory, const std::function<bool(std::string*)>& decide,
-                          std::string* error)
+                          std::string* error, bool* busy)
 {
-    const std::string dir = DirectoryOf(path);
-    if (makeDirectory && !MakeDirectories(dir, error)) return false;
+    if (busy != nullptr) *busy = false;
+    if (makeDirectory && !MakeDirectories(DirectoryOf(path), error)) return false;
+    // A link stays a link: the file it leads to is replaced, beside itself, under its own
+    // directory's lock.
+    std::string target;
+    if (!SaveTarget(path, &target, error)) return false;
+    const std::string dir = DirectoryOf(target);
     const int lock = LockDirectory(dir);
-    if (lock >= 0) RemoveStaleTemps(dir, BaseOf(path));
+    if (lock == kLockBusy) {
+        if (busy != nullptr) *busy = true;
+        *error = dir + " is locked by another program";
+        return false;
+    }
+    if (lock >= 0) RemoveStaleTemps(dir, BaseOf(target));
     std::string bytes;
-    bool ok = TargetReplaceable(path, error);
+    bool ok = TargetReplaceable(target, error);
     if (ok && !decide(&bytes)) {
         error->clear();
     } else if (ok) {
-        ok = WriteAndRename(path, dir, bytes, error);
+        ok = WriteAndRename(target, dir, bytes, error);
     }
     if (lock >= 0) close(lock);
     return ok;

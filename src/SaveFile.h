@@ -25,19 +25,31 @@ SaveCalls& SaveFileCalls();
 // The C library's own calls.
 SaveCalls RealSaveCalls();
 
+// What the umask leaves of a new file's mode, read once for the run; the first call is to be made
+// on the game's thread, before a save is made beside it.
+mode_t NewFileMode();
+
 // Replaces path with bytes so that a crash at any moment leaves either the old file or the new
 // one whole: a temporary file in the same directory is written, synced and renamed over it, then
 // the directory is synced. With makeDirectory, missing directories on the way are created (for
 // the user only). On failure nothing is left behind, the old file is untouched, and *error says
-// what failed. Saves into one directory hold a lock on it in turn; the temporary files of saves
-// killed midway are removed by the next. An existing path that is not a regular file (a device,
-// a FIFO) is refused, never replaced.
-bool SaveFileAtomically(const std::string& path, const std::string& bytes, bool makeDirectory, std::string* error);
+// what failed. Saves into one directory hold a lock on it in turn; the lock is only tried, never
+// waited for: while another program holds it the save fails at once, with *busy set when given,
+// to be tried again later. The temporary files of saves killed midway are removed by the next. An existing path that is not a regular file (a device,
+// a FIFO) is refused, never replaced. A symbolic link stays one: the file it leads to is replaced
+// (see SaveTarget).
+bool SaveFileAtomically(const std::string& path, const std::string& bytes, bool makeDirectory, std::string* error,
+                        bool* busy = nullptr);
 
 // The same, with the bytes decided under the lock: decide may read the file as it is now and
 // gives the bytes to write, or false to leave it (the result is then true, *error empty).
 bool UpdateFileAtomically(const std::string& path, bool makeDirectory, const std::function<bool(std::string*)>& decide,
-                          std::string* error);
+                          std::string* error, bool* busy = nullptr);
+
+// Where a save of path writes: path itself, or the file a symbolic link there leads to (through
+// every link on the way). False with *error naming it for a link that leads to nothing or into a
+// loop, which a save leaves as it is.
+bool SaveTarget(const std::string& path, std::string* target, std::string* error);
 
 // Reads at most limit bytes of a file into *bytes; *whole is false when it holds more. False
 // when it cannot be read (*missing tells a file that is not there; *special, when given, one that

@@ -1,11 +1,13 @@
 #include "Settings.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <functional>
 
 #include "SaveFile.h"
@@ -14,6 +16,7 @@ namespace {
 constexpr const char* kDirectory = "/farrun";
 constexpr const char* kFileName = "/farrun.conf";
 constexpr const char* kOldSuffix = ".old";
+constexpr int kMaxKeptFiles = 1000;           // farrun.conf.old to farrun.conf.old.1000: then the reset stops
 constexpr const char* kDefaultConfigHome = "/.config";
 constexpr size_t kMaxFileBytes = 64 * 1024;   // hundreds of times a full file: larger is not one
 constexpr size_t kMaxLineBytes = 256;         // the longest line of three long key names, twice over
@@ -22,6 +25,8 @@ constexpr char kComment = '#';
 constexpr const char* kAutoScale = "auto";
 constexpr const char* kKeyPrefix = "key.";
 constexpr const char* kPadPrefix = "pad.";
+constexpr const char* kFullscreenName = "fullscreen";   // the settings the game itself changes
+constexpr const char* kSoundName = "sound";
 
 // One setting: its name in the file, how its value is read and written, and the comment above it.
 struct SettingLine {
@@ -114,9 +119,9 @@ const std::vector<SettingLine>& SettingLines()
                        },
                        [](const Settings& s) { return s.scale == 0 ? std::string(kAutoScale) : std::to_string(s.scale); },
                        "The window's enlargement: auto (the largest that fits the desktop) or 1 to 8."});
-        all.push_back(Switch("fullscreen", &Settings::fullscreen, "yes", "no",
+        all.push_back(Switch(kFullscreenName, &Settings::fullscreen, "yes", "no",
                              "Start fullscreen: yes or no. F11 (or Alt+Enter) in the game changes it."));
-        all.push_back(Switch("sound", &Settings::sound, "on", "off", "Sound: on or off. M in the game changes it."));
+        all.push_back(Switch(kSoundName, &Settings::sound, "on", "off", "Sound: on or off. M in the game changes it."));
         all.push_back(Switch("classic", &Settings::classic, "yes", "no",
                              "Play the game exactly as designed at every start, without the comforts: yes or no."));
         all.push_back(Switch("ghost", &Settings::ghost, "on", "off", "The ghost of your best run beside you: on or off."));
@@ -175,7 +180,7 @@ std::string Complaint(const std::string& fileName, int lineNo, const std::string
 }
 
 std::string ReadSetting(const std::string& raw, int lineNo, const std::string& fileName, Settings* settings,
-                        std::vector<int>* setOn)
+                        std::vector<int>* setOn, const std::vector<std::string>* only)
 {
     const std::string line = Trim(raw);
     if (line.empty() || line[0] == kComment) return "";
@@ -187,52 +192,149 @@ std::string ReadSetting(const std::string& raw, int lineNo, const std::string& f
         return Complaint(fileName, lineNo, "'" + Shown(line) + "' is not a setting (name = value); it is ignored");
     const std::string name = Lower(Trim(line.substr(0, equals)));
     const std::string value = Trim(line.substr(equals + 1));
+    if (only != nullptr && std::find(only->begin(), only->end(), name) == only->end()) return "";
     const SettingLine* setting = FindLine(name);
     if (setting == nullptr) return Complaint(fileName, lineNo, "unknown setting '" + Shown(name) + "'; it is ignored");
     const size_t index = static_cast<size_t>(setting - SettingLines().data());
     const int earlier = (*setOn)[index];
-    (*setOn)[index] = lineNo;
     std::string why;
+    // A value that cannot be read leaves the setting as it was: the default, or an earlier line's.
     if (!setting->parse(value, settings, &why)) {
-        std::string ignored;
-        setting->parse(setting->format(Settings()), settings, &ignored);
-        return Complaint(fileName, lineNo, "bad value '" + Shown(value) + "' for " + name + ": " +
-                                               Shown(why, kMaxLineBytes) + "; the default (" +
-                                               setting->format(Settings()) + ") is used");
+        const std::string bad = "bad value '" + Shown(value) + "' for " + name + ": " + Shown(why, kMaxLineBytes);
+        if (earlier != 0)
+            return Complaint(fileName, lineNo, bad + "; the value of line " + std::to_string(earlier) + " (" +
+                                                   setting->format(*settings) + ") is kept");
+        (*setOn)[index] = lineNo;
+        return Complaint(fileName, lineNo, bad + "; the default (" + setting->format(Settings()) + ") is used");
     }
+    (*setOn)[index] = lineNo;
     if (earlier != 0)
         return Complaint(fileName, lineNo,
                          name + " is set again (first on line " + std::to_string(earlier) + "); this line counts");
     return "";
 }
+
+// Where the text starts after a UTF-8 byte-order mark, which some editors write first.
+size_t SkipByteOrderMark(const std::string& text)
+{
+    static const std::string mark = "\xEF\xBB\xBF";
+    return text.compare(0, mark.size(), mark) == 0 ? mark.size() : 0;
 }
 
-Settings ParseSettings(const std::string& text, const std::string& fileName, std::vector<std::string>* complaints)
+// The line of the file that bound an action's keys or buttons; 0 for the default.
+int LineOf(const std::string& name, const std::vector<int>& setOn)
+{
+    return setOn[static_cast<size_t>(FindLine(name) - SettingLines().data())];
+}
+
+// Each key bound to two actions of one screen, named on the line that gave it to the action that
+// loses it (or, when that one kept its default, to the one that keeps it).
+void SayClashes(const std::vector<KeyClash>& clashes, const std::string& fileName, const std::vector<int>& setOn,
+                std::vector<std::string>* complaints)
+{
+    for (const KeyClash& c : clashes) {
+        const std::string prefix = c.pad ? kPadPrefix : kKeyPrefix;
+        const auto name = [&](int action) {
+            return prefix + (c.pad ? ActionName(static_cast<PadAction>(action)) : ActionName(static_cast<KeyAction>(action)));
+        };
+        const int lost = LineOf(name(c.lost), setOn);
+        complaints->push_back(Complaint(fileName, lost != 0 ? lost : LineOf(name(c.kept), setOn), DescribeClash(c)));
+    }
+}
+
+// The settings of text, and for each setting the line its value came from (0: none). With only,
+// the lines of the settings it names alone are read, and clashes are left unsettled.
+Settings ReadSettings(const std::string& text, const std::string& fileName, std::vector<std::string>* complaints,
+                      std::vector<int>* setOn, std::vector<KeyClash>* clashes,
+                      const std::vector<std::string>* only = nullptr)
 {
     Settings settings;
-    std::vector<int> setOn(SettingLines().size(), 0);   // the line that last set each setting
+    setOn->assign(SettingLines().size(), 0);
     int lineNo = 0;
-    for (size_t start = 0; start < text.size();) {
+    for (size_t start = SkipByteOrderMark(text); start < text.size();) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         std::string raw = text.substr(start, end - start);
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();   // written on another system
         lineNo++;
-        const std::string complaint = ReadSetting(raw, lineNo, fileName, &settings, &setOn);
+        const std::string complaint = ReadSetting(raw, lineNo, fileName, &settings, setOn, only);
         if (!complaint.empty()) complaints->push_back(complaint);
         start = end + 1;
     }
+    if (only != nullptr) return settings;
+    *clashes = ResolveKeyClashes(&settings.bindings);
+    SayClashes(*clashes, fileName, *setOn, complaints);
     return settings;
+}
+
+// The text's lines, each with its line end ("\n", "\r\n" or none on the last).
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        lines.push_back(text.substr(start, end - start));
+        start = end;
+    }
+    return lines;
+}
+
+// The line end a line had, kept when the line is rewritten.
+std::string LineEnd(const std::string& line)
+{
+    if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) return "\r\n";
+    if (!line.empty() && line.back() == '\n') return "\n";
+    return "";
+}
+}
+
+Settings ParseSettings(const std::string& text, const std::string& fileName, std::vector<std::string>* complaints,
+                       std::vector<KeyClash>* clashes)
+{
+    std::vector<int> setOn;
+    std::vector<KeyClash> found;
+    const Settings settings = ReadSettings(text, fileName, complaints, &setOn, &found);
+    if (clashes != nullptr) *clashes = found;
+    return settings;
+}
+
+std::string EditSettings(const std::string& text, const Settings& settings, const std::vector<std::string>& names)
+{
+    std::vector<std::string> ignored;
+    std::vector<int> setOn;
+    std::vector<KeyClash> clashes;
+    ReadSettings(text, "", &ignored, &setOn, &clashes, &names);
+    std::vector<std::string> lines = SplitLines(text);
+    // The byte-order mark stays where it was: on the first line.
+    const std::string mark = text.substr(0, SkipByteOrderMark(text));
+    std::string added;
+    for (const std::string& name : names) {
+        const SettingLine* setting = FindLine(name);
+        if (setting == nullptr) continue;
+        const std::string written = setting->name + " = " + setting->format(settings);
+        const int lineNo = setOn[static_cast<size_t>(setting - SettingLines().data())];
+        if (lineNo == 0) {
+            added += written + "\n";
+            continue;
+        }
+        std::string& line = lines[static_cast<size_t>(lineNo - 1)];
+        line = (lineNo == 1 ? mark : "") + written + LineEnd(line);
+    }
+    std::string edited;
+    for (const std::string& line : lines) edited += line;
+    if (!added.empty() && !edited.empty() && edited.back() != '\n') edited += "\n";
+    return edited + added;
 }
 
 std::string FormatSettings(const Settings& settings)
 {
     std::string text =
-        "# Farrun's settings. The game rewrites this file when F11 (or Alt+Enter) or M changes the\n"
-        "# window or the sound; edit it while the game is not running. Lines are name = value; a line\n"
-        "# starting with # is a comment. Options on the command line win over this file for one run\n"
-        "# and never change it. farrun --reset-settings writes the defaults (keeping this file as\n"
-        "# farrun.conf.old); farrun --keys shows the keys in use.\n";
+        "# Farrun's settings. F11 (or Alt+Enter) and M in the game change their own lines here and\n"
+        "# leave the rest as you wrote it; an edit counts from the next start. Lines are\n"
+        "# name = value; a line starting with # is a comment. Options on the command line win over\n"
+        "# this file for one run and never change it. farrun --reset-settings writes the defaults\n"
+        "# (keeping this file as farrun.conf.old, .old.2...); farrun --keys shows the keys in use.\n";
     for (const SettingLine& line : SettingLines()) {
         if (line.note != nullptr) text += std::string("\n# ") + line.note + "\n";
         text += line.name + " = " + line.format(settings) + "\n";
@@ -250,19 +352,30 @@ void ApplySettings(const Settings& settings, Options* options)
     options->shake = settings.shake;
 }
 
-std::string DescribeBindings(const KeyBindings& bindings, const std::string& path)
+std::string DescribeBindings(const KeyBindings& bindings, const std::string& path, const std::vector<KeyClash>& clashes)
 {
     constexpr int kNameColumn = 14;
     std::string text = "Keys (settings file: " + (path.empty() ? std::string("none") : path) + "):\n";
-    auto row = [&](const char* name, const std::string& value) {
+    auto row = [&](const char* name, const std::string& value, bool pad, int action) {
         char line[160];
-        snprintf(line, sizeof line, "  %-*s%s\n", kNameColumn, name, value.empty() ? "(none)" : value.c_str());
+        snprintf(line, sizeof line, "  %-*s%s", kNameColumn, name, value.empty() ? "(none)" : value.c_str());
         text += line;
+        // A key the file gave this action and another: which of the two has it.
+        for (const KeyClash& c : clashes) {
+            if (c.pad != pad || (c.kept != action && c.lost != action)) continue;
+            const std::string what = pad ? std::to_string(c.button) : KeyName(c.key);
+            const int other = c.kept == action ? c.lost : c.kept;
+            const char* otherName = pad ? ActionName(static_cast<PadAction>(other)) : ActionName(static_cast<KeyAction>(other));
+            text += c.kept == action ? "  [clash: " + what + " also " + otherName + "'s, kept here]"
+                                     : "  [clash: " + what + " lost to " + otherName + "]";
+        }
+        text += "\n";
     };
-    for (int a = 0; a < kKeyActionCount; a++) row(ActionName(static_cast<KeyAction>(a)), FormatKeyList(bindings.keys[a]));
+    for (int a = 0; a < kKeyActionCount; a++)
+        row(ActionName(static_cast<KeyAction>(a)), FormatKeyList(bindings.keys[a]), false, a);
     text += "Gamepad buttons:\n";
     for (int a = 0; a < kPadActionCount; a++)
-        row(ActionName(static_cast<PadAction>(a)), FormatButtonList(bindings.buttons[a]));
+        row(ActionName(static_cast<PadAction>(a)), FormatButtonList(bindings.buttons[a]), true, a);
     return text;
 }
 
@@ -275,7 +388,10 @@ std::string SettingsPath()
     return "";
 }
 
-std::string OldSettingsPath(const std::string& path) { return path + kOldSuffix; }
+std::string OldSettingsPath(const std::string& path, int n)
+{
+    return path + kOldSuffix + (n > 1 ? "." + std::to_string(n) : std::string());
+}
 
 void SettingsFile::Load(const std::string& path)
 {
@@ -283,7 +399,17 @@ void SettingsFile::Load(const std::string& path)
     settings_ = Settings();
     leftAlone_ = false;
     saveFailed_ = false;
+    busy_ = busySaid_ = due_ = false;
+    pending_ = PendingSave();
+    changed_.clear();
+    clashes_.clear();
     if (path_.empty()) return;
+    std::string target, broken;
+    if (!SaveTarget(path_, &target, &broken)) {
+        leftAlone_ = true;
+        fprintf(stderr, "farrun: settings file %s; the defaults are used\n", broken.c_str());
+        return;
+    }
     std::string text;
     bool whole = false, missing = false;
     if (!ReadSmallFile(path_, kMaxFileBytes, &text, &whole, &missing)) {
@@ -303,7 +429,7 @@ void SettingsFile::Load(const std::string& path)
         return;
     }
     std::vector<std::string> complaints;
-    settings_ = ParseSettings(text, path_, &complaints);
+    settings_ = ParseSettings(text, path_, &complaints, &clashes_);
     for (const std::string& c : complaints) fprintf(stderr, "%s\n", c.c_str());
 }
 
@@ -311,42 +437,128 @@ void SettingsFile::NoteFullscreen(bool fullscreen)
 {
     if (settings_.fullscreen == fullscreen) return;
     settings_.fullscreen = fullscreen;
-    Save();
+    Changed(kFullscreenName);
 }
 
 void SettingsFile::NoteSound(bool on)
 {
     if (settings_.sound == on) return;
     settings_.sound = on;
+    Changed(kSoundName);
+}
+
+void SettingsFile::Changed(const char* name)
+{
+    if (std::find(changed_.begin(), changed_.end(), name) == changed_.end()) changed_.push_back(name);
+    due_ = true;
     Save();
 }
 
+// Hands the changes to the worker, unless a save is with it already: its answer brings the next.
 void SettingsFile::Save()
 {
-    if (path_.empty() || leftAlone_) return;
-    std::string error;
-    if (SaveFileAtomically(path_, FormatSettings(settings_), true, &error)) return;
+    if (path_.empty() || leftAlone_ || changed_.empty()) {
+        due_ = false;   // nothing this run can save
+        return;
+    }
+    if (pending_.Waiting()) return;
+    // The file as it is now, under the lock: another game of the player's may have changed other
+    // settings since this one read it, and the player may have edited it. Everything the edit
+    // needs is copied into it.
+    const std::string path = path_;
+    const Settings settings = settings_;
+    const std::vector<std::string> names = changed_;
+    const std::string fresh = FormatSettings(Settings());
+    auto unreadable = std::make_shared<bool>(false);
+    const auto edit = [=](std::string* bytes) {
+        std::string text;
+        bool whole = false, missing = false;
+        if (!ReadSmallFile(path, kMaxFileBytes, &text, &whole, &missing)) {
+            if (!missing) return !(*unreadable = true);
+            text = fresh;
+        } else if (!whole) {
+            return !(*unreadable = true);
+        }
+        *bytes = EditSettings(text, settings, names);
+        return *bytes != text;
+    };
+    unreadable_ = unreadable;
+    due_ = false;
+    pending_ = HandOver(SaveRequest{path_, edit});
+}
+
+void SettingsFile::Follow()
+{
+    if (pending_.Answered()) Answered(pending_.Take());
+    if (busy_ || due_) Save();
+}
+
+void SettingsFile::Answered(const SaveAnswer& answer)
+{
+    const bool unreadable = *unreadable_;
+    busy_ = answer.busy;
+    if (answer.saved && !unreadable) {
+        // Changes made while it was with the worker are still to be saved.
+        if (!due_) changed_.clear();
+        return;
+    }
+    if (busy_) {
+        // Kept for a later frame; said once.
+        if (!busySaid_)
+            fprintf(stderr, "farrun: the settings are not saved yet: %s; they will be when it is free\n",
+                    answer.error.c_str());
+        busySaid_ = true;
+        return;
+    }
+    const std::string error =
+        unreadable ? path_ + " can no longer be read as a settings file; it is left as it is" : answer.error;
     if (saveFailed_) return;
     saveFailed_ = true;
     fprintf(stderr, "farrun: the settings were not saved: %s (play goes on; this is said once)\n", error.c_str());
 }
 
-bool SettingsFile::Reset(const std::string& path, bool* keptOld, std::string* error)
+bool SettingsFile::Unsaved(std::string* what) const
 {
-    *keptOld = false;
+    if (!busy_ && !due_ && !pending_.Waiting()) return false;
+    *what = "the settings (";
+    for (size_t i = 0; i < changed_.size(); i++) {
+        const SettingLine* setting = FindLine(changed_[i]);
+        *what += (i > 0 ? ", " : "") + setting->name + " = " + setting->format(settings_);
+    }
+    *what += ")";
+    return true;
+}
+
+bool SettingsFile::Reset(const std::string& path, std::string* keptAs, std::string* error)
+{
+    keptAs->clear();
     if (path.empty()) {
         *error = "there is no configuration directory (neither XDG_CONFIG_HOME nor HOME names one)";
         return false;
     }
-    const std::string old = OldSettingsPath(path);
-    errno = 0;
-    if (SaveFileCalls().rename(path.c_str(), old.c_str()) != 0 && errno != ENOENT) {
-        *error = "cannot rename " + path + " to " + old + ": " + std::strerror(errno);
-        return false;
+    // The player's file is kept under the first free name beside it (through a link, beside the
+    // file it leads to): a second reset never overwrites what the first kept. A hard link keeps
+    // it without copying, and fails rather than replace a name that is taken.
+    std::string target;
+    if (!SaveTarget(path, &target, error)) return false;
+    struct stat there {};
+    if (lstat(target.c_str(), &there) == 0) {
+        for (int n = 1;; n++) {
+            const std::string old = OldSettingsPath(target, n);
+            if (link(target.c_str(), old.c_str()) == 0) {
+                *keptAs = old;
+                break;
+            }
+            if (errno != EEXIST || n == kMaxKeptFiles) {
+                *error = "cannot keep " + target + " as " + old + ": " + std::strerror(errno);
+                return false;
+            }
+        }
     }
-    *keptOld = errno != ENOENT;
     path_ = path;
     settings_ = Settings();
     leftAlone_ = false;
+    changed_.clear();
+    due_ = false;
     return SaveFileAtomically(path_, FormatSettings(settings_), true, error);
 }

@@ -1,11 +1,14 @@
 #ifndef FARRUN_SETTINGS_H
 #define FARRUN_SETTINGS_H
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "KeyBindings.h"
+#include "KeyClashes.h"
 #include "Options.h"
+#include "PendingSaves.h"
 
 // What the player chose and the game keeps between runs, in one text file of "name = value"
 // lines. The defaults are the program's own: a missing file plays as before it existed.
@@ -19,22 +22,34 @@ struct Settings {
     KeyBindings bindings = DefaultKeyBindings();
 };
 
-// Reads a settings file's text. Every line it cannot use (unknown name, bad value, not a setting,
-// too long) adds one line to *complaints naming fileName and the line, and leaves that setting at
-// its default; a name set twice takes the later line's value and is named too.
-Settings ParseSettings(const std::string& text, const std::string& fileName, std::vector<std::string>* complaints);
+// Reads a settings file's text (after a UTF-8 byte-order mark, when there is one). Every line it
+// cannot use (unknown name, bad value, not a setting, too long) adds one line to *complaints
+// naming fileName and the line, and leaves that setting as it was: at its default, or at the
+// value of an earlier good line. A name set twice takes the later good line's value and is named
+// too. A key bound to two actions of one screen is taken from one of them (ResolveKeyClashes),
+// named on the line that bound it, and listed in *clashes when given.
+Settings ParseSettings(const std::string& text, const std::string& fileName, std::vector<std::string>* complaints,
+                       std::vector<KeyClash>* clashes = nullptr);
+// text with each setting named in names given its value in settings: on the line its value comes
+// from when there is one, else on a line added at the end. Comments, blank lines, the order and
+// every other line stay as they were. Only the named settings' lines are read, so for the window
+// and the sound (the settings the game changes) it asks nothing of SDL and runs beside the game.
+std::string EditSettings(const std::string& text, const Settings& settings, const std::vector<std::string>& names);
 // The file's text for settings, with comments saying what each line takes.
 std::string FormatSettings(const Settings& settings);
 // The file's choices made the run's, before the command line is read.
 void ApplySettings(const Settings& settings, Options* options);
-// The keys and buttons of bindings as --keys prints them, below a line naming the file.
-std::string DescribeBindings(const KeyBindings& bindings, const std::string& path);
+// The keys and buttons of bindings as --keys prints them, below a line naming the file; each
+// clash marked on the rows of both its actions.
+std::string DescribeBindings(const KeyBindings& bindings, const std::string& path,
+                             const std::vector<KeyClash>& clashes = {});
 
 // $XDG_CONFIG_HOME/farrun/farrun.conf, or ~/.config/farrun/farrun.conf when that is unset (or not
 // an absolute path); empty when neither names a directory.
 std::string SettingsPath();
-// Where --reset-settings keeps the file it replaces.
-std::string OldSettingsPath(const std::string& path);
+// Where --reset-settings keeps the file it replaces: path.old, then path.old.2, path.old.3...
+// for the nth file kept.
+std::string OldSettingsPath(const std::string& path, int n);
 
 // The run's settings file. The game changes the window and the sound through it, so that the
 // next start opens as the player left it; what the command line chose for one run never reaches
@@ -45,19 +60,38 @@ public:
     // that cannot be read at all is left as it is for the run, and the defaults are used.
     void Load(const std::string& path);
     const Settings& Held() const { return settings_; }
+    // The keys the file bound to two actions of one screen, as they were settled.
+    const std::vector<KeyClash>& Clashes() const { return clashes_; }
     // The player switched the window (F11) or the sound (M): the file follows.
     void NoteFullscreen(bool fullscreen);
     void NoteSound(bool on);
-    // Keeps the file at path as farrun.conf.old (*keptOld: there was one) and writes the defaults
-    // there, which this run then holds; false with *error on failure.
-    bool Reset(const std::string& path, bool* keptOld, std::string* error);
+    // Once a frame: reads the answer of the save handed over, and hands over again a save that
+    // found the directory locked by another program, or the changes made meanwhile.
+    void Follow();
+    // Whether a change is not saved yet (with the worker, or kept for the lock); *what names it.
+    bool Unsaved(std::string* what) const;
+    // Whether the latest answer was a lock held by another program.
+    bool LockedOut() const { return busy_; }
+    // Keeps the file at path under the first free OldSettingsPath (*keptAs; empty when there was
+    // no file) and writes the defaults there, which this run then holds; false with *error on
+    // failure.
+    bool Reset(const std::string& path, std::string* keptAs, std::string* error);
 
 private:
+    void Changed(const char* name);
     void Save();
+    void Answered(const SaveAnswer& answer);
     std::string path_;            // the file; empty when the user has no configuration directory
-    Settings settings_;           // what the file holds, as read and as changed since
+    Settings settings_;           // what the file held at the start, as this game changed it since
+    std::vector<std::string> changed_;   // the settings this game changed and has not yet saved
+    std::vector<KeyClash> clashes_;      // the file's clashing keys, as read
     bool leftAlone_ = false;      // the file could not be read: never overwritten this run
     bool saveFailed_ = false;     // a save failed and was reported: later failures stay quiet
+    bool busy_ = false;           // the latest save found the lock held elsewhere: Follow tries again
+    bool busySaid_ = false;       // a lock held elsewhere has been named
+    bool due_ = false;            // a change made since the latest save was handed over
+    PendingSave pending_;         // the save with the worker
+    std::shared_ptr<bool> unreadable_;   // the worker found the file no longer readable as one
 };
 
 #endif

@@ -9,6 +9,7 @@
 #include "Demo.h"
 #include "GameBase.h"
 #include "Ghost.h"
+#include "PendingSaves.h"
 #include "GameRandom.h"
 #include "Options.h"
 #include "RunState.h"
@@ -182,17 +183,23 @@ int PlayBack(RunState& run, const DemoFile& demo, const std::string& path, bool 
     return asRecorded ? kExitAsRecorded : kExitOff;
 }
 
+// The games are over: saves still waiting for a lock get their last second, then the status.
+int Finished(RunState& run, int status)
+{
+    FinishSaves(run);
+    return status;
+}
+
 // --reset-settings: the old file kept beside, the defaults written.
 int ResetSettings(RunState& run)
 {
     const std::string path = SettingsPath();
-    bool keptOld = false;
-    std::string error;
-    if (!run.settings.Reset(path, &keptOld, &error)) {
+    std::string keptAs, error;
+    if (!run.settings.Reset(path, &keptAs, &error)) {
         fprintf(stderr, "farrun: the settings were not reset: %s\n", error.c_str());
         return kExitNotReset;
     }
-    if (keptOld) printf("farrun: the old settings are kept in %s\n", OldSettingsPath(path).c_str());
+    if (!keptAs.empty()) printf("farrun: the old settings are kept in %s\n", keptAs.c_str());
     printf("farrun: the default settings are written to %s\n", path.c_str());
     return 0;
 }
@@ -227,7 +234,7 @@ int main(int argc, char** argv)
     ResolveOptionPaths(&run.options, getenv(kStartDirVariable));
     const Options& options = run.options;
     if (options.showKeys) {
-        fputs(DescribeBindings(run.keyBindings, SettingsPath()).c_str(), stdout);
+        fputs(DescribeBindings(run.keyBindings, SettingsPath(), run.settings.Clashes()).c_str(), stdout);
         return 0;
     }
     const std::string& demoPath = options.playdemoFile.empty() ? options.timedemoFile : options.playdemoFile;
@@ -239,15 +246,16 @@ int main(int argc, char** argv)
             fprintf(stderr, "farrun: %s: %s\n", demoPath.c_str(), error.c_str());
             return kExitBadDemo;
         }
-        return PlayBack(run, demo, demoPath, options.Unpaced());
+        return Finished(run, PlayBack(run, demo, demoPath, options.Unpaced()));
     }
     // The best score and the best run are the default game's: --classic plays another course
     // each game and keeps neither, so it never replaces the default game's ghost.
     if (options.comfort) {
         run.bestScore.Load(BestScorePath());
         run.bestRun.Load(BestRunPath());
+        run.bestRun.MatchBestScore(run.bestScore.Best());
     }
-    if (options.recordFile.empty()) return PlayGames(run, nullptr);
+    if (options.recordFile.empty()) return Finished(run, PlayGames(run, nullptr));
     // An output that cannot be written is refused now, not after the stage.
     std::string error;
     if (!DemoRecording::CanWrite(options.recordFile, &error)) {
@@ -255,5 +263,5 @@ int main(int argc, char** argv)
         return kExitBadDemo;
     }
     DemoRecording recording(options.recordFile, RulesOf(options));
-    return PlayGames(run, &recording);
+    return Finished(run, PlayGames(run, &recording));
 }

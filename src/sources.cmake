@@ -28,6 +28,8 @@ set(FARRUN_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Ghost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Clock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyBindings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KeyClashes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PendingSaves.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CourseSections.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Course.cpp

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +18,8 @@
 #include <string>
 
 #include "BestScore.h"
+#include "PendingSaves.h"
+#include "RunState.h"
 #include "TestSupport.h"
 
 namespace {
@@ -101,6 +105,7 @@ TEST(BestScore, FileTable)
         // Beaten: the new best replaces whatever was there.
         if (c.shown < 999999) {
             EXPECT_TRUE(best.Offer(c.shown + 1));
+            SettleSaves(best);
             EXPECT_EQ(FileContents(BestFile()), FormatBestScore(c.shown + 1));
             BestScore again;
             EXPECT_EQ(LoadBest(again, BestScorePath()), "");
@@ -121,6 +126,7 @@ TEST(BestScore, UnwritableDirectorySaysSoOnce)
     EXPECT_EQ(best.Best(), 0);
     testing::internal::CaptureStderr();
     EXPECT_TRUE(best.Offer(500));
+    SettleSaves(best);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("not saved"), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
@@ -278,7 +284,10 @@ TEST(BestScore, TwoRunningGamesKeepTheHigherScore)
     LoadBest(first, BestScorePath());
     LoadBest(second, BestScorePath());
     EXPECT_TRUE(first.Offer(433));
-    EXPECT_FALSE(second.Offer(186));
+    SettleSaves(first);
+    // 186 beats the best this game read at its start; the save's answer brings the better one.
+    EXPECT_TRUE(second.Offer(186));
+    SettleSaves(second);
     EXPECT_FALSE(second.Beaten());
     EXPECT_EQ(second.Best(), 433);
     EXPECT_EQ(FileContents(BestFile()), FormatBestScore(433));
@@ -291,9 +300,11 @@ TEST(BestScore, TwoRunningGamesKeepTheHigherScore)
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            BestScore game;
-            game.Load(BestScorePath());
-            game.Offer(100 + (i * 37) % kGames);
+            // As the program ends: a save that found another's lock is tried again on the way out.
+            RunState game;
+            game.bestScore.Load(BestScorePath());
+            game.bestScore.Offer(100 + (i * 37) % kGames);
+            FinishSaves(game);
             _exit(0);
         }
         children.push_back(child);
@@ -316,6 +327,7 @@ TEST(BestScore, SpecialFileAndStaleTemporaries)
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     testing::internal::CaptureStderr();
     best.Offer(50);
+    SettleSaves(best);
     const std::string saved = testing::internal::GetCapturedStderr();
     EXPECT_NE(saved.find("not a regular file"), std::string::npos) << saved;
     struct stat st {};
@@ -329,8 +341,39 @@ TEST(BestScore, SpecialFileAndStaleTemporaries)
     BestScore again;
     LoadBest(again, BestScorePath());
     EXPECT_TRUE(again.Offer(60));
+    SettleSaves(again);
     std::vector<std::string> left;
     for (const auto& e : std::filesystem::directory_iterator(dir)) left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{".best-score.keep-me", "best-score"}));
+}
+
+// Another program holds the lock on the data directory as a game sets a new best: the save
+// neither waits nor is lost. It is named once, kept, and made by a later try once the lock is let
+// go; the best shows at once.
+TEST(BestScore, ALockHeldElsewhereDelaysTheSaveOnly)
+{
+    std::filesystem::remove_all(TestDataHome() + "/farrun");
+    std::filesystem::create_directories(TestDataHome() + "/farrun");
+    const int lock = open((TestDataHome() + "/farrun").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    BestScore best;
+    best.Load(BestScorePath());
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(best.Offer(321));
+    SettleSaves(best);
+    SettleSaves(best);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(best.Best(), 321);
+    EXPECT_TRUE(best.Unsaved());
+    EXPECT_FALSE(std::filesystem::exists(BestFile()));
+    EXPECT_EQ(said, "farrun: the best score was not saved yet: " + TestDataHome() +
+                        "/farrun is locked by another program\n");
+    close(lock);
+    SettleSaves(best);
+    SettleSaves(best);
+    EXPECT_FALSE(best.Unsaved());
+    EXPECT_EQ(FileContents(BestFile()), FormatBestScore(321));
+    std::filesystem::remove_all(TestDataHome() + "/farrun");
 }

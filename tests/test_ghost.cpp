@@ -359,6 +359,7 @@ TEST(BestRunFile, BadFileNamedOnceIgnoredAndReplaced)
         EXPECT_EQ(said, "farrun: best-run file " + path + " " + c.says + "; it is ignored until a new best replaces it\n");
         EXPECT_EQ(FileContents(path), c.bytes);   // left as it is until a best replaces it
         best.Keep(good);
+        SettleSaves(best);
         GhostRun back;
         EXPECT_EQ(DecodeBestRun(FileContents(path), &back), BestRunState::kValid);
         EXPECT_EQ(back.frames, good.frames);
@@ -408,6 +409,39 @@ TEST(BestRunFile, BadFileNamedOnceIgnoredAndReplaced)
     std::filesystem::remove(path);
 }
 
+// A best run that scored over the best score on file (the best score deleted to start over, or
+// none beside it) is not raced: it is named once and dropped, and the next best replaces its file
+// though it scores less. One that matches the best score is raced.
+TEST(BestRunFile, ARunOverTheBestScoreIsDropped)
+{
+    const std::string path = BestRunFile();
+    const GhostRun old = SteadyRun(50, 4, 150, 11);   // scores 200
+    const GhostRun next = SteadyRun(50, 2, 150, 11);  // scores 100
+    struct Case {
+        int bestScore;
+        bool raced;
+    };
+    for (const Case& c : {Case{0, false}, Case{199, false}, Case{200, true}, Case{5000, true}}) {
+        SCOPED_TRACE(c.bestScore);
+        PutFile(path, EncodeBestRun(old));
+        BestRun best;
+        testing::internal::CaptureStderr();
+        best.Load(path);
+        best.MatchBestScore(c.bestScore);
+        const bool raced = best.For(11) != nullptr;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(raced, c.raced);
+        EXPECT_EQ(said, c.raced ? "" : "farrun: best-run file " + path + " scored 200, more than the best score on file (" +
+                                           std::to_string(c.bestScore) + "); it is ignored until a new best replaces it\n");
+        best.Keep(next);
+        SettleSaves(best);
+        GhostRun back;
+        ASSERT_EQ(DecodeBestRun(FileContents(path), &back), BestRunState::kValid);
+        EXPECT_EQ(back.frames, c.raced ? old.frames : next.frames);
+    }
+    std::filesystem::remove(path);
+}
+
 // Two games of one player end close together: the better run kept by the other stays, unless
 // it was run on other terrain.
 TEST(BestRunFile, ABetterRunKeptMeanwhileStays)
@@ -430,6 +464,7 @@ TEST(BestRunFile, ABetterRunKeptMeanwhileStays)
         best.Load(path);
         PutFile(path, EncodeBestRun(c.meanwhile));
         best.Keep(ours);
+        SettleSaves(best);
         GhostRun back;
         ASSERT_EQ(DecodeBestRun(FileContents(path), &back), BestRunState::kValid);
         EXPECT_EQ(back.frames, c.replaced ? ours.frames : c.meanwhile.frames);
@@ -469,6 +504,7 @@ TEST(GhostInPlay, RunWrittenReadBackAndDrawnInASecondGame)
         BestRun keeper;
         keeper.Load(path);
         keeper.Keep(first.ghost.Noted());
+        SettleSaves(keeper);
     }
 
     BestRun best;

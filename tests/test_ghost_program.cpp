@@ -76,6 +76,7 @@ TEST(GhostInPlay, PictureUnchangedWithoutABestRunAndInClassic)
     ASSERT_EQ(DecodeBestRun(FileContents(BestRunFile()), &kept), BestRunState::kValid);   // the first best
     EXPECT_EQ(kept.frames.size(), shown.size());
     const std::string runFile = FileContents(BestRunFile());
+    const std::string scoreFile = FileContents(BestScorePath());   // the best run's own score
 
     RemoveSavedState();
     EXPECT_EQ(PlayFramePictures({"--no-ghost"}), shown);
@@ -84,11 +85,13 @@ TEST(GhostInPlay, PictureUnchangedWithoutABestRunAndInClassic)
     const std::vector<Uint32> classic = PlayFramePictures({"--classic"});
     RemoveSavedState();
     PutFile(BestRunFile(), runFile);
+    PutFile(BestScorePath(), scoreFile);
     EXPECT_EQ(PlayFramePictures({"--classic"}), classic);
 
-    // With the file and the ghost on, the same keys draw a different picture: the ghost is there.
+    // With the files and the ghost on, the same keys draw a different picture: the ghost is there.
     RemoveSavedState();
     PutFile(BestRunFile(), runFile);
+    PutFile(BestScorePath(), scoreFile);
     EXPECT_NE(PlayFramePictures({}), shown);
     RemoveSavedState();
 }

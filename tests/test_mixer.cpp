@@ -194,6 +194,31 @@ TEST(Mixer, MutedIsSilentWhileTimeGoesOn)
     EXPECT_EQ(mixer.BusyVoices(), 0);
 }
 
+// A mixer muted before its device starts is silent from its first sample, though the tune was
+// asked for before the first mix; muted only as the first mix begins, it fades out and is heard.
+TEST(Mixer, MutedBeforeTheStartIsSilentFromTheFirstSample)
+{
+    const std::vector<Sint16> tune(4 * kRampSamples, 8000);
+    for (bool atStart : {true, false}) {
+        SCOPED_TRACE(atStart ? "muted before the start" : "muted as the first mix begins");
+        Mixer mixer;
+        if (atStart) mixer.StartMuted(true);
+        mixer.StartMusic(ClipOf(tune), true);
+        mixer.SetMuted(true);
+        const std::vector<Sint16> first = MixOut(mixer, 2 * kRampSamples);
+        const int loudest = std::abs(*std::max_element(first.begin(), first.end(),
+                                                       [](Sint16 a, Sint16 b) { return std::abs(a) < std::abs(b); }));
+        if (atStart)
+            EXPECT_EQ(loudest, 0);
+        else
+            EXPECT_GT(loudest, 0);
+    }
+    Mixer unmuted;
+    unmuted.StartMuted(false);
+    unmuted.StartMusic(ClipOf(tune), false);
+    EXPECT_NE(MixOut(unmuted, kRampSamples), std::vector<Sint16>(kRampSamples, 0));
+}
+
 // Every change that would step the output ramps instead: around it no step between two samples
 // is larger than a ramp's, and the change is whole after 5 to 10 ms. A loop point dips and
 // rises the same way. The music is a steady level, so any jump would show.

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "SaveFile.h"
 #include "TestSupport.h"
@@ -86,6 +88,8 @@ protected:
     void SetUp() override
     {
         plan = Plan();
+        // No save of an earlier test may still be with the worker as the calls change.
+        WaitForSaves(std::chrono::steady_clock::now() + std::chrono::seconds(kSaveWaitSeconds));
         SaveFileCalls() = StandIns();
         dir_ = tmp_.Path() + "/saves";
         path_ = dir_ + "/best";
@@ -201,4 +205,49 @@ TEST_F(SaveFile, AStopAfterEveryCallKeepsAWholeFile)
             if (e.path().filename() != "best") std::filesystem::remove(e.path());
     }
     EXPECT_TRUE(renamed) << "the last call left the old file";
+}
+
+// A symbolic link stays a link: the file it leads to (through any number of links, relative or
+// absolute) is replaced beside itself, and nothing is written beside the link. A link to nothing
+// or a loop of links is named and left as it is.
+TEST_F(SaveFile, LinksStayLinks)
+{
+    const std::string elsewhere = tmp_.Path() + "/dotfiles";
+    tmp_.MakeDir("dotfiles");
+    const std::string kept = elsewhere + "/best";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;   // link path in saves/, what it holds
+        bool saved;
+        std::string error;   // part of the error when not saved
+    };
+    const Case cases[] = {
+        {"absolute link", {{"best", kept}}, true, ""},
+        {"relative link", {{"best", "../dotfiles/best"}}, true, ""},
+        {"a chain of links", {{"best", "mid"}, {"mid", kept}}, true, ""},
+        {"dangling link", {{"best", "../dotfiles/gone"}}, false, "which is not there; it is left as it is"},
+        {"loop", {{"best", "mid"}, {"mid", "best"}}, false, "is a loop of links; it is left as it is"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path_);
+        std::filesystem::remove(dir_ + "/mid");
+        std::ofstream(kept, std::ios::binary | std::ios::trunc) << kOld;
+        for (const auto& link : c.links) std::filesystem::create_symlink(link.second, dir_ + "/" + link.first);
+        std::string error;
+        EXPECT_EQ(SaveFileAtomically(path_, kNew, true, &error), c.saved) << error;
+        EXPECT_TRUE(std::filesystem::is_symlink(path_));
+        EXPECT_EQ(FileContents(kept), c.saved ? kNew : kOld);
+        EXPECT_EQ(OtherEntries(elsewhere, "best"), 0);
+        EXPECT_EQ(OtherEntries(dir_, "best"), static_cast<int>(c.links.size()) - 1);
+        if (!c.saved) {
+            EXPECT_NE(error.find(path_), std::string::npos) << error;
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+        std::string target;
+        EXPECT_EQ(SaveTarget(path_, &target, &error), c.saved);
+        if (c.saved) {
+            EXPECT_EQ(std::filesystem::canonical(target), std::filesystem::canonical(kept));
+        }
+    }
 }

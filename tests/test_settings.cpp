@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -105,7 +111,16 @@ TEST(Settings, EachLineEndsAsItShould)
         {"no shake", "shake = off\n", [](Settings& s) { s.shake = false; }, "", 0},
         {"unknown setting", "\nspeed = 9\n", none, "unknown setting 'speed'; it is ignored", 2},
         {"bad scale", "scale = 9\n", none, "bad value '9' for scale", 1},
-        {"bad value after a good one", "scale = 3\nscale = x\n", none, "the default (auto) is used", 2},
+        {"bad value after a good one", "scale = 3\nscale = x\n", [](Settings& s) { s.scale = 3; },
+         "bad value 'x' for scale: it takes auto or a whole number from 1 to 8; the value of line 1 (3) is kept", 2},
+        {"bad key list after a good one", "key.run = d, right\nkey.run =\n",
+         [](Settings& s) { Bind(s, KeyAction::kRun, {{SDLK_d, false}, {SDLK_RIGHT, false}}); },
+         "the value of line 1 (d, right) is kept", 2},
+        {"byte-order mark", "\xEF\xBB\xBFkey.jump = space\n",
+         [](Settings& s) { Bind(s, KeyAction::kJump, {{SDLK_SPACE, false}}); }, "", 0},
+        {"byte-order mark alone", "\xEF\xBB\xBF", none, "", 0},
+        {"byte-order mark later is no mark", "scale = 2\n\xEF\xBB\xBFscale = 3\n", [](Settings& s) { s.scale = 2; },
+         "unknown setting '\\xEF\\xBB\\xBFscale'", 2},
         {"duplicate: the later line counts", "scale = 2\nscale = 3\n", [](Settings& s) { s.scale = 3; },
          "scale is set again (first on line 1); this line counts", 2},
         {"bad switch", "sound = maybe\n", none, "bad value 'maybe' for sound: it takes on or off; the default (on) is used", 1},
@@ -153,7 +168,7 @@ TEST(Settings, EachLineEndsAsItShould)
             EXPECT_TRUE(complaints.empty()) << complaints.front();
             continue;
         }
-        ASSERT_EQ(complaints.size(), 1u);
+        ASSERT_EQ(complaints.size(), 1u) << complaints.back();
         const std::string prefix = "farrun: F:" + std::to_string(c.line) + ": ";
         EXPECT_EQ(complaints[0].rfind(prefix, 0), 0u) << complaints[0];
         EXPECT_NE(complaints[0].find(c.complaint), std::string::npos) << complaints[0];
@@ -192,6 +207,132 @@ TEST(Settings, WrittenFileReadsBack)
                              "pad.jump = 0\n", "pad.pause = 7, 9\n", "pad.retry = 0\n", "pad.exit = 1\n"}) {
         SCOPED_TRACE(line);
         EXPECT_NE(defaults.find(line), std::string::npos);
+    }
+}
+
+// A key the file binds to two actions of one screen is named once, on the line that bound it,
+// and the action earlier in the file's list keeps it; the defaults clash nowhere.
+TEST(Settings, ClashingKeysNamedOnceAndSettled)
+{
+    struct Clash {
+        int line;
+        std::string says;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<Clash> clashes;
+        std::function<void(Settings&)> expect;   // the bindings the run plays with
+    };
+    const Case cases[] = {
+        {"the defaults", "", {}, [](Settings&) {}},
+        {"run on q and escape, jump on p", "key.run = q, escape\nkey.jump = p\n",
+         {{1, "key escape is bound to run and pause, both read in play: run keeps it"},
+          {1, "key q is bound to run and quit-paused, both read in play: run keeps it"},
+          {2, "key p is bound to jump and pause, both read in play: jump keeps it"},
+          {1, "key escape is bound to run and quit-title, both read in the title: run keeps it"},
+          {1, "key q is bound to run and quit-title, both read in the title: run keeps it"}},
+         [](Settings& s) {
+             Bind(s, KeyAction::kRun, {{SDLK_q, false}, {SDLK_ESCAPE, false}});
+             Bind(s, KeyAction::kJump, {{SDLK_p, false}});
+             Bind(s, KeyAction::kPause, {{}, {SDLK_PAUSE, false}, {}});
+             Bind(s, KeyAction::kQuitPaused, {});
+             Bind(s, KeyAction::kQuitTitle, {});
+         }},
+        {"jump on the sound key", "key.jump = m\n",
+         {{1, "key m is bound to jump and sound, both read in play: jump keeps it"}},
+         [](Settings& s) {
+             Bind(s, KeyAction::kJump, {{SDLK_m, false}});
+             Bind(s, KeyAction::kSound, {});
+         }},
+        {"space for jump and pause", "key.jump = space\nkey.pause = space, p\n",
+         {{2, "key space is bound to jump and pause, both read in play: jump keeps it"}},
+         [](Settings& s) {
+             Bind(s, KeyAction::kJump, {{SDLK_SPACE, false}});
+             Bind(s, KeyAction::kPause, {{}, {SDLK_p, false}});
+         }},
+        {"read on three screens, named once", "key.sound = f11\n",
+         {{1, "key f11 is bound to sound and fullscreen, both read in play: sound keeps it"}},
+         [](Settings& s) {
+             Bind(s, KeyAction::kSound, {{SDLK_F11, false}});
+             Bind(s, KeyAction::kFullscreen, {{}, {SDLK_RETURN, true}, {SDLK_KP_ENTER, true}});
+         }},
+        {"keys of other screens are no clash", "key.quit-title = p\npad.retry = 7\n", {},
+         [](Settings& s) {
+             Bind(s, KeyAction::kQuitTitle, {{SDLK_p, false}});
+             s.bindings.buttons[static_cast<int>(PadAction::kRetry)][0] = 7;
+         }},
+        {"pad jump on start", "\npad.jump = 7\n",
+         {{2, "button 7 is bound to jump and pause, both read in play: jump keeps it"}},
+         [](Settings& s) {
+             s.bindings.buttons[static_cast<int>(PadAction::kJump)][0] = 7;
+             s.bindings.buttons[static_cast<int>(PadAction::kPause)][0] = kNoButton;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> complaints;
+        std::vector<KeyClash> clashes;
+        const Settings parsed = ParseSettings(c.text, "F", &complaints, &clashes);
+        Settings expected;
+        c.expect(expected);
+        EXPECT_TRUE(parsed.bindings == expected.bindings) << FormatSettings(parsed);
+        ASSERT_EQ(complaints.size(), c.clashes.size()) << (complaints.empty() ? "" : complaints.back());
+        ASSERT_EQ(clashes.size(), c.clashes.size());
+        for (size_t i = 0; i < complaints.size(); i++)
+            EXPECT_EQ(complaints[i], "farrun: F:" + std::to_string(c.clashes[i].line) + ": " + c.clashes[i].says);
+    }
+}
+
+// --keys marks each clash on the rows of both actions.
+TEST(SettingsFile, KeysListMarksClashes)
+{
+    PutConf("key.jump = space\nkey.pause = space, p\n");
+    const ProgramOutput keys = RunFarrun({"--keys"});
+    EXPECT_EQ(keys.exitCode, 0);
+    EXPECT_NE(keys.out.find("  jump          space  [clash: space also pause's, kept here]\n"), std::string::npos)
+        << keys.out;
+    EXPECT_NE(keys.out.find("  pause         p  [clash: space lost to jump]\n"), std::string::npos) << keys.out;
+    EXPECT_EQ(keys.err, "farrun: " + ConfFile() +
+                            ":2: key space is bound to jump and pause, both read in play: jump keeps it\n");
+    ClearConf();
+}
+
+// The game's own changes edit the player's file in place: each changed setting on its own line
+// (the line its value comes from), a setting the file lacks added at the end, and every other
+// byte as it was.
+TEST(Settings, EditKeepsThePlayersFile)
+{
+    Settings changed;
+    changed.sound = false;
+    changed.fullscreen = true;
+    changed.scale = 6;   // not among the names: never written
+    const std::string own = "# mine\n\nkey.jump = space   \nwhatever = 1\nsound = on\n  # last\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> names;
+        std::string edited;
+    };
+    const Case cases[] = {
+        {"comments, blanks, order and unknown lines stay", own, {"sound"},
+         "# mine\n\nkey.jump = space   \nwhatever = 1\nsound = off\n  # last\n"},
+        {"a new setting at the end", own, {"fullscreen"}, own + "fullscreen = yes\n"},
+        {"both", own, {"fullscreen", "sound"},
+         "# mine\n\nkey.jump = space   \nwhatever = 1\nsound = off\n  # last\nfullscreen = yes\n"},
+        {"no final newline", "sound = on", {"fullscreen"}, "sound = on\nfullscreen = yes\n"},
+        {"empty file", "", {"sound"}, "sound = off\n"},
+        {"the line that counts", "sound = on\nSound=on\n", {"sound"}, "sound = on\nsound = off\n"},
+        {"a bad later line: the good line counts", "sound = on\nsound = x\n", {"sound"},
+         "sound = off\nsound = x\n"},
+        {"a bad only line is mended", "sound = x\n", {"sound"}, "sound = off\n"},
+        {"line ends and the mark kept", "\xEF\xBB\xBFsound = on\r\n# c\r\n", {"sound"},
+         "\xEF\xBB\xBFsound = off\r\n# c\r\n"},
+        {"nothing named, nothing changed", own, {}, own},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(EditSettings(c.text, changed, c.names), c.edited);
     }
 }
 
@@ -321,6 +462,116 @@ TEST(SettingsFile, WindowAndSoundKeptForTheNextStart)
     }
 }
 
+// Two games on one file: each saves only what it changed, on the file as it is when it saves,
+// so neither undoes the other's change, and the player's own lines stay.
+TEST(SettingsFile, TwoGamesKeepEachOthersChanges)
+{
+    PutConf("# my keys\nkey.jump = space\nsound = on\n");
+    SettingsFile a, b;
+    a.Load(ConfFile());
+    b.Load(ConfFile());
+    a.NoteSound(false);
+    b.NoteFullscreen(true);
+    SettleSaves(a, b);
+    EXPECT_EQ(FileContents(ConfFile()), "# my keys\nkey.jump = space\nsound = off\nfullscreen = yes\n");
+    b.NoteFullscreen(false);
+    a.NoteSound(true);
+    SettleSaves(a, b);
+    EXPECT_EQ(FileContents(ConfFile()), "# my keys\nkey.jump = space\nsound = on\nfullscreen = no\n");
+    ClearConf();
+}
+
+// Another program holds the lock on the settings directory: M changes the sound at once and the
+// game goes on drawing, the wait is named once, and the change is saved at a later frame once
+// the lock is let go. Held to the end, SIGTERM still ends the game at once; the way out waits
+// about a second for the lock, then names what it could not save.
+TEST(SettingsFile, ALockHeldElsewhereNeverStopsTheGame)
+{
+    const std::string own = "# mine\nsound = on\n";
+    struct Case {
+        const char* name;
+        int releaseAt;   // the flip at which the lock is let go; 0: never
+        std::string file;
+        std::string lastLine;
+    };
+    const Case cases[] = {
+        {"let go in play", 20, "# mine\nsound = off\n", ""},
+        {"held to the end", 0, own,
+         "farrun: the settings (sound = off) could not be saved: the directory stayed locked by another program\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutConf(own);
+        int lock = open(ConfDir().c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(lock, 0);
+        ASSERT_EQ(flock(lock, LOCK_EX), 0);
+        int lastFlip = 0;
+        bool mutedAtOnce = false;
+        const auto start = std::chrono::steady_clock::now();
+        const TitleRun run = RunTitle({}, [&](int flip) {
+            lastFlip = flip;
+            if (flip == 10) PushKeyDown(SDLK_m);
+            if (flip == 12) {
+                mutedAtOnce = AudioMuted();
+                // The worker tries the save while the lock is still held.
+                WaitForSaves(std::chrono::steady_clock::now() + std::chrono::seconds(kSaveWaitSeconds));
+            }
+            if (flip == c.releaseAt) close(lock);
+            if (flip == 30) raise(SIGTERM);
+        }, 100);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (c.releaseAt == 0) close(lock);
+        EXPECT_EQ(run.run.status, 1);
+        EXPECT_TRUE(mutedAtOnce);
+        EXPECT_LE(lastFlip, 32) << "SIGTERM was not answered";
+        EXPECT_LT(seconds, 3.0);
+        EXPECT_EQ(FileContents(ConfFile()), c.file);
+        const std::string waited = "farrun: the settings are not saved yet: " + ConfDir() +
+                                   " is locked by another program; they will be when it is free\n";
+        EXPECT_EQ(run.err, waited + c.lastLine);
+    }
+    ClearConf();
+}
+
+// A settings file that is a symbolic link stays one when M saves through it, however it leads to
+// the file; a link to nothing or a loop is named once at start and left as it is.
+TEST(SettingsFile, LinksStayLinksAndBrokenOnesAreNamedOnce)
+{
+    TempDir elsewhere;
+    const std::string target = elsewhere.Path() + "/my.conf";
+    struct Case {
+        const char* name;
+        std::string link;   // what the settings file links to
+        std::string said;   // the one line at start; "" for none
+    };
+    const Case cases[] = {
+        {"a link to a file", target, ""},
+        {"a link to nothing", elsewhere.Path() + "/gone.conf",
+         "farrun: settings file " + ConfFile() + " is a link to " + elsewhere.Path() +
+             "/gone.conf, which is not there; it is left as it is; the defaults are used\n"},
+        {"a loop", "farrun.conf",
+         "farrun: settings file " + ConfFile() + " is a loop of links; it is left as it is; the defaults are used\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearConf();
+        std::filesystem::create_directories(ConfDir());
+        std::ofstream(target, std::ios::binary | std::ios::trunc) << "# kept elsewhere\nsound = on\n";
+        std::filesystem::create_symlink(c.link, ConfFile());
+        const TitleRun run = RunTitle({}, [](int flip) {
+            if (flip == 5) PushKeyDown(SDLK_m);
+            if (flip == 7) PushKeyDown(SDLK_m);
+            if (flip == 9) PushKeyDown(SDLK_m);
+        }, 12);
+        EXPECT_EQ(run.run.status, 1);
+        EXPECT_EQ(run.err, c.said);
+        EXPECT_TRUE(std::filesystem::is_symlink(ConfFile()));
+        EXPECT_EQ(std::filesystem::read_symlink(ConfFile()), c.link);
+        EXPECT_EQ(FileContents(target), c.said.empty() ? "# kept elsewhere\nsound = off\n" : "# kept elsewhere\nsound = on\n");
+    }
+    ClearConf();
+}
+
 // Every option wins over the file for its run: the window, the sound and --classic, which turns
 // the comforts off whatever the file says, while the file's keys still count. The file is left
 // as it was.
@@ -427,6 +678,20 @@ TEST(SettingsFile, ResetKeepsTheOldFile)
                              "farrun: the default settings are written to " + ConfFile() + "\n");
     EXPECT_EQ(FileContents(ConfFile() + ".old"), own);
     EXPECT_EQ(FileContents(ConfFile()), FormatSettings(Settings()));
+
+    // Each later reset keeps the file under a new name; no kept file is ever overwritten.
+    const std::pair<std::string, std::string> laterFiles[] = {{"sound = off\n", ".old.2"}, {"scale = 2\n", ".old.3"}};
+    for (const auto& [later, suffix] : laterFiles) {
+        const std::string keptAs = ConfFile() + suffix;
+        PutConf(later);
+        const ProgramOutput again = RunFarrun({"--reset-settings"});
+        EXPECT_EQ(again.exitCode, 0);
+        EXPECT_EQ(again.out, "farrun: the old settings are kept in " + keptAs + "\n" +
+                                 "farrun: the default settings are written to " + ConfFile() + "\n");
+        EXPECT_EQ(FileContents(keptAs), later);
+        EXPECT_EQ(FileContents(ConfFile() + ".old"), own);
+        EXPECT_EQ(FileContents(ConfFile()), FormatSettings(Settings()));
+    }
 
     TempDir blocker;
     blocker.WriteText("file", "not a directory\n");

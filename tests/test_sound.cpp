@@ -16,6 +16,7 @@
 
 #include "Audio.h"
 #include "Mixer.h"
+#include "RunState.h"
 #include "TestSupport.h"
 
 namespace {
@@ -253,6 +254,43 @@ TEST(Sound, TheTitleTunePlaysOnTheTitle)
     for (Sint16 s : heard) sum += s;
     EXPECT_LT(std::fabs(sum / heard.size()), 0.002 * 32767) << "the mix carries DC";
     EXPECT_GT(Loudest(heard, 0, static_cast<long>(heard.size())), 3000);
+}
+
+// With the sound off, the device is silent from its first sample however late the game thread
+// gets to anything after opening it: here the tune and a sound are asked for at once and the
+// game thread then stalls while SDL's disk driver writes on. With the sound on the same start is
+// heard.
+TEST(Sound, MutedStartIsSilentFromTheFirstBuffer)
+{
+    TempDir dir;
+    dir.CopyGameSounds();
+    constexpr long kListen = kDiskAudioBytesPerSecond / 2;
+    for (bool muted : {true, false}) {
+        SCOPED_TRACE(muted ? "sound off" : "sound on");
+        const std::string file = dir.Path() + (muted ? "/muted.raw" : "/heard.raw");
+        UseDiskAudio(file);
+        RunState run;
+        run.options.mute = muted;
+        UseRun(&run);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+        AudioOpen();
+        const bool opened = AudioOpened();
+        AudioStartMusic(Sound::TitleTune);
+        AudioPlay(Sound::Start);
+        const long written = WaitForAudio(file, kListen);
+        AudioClose();
+        SDL_Quit();
+        UseRun(nullptr);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ASSERT_TRUE(opened) << "the disk driver did not open";
+        ASSERT_GE(written, kListen);
+        const std::vector<Sint16> samples = ReadSamples(file);
+        const int loudest = Loudest(samples, 0, static_cast<long>(samples.size()));
+        if (muted)
+            EXPECT_EQ(loudest, 0);
+        else
+            EXPECT_GT(loudest, 1000);
+    }
 }
 
 // A shown playback skips the title, whose key starts the tune of play: the tune starts as the

@@ -9,9 +9,11 @@
 #include <SDL.h>
 
 #include "Events.h"
+#include "PendingSaves.h"
 #include "Simd.h"
 #include "artimage.h"
 
+#include <chrono>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -282,5 +284,16 @@ const std::string& TestConfigHome();
 
 // The game's entry point, compiled into the tests under this name.
 int FarrunMain(int argc, char** argv);
+
+// As the next frame would: waits (a few seconds at most) for the worker to make every save handed
+// to it, then has each owner (a SettingsFile, BestScore or BestRun) read its answer, which names
+// what it has to and may hand a save over again.
+constexpr int kSaveWaitSeconds = 10;
+template <typename... Owners>
+void SettleSaves(Owners&... owners)
+{
+    WaitForSaves(std::chrono::steady_clock::now() + std::chrono::seconds(kSaveWaitSeconds));
+    (owners.Follow(), ...);
+}
 
 #endif
