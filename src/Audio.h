@@ -22,6 +22,7 @@ enum class Sound {
     PlayTune,    // the tune of play, looped
     TitleTune,   // the tune of the title screen, looped
     BestResult,  // the result screen drops in after a game that set a new best
+    Burst,       // a shot bursts on the ground (a comfort): soft, under the tune
     Count
 };
 

@@ -8,6 +8,11 @@ CourseRules RulesOf(const Options& options)
     return options.comfort ? CourseRules::kSameCourse : CourseRules::kContinuingList;
 }
 
+bool EasedFireOf(CourseRules rules)
+{
+    return rules == CourseRules::kSameCourse;
+}
+
 void BeginCourse(CourseRules rules)
 {
     if (rules != CourseRules::kSameCourse) return;

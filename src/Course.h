@@ -12,6 +12,10 @@ enum class CourseRules { kContinuingList = 0, kSameCourse = 1 };
 constexpr int kCourseRulesCount = 2;
 
 CourseRules RulesOf(const Options& options);
+// The default game's fire (eased in by the course's sections, fired from the sky, bursting on the
+// ground) belongs to its rules; the continuing list keeps the designed fire. A recorded run's
+// rules thus say which fire it was played with.
+bool EasedFireOf(CourseRules rules);
 
 // Puts the map list and the shots where the next game of a run starts under rules: the same
 // course starts both afresh; the continuing list leaves both where the game before left them.

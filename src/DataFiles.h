@@ -16,5 +16,6 @@ constexpr const char* kFontFile = "./Images/font.bmp";
 constexpr const char* kRunnerImageFile = "./Images/RAZAVID.bmp";
 constexpr const char* kBeamImageFile = "./Images/BEAM1.bmp";
 constexpr const char* kShotImageFile = "./Images/Beam.bmp";
+constexpr const char* kBurstImageFile = "./Images/Burst.bmp";
 
 #endif

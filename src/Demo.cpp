@@ -11,6 +11,7 @@
 #include "Enemy.h"
 #include "GameRandom.h"
 #include "MapClass.h"
+#include "RunState.h"
 #include "SaveFile.h"
 #include "Version.h"
 

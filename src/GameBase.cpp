@@ -9,12 +9,14 @@
 #include "Audio.h"
 #include "BestScore.h"
 #include "Clock.h"
+#include "Course.h"
 #include "CourseSections.h"
 #include "Demo.h"
 #include "GlyphTint.h"
 #include "Medals.h"
 #include "ResultStory.h"
 #include "DataFiles.h"
+#include "FireRamp.h"
 #include "HeldKeys.h"
 #include "KeyBindings.h"
 #include "Options.h"
@@ -48,6 +50,10 @@ constexpr Cell kLifeLabel[] = {{96, 16}, {72, 16}, {48, 16}, {40, 16}};
 constexpr Cell kLifeMarker = {0, 0};
 constexpr int kFirstGlyphCode = 32;      // the sheet starts at the space
 constexpr int kGlyphsPerRow = 16;
+// The sign that the sound is off (a comfort): the sheet's last cell, in the last whole cell of the
+// line's row at the window's right end. The course's splits sit below the line, so it is free.
+constexpr const char* kSoundOffSign = "\x7f";
+constexpr int kSoundOffX = kStatusX + kGlyph * ((kScreenWidth - kStatusX) / kGlyph - 1);
 
 // The last seconds of play tick, one tick as each whole second of these goes.
 constexpr int kTickSeconds = 10;
@@ -154,6 +160,11 @@ GameBase::GameBase(RunState* runState) : run(runState)
     time = kStartTime;
     startImage.LoadImage(kTitleImageFile);
     font.LoadImage(kFontFile);
+    easedFire = EasedFireOf(RulesOf(run->options));
+    feel.on = run->options.comfort;
+    feel.shake = run->options.shake;
+    if (feel.on) feel.MakeFlash(chara.image.surface);
+    if (easedFire) bursts.LoadArt();
     sections.Load(kSectionsFile, MapListNames(map));
     TintGlyphs(font, kAheadTint, &aheadGlyphs);
     TintGlyphs(font, kBehindTint, &behindGlyphs);
@@ -310,10 +321,16 @@ void GameBase::UpdateTask()
     if (static_cast<int>(time) < secondsShown && secondsShown <= kTickSeconds) AudioPlay(Sound::Tick);
     fps_no();
     map.UpdateMap(score);
+    if (easedFire) bursts.Follow(score);
+    const int waitBefore = enemy.shotWait;
+    const int freeSlot = FirstFreeShot(enemy);
     enemy.MakeShot(time);
+    if (easedFire) FireFromTheSky(waitBefore, freeSlot);
     enemy.MoveAllShot(chara.scrollStep);
+    if (easedFire) bursts.Meet(enemy.shot, map.MapImage());
     hit.HitSystem(&chara, enemy.shot);
     chara.UpDate(screen, map.MapImage(), &score, keyState, &gameState);
+    feel.Notice(chara);
     ghost.NoteFrame(score, chara);
     splits.NoteFrame(score);
     // A close drained in the frame that also ran out of time or lives ends the program: the
@@ -321,13 +338,27 @@ void GameBase::UpdateTask()
     if (quitAsked) gameState = kQuit;
 }
 
+// The default game's fire: eased in by the ramp along the course's sections, and a new shot fired only where the right edge
+// shows sky: one drawn inside the terrain there is let go unfired (its numbers are drawn all the
+// same). MakeShot has just run; waitBefore was its wait before, freeSlot the slot it filled.
+void GameBase::FireFromTheSky(int waitBefore, int freeSlot)
+{
+    if (!EaseFire(&enemy, waitBefore, time, RampSectionAt(sections, score))) return;
+    EnemyShot& fired = enemy.shot[freeSlot];
+    if (ShotBursts::StartsInGround(fired, map.MapImage())) fired.active = 0;
+}
+
 void GameBase::Draw()
 {
     map.DrawMap(screen, &sky);
     DrawGhost();
     chara.Draw(screen);
+    feel.Draw(chara, screen);
     enemy.DrawAllShot(screen);
+    if (easedFire) bursts.Draw(screen);
+    feel.Shake(screen);   // the status line stands still over a shaking picture
     DrawNum(kStatusX, kStatusY, static_cast<int>(time), kStatusTopPlace, chara.Get_Life());
+    DrawSoundOff();
     if (run->options.comfort) DrawSplits();
     present.Show();
     FollowSaves(*run);
@@ -428,6 +459,11 @@ void GameBase::DrawTextWith(CSprite& sheet, int x, int y, const char* text)
         sheet.Draw(x + kGlyph * i, y, kGlyph * (cell % kGlyphsPerRow), kGlyph * (cell / kGlyphsPerRow), kGlyph, kGlyph,
                    screen);
     }
+}
+
+void GameBase::DrawSoundOff()
+{
+    if (run->options.comfort && AudioMuted()) DrawText(kSoundOffX, kStatusY, kSoundOffSign);
 }
 
 void GameBase::DrawCentredText(int y, const std::string& text)
@@ -608,9 +644,11 @@ void GameBase::Start()
         Screen title;
         title.keyWait = kTitleKeyWait;
         AudioStartMusic(Sound::TitleTune);
-        // Only the first key counts, and none after a close.
-        title.press = [&](SDLKey, PadPress) {
+        // Only the first key counts, and none after a close. With the comforts the sound key only
+        // mutes: a player who silences the title tune is not thrown into play.
+        title.press = [&](SDLKey key, PadPress) {
             if (started || gameState == kQuit) return;
+            if (comfort && KeyMeans(KeyAction::kSound, key)) return;
             begin();
         };
         if (comfort) title.quits = IsTitleQuitKey;

@@ -12,9 +12,11 @@
 #include "Gamepad.h"
 #include "Ghost.h"
 #include "HitClass.h"
+#include "HitFeel.h"
 #include "MapClass.h"
 #include "Pause.h"
 #include "Present.h"
+#include "ShotBursts.h"
 #include "SpriteClass.h"
 #include "Splits.h"
 
@@ -59,6 +61,9 @@ public:
     Present present;         // shows the picture in the window: scaled, converted, flipped
     Ghost ghost;             // the best run raced beside the runner, and this game's run noted
     bool playAtOnce;         // the player asked for this game from the result screen: the title starts play at once
+    bool easedFire;          // the default game's fire: eased in, fired from the sky, bursting on the ground
+    ShotBursts bursts;       // shots that met the ground, bursting there (with easedFire)
+    HitFeel feel;            // a hit's flash, shake and sparks (a comfort); they only draw
     RunState* run;           // the run the game belongs to: its options, best score and settings
     CourseSections sections; // the course's sections, from their file beside the map list
     Splits splits;           // the checkpoints' times, shown as each section is reached
@@ -103,6 +108,8 @@ public:
     // ghost and the medal, each where the result picture has no art; row is the picture's top.
     void DrawStory(int row);
     void DrawStoryLines(int row);   // the lines themselves, drawn under DrawStory's clip
+    // The speaker sign at the status line's right end while the sound is off (a comfort).
+    void DrawSoundOff();
     // "BEST" and six digits, and a mark when the game just beat it.
     void DrawBest(int x, int y, int best, bool beaten);
     // The best run's ghost beside the runner, or its marker at the edge; nothing when it is off.
@@ -111,6 +118,7 @@ public:
 
 private:
     struct Screen;
+    void FireFromTheSky(int waitBefore, int freeSlot);
     void RunScreen(const Screen& screenParts);
     void RunPacedScreen(const Screen& screenParts);
     bool ReadScreenEvents(const Screen& screenParts, int keyWait);

@@ -14,6 +14,7 @@ struct Options {
     std::string timedemoFile;      // --timedemo: a recorded run played unpaced and timed
     bool comfort = false;          // the comforts around play; off: the designed game (--classic)
     bool ghost = false;            // the best run's ghost beside the runner (--no-ghost turns it off)
+    bool shake = true;             // a hit shakes the picture (a comfort; the setting shake = off stops it)
     bool showKeys = false;         // --keys: print the keys in use and end
     bool resetSettings = false;    // --reset-settings: write the default settings and end
 

@@ -125,6 +125,8 @@ const std::vector<SettingLine>& SettingLines()
         all.push_back(Switch("classic", &Settings::classic, "yes", "no",
                              "Play the game exactly as designed at every start, without the comforts: yes or no."));
         all.push_back(Switch("ghost", &Settings::ghost, "on", "off", "The ghost of your best run beside you: on or off."));
+        all.push_back(Switch("shake", &Settings::shake, "on", "off",
+                             "The picture shakes briefly when a shot hits you: on or off (off for motion sensitivity)."));
         for (int a = 0; a < kKeyActionCount; a++) {
             const KeyAction action = static_cast<KeyAction>(a);
             all.push_back({kKeyPrefix + std::string(ActionName(action)),
@@ -347,6 +349,7 @@ void ApplySettings(const Settings& settings, Options* options)
     options->mute = !settings.sound;
     options->comfort = !settings.classic;
     options->ghost = settings.ghost;
+    options->shake = settings.shake;
 }
 
 std::string DescribeBindings(const KeyBindings& bindings, const std::string& path, const std::vector<KeyClash>& clashes)

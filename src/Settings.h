@@ -18,6 +18,7 @@ struct Settings {
     bool sound = true;          // start with the sound on
     bool classic = false;       // the designed game at every start: every comfort off
     bool ghost = true;          // the best run's ghost (a comfort)
+    bool shake = true;          // the picture shakes on a hit (a comfort); off for players sensitive to motion
     KeyBindings bindings = DefaultKeyBindings();
 };
 

@@ -142,6 +142,10 @@ int PlayBack(RunState& run, const DemoFile& demo, const std::string& path, bool 
     while (!playback.Done()) {
         if (game != nullptr) EndGame(game);
         game = new GameBase(&run);
+        // The fire it was recorded with, whatever this run's choice; its bursts' art too.
+        const bool easedFire = EasedFireOf(demo.rules);
+        if (easedFire && !game->easedFire) game->bursts.LoadArt();
+        game->easedFire = easedFire;
         if (!playback.TerrainMatches(game->map, path)) {
             delete game;
             if (playback.GamesPlayed() == 0) return kExitBadDemo;

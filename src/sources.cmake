@@ -37,4 +37,7 @@ set(FARRUN_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ResultStory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Splits.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GlyphTint.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FireRamp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShotBursts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HitFeel.cpp
 )

@@ -34,6 +34,7 @@ endfunction()
 
 farrun_window_test(Start start 90)
 farrun_window_test(Title title 120)
+farrun_window_test(TitleMute titlemute 120)
 farrun_window_test(Play play 120)
 farrun_window_test(Pause pause 120)
 # Two whole stages of about 64 s each: the game paces itself to 16 ms a frame.

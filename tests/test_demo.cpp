@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "Course.h"
 #include "Demo.h"
 #include "GameBase.h"
 #include "Options.h"
@@ -404,6 +405,60 @@ TEST(Demo, DamagedFilesAreRefusedWithOneLine)
     const ProgramOutput both = RunFarrun({"--record", "a", "--timedemo", "b"});
     EXPECT_EQ(both.exitCode, 2);
     EXPECT_NE(both.err.find("one at a time"), std::string::npos) << both.err;
+}
+
+// Which fire a run was played with follows from the rules it keeps: the default game's rules
+// play its eased fire back whatever the playback's own choice, the continuing list the designed
+// fire, and a file of the first version (which reads as the continuing list) the designed fire.
+TEST(Demo, TheRulesSayWhichFireItWasPlayedWith)
+{
+    DemoFile demo;
+    demo.gameVersion = "1.0";
+    demo.listNames = {"Maps/a.bmp", "Maps/b.bmp"};
+    DemoGame game;
+    game.keys.assign(3, KEY_RIGHT);
+    game.checks.assign(3, 0);
+    demo.games = {game};
+    const struct { CourseRules rules; bool eased; } cases[] = {
+        {CourseRules::kSameCourse, true},
+        {CourseRules::kContinuingList, false},
+    };
+    for (const auto& c : cases) {
+        demo.rules = c.rules;
+        DemoFile back;
+        std::string error;
+        ASSERT_TRUE(DecodeDemo(EncodeDemo(demo), &back, &error)) << error;
+        EXPECT_EQ(EasedFireOf(back.rules), c.eased);
+    }
+    // The first version: no rules byte after the version.
+    demo.rules = CourseRules::kSameCourse;
+    std::string old = EncodeDemo(demo);
+    old.erase(old.size() - 4);
+    old.erase(12, 1);
+    old[8] = 1;
+    const Uint32 crc = Crc32(old.data(), old.size());
+    for (int i = 0; i < 4; i++) old += static_cast<char>(crc >> (8 * i));
+    DemoFile back;
+    std::string error;
+    ASSERT_TRUE(DecodeDemo(old, &back, &error)) << error;
+    EXPECT_FALSE(EasedFireOf(back.rules));
+    EXPECT_EQ(back.listNames, demo.listNames);
+}
+
+// A run of the default game, with its eased fire, times to the end it was recorded with.
+TEST(Demo, DefaultGameRunTimesToTheSameEnd)
+{
+    TempDir dir;
+    dir.CopyGameData();
+    const std::string demoPath = dir.Path() + "/run.demo";
+    ASSERT_EQ(PlayKeyedGamesWithComforts(1, {"--record", demoPath}, RunAndJump).exitCode, 1);
+    DemoFile demo;
+    std::string error;
+    ASSERT_TRUE(ReadDemo(demoPath, &demo, &error)) << error;
+    EXPECT_TRUE(EasedFireOf(demo.rules));
+    const ProgramOutput timed = RunFarrun({"--timedemo", demoPath, "--classic"});
+    EXPECT_EQ(timed.exitCode, 0) << timed.out << timed.err;
+    EXPECT_EQ(Count(timed.out, ", as recorded"), 1) << timed.out;
 }
 
 // A demo kept with the tests, recorded on the built game data: it must end as recorded on

@@ -24,6 +24,9 @@ constexpr int kPasses = 2;                                // full passes of the 
 constexpr int kOpeningPanels = 4;
 constexpr int kShownTwice = 2;
 constexpr unsigned kShotSeeds[] = {1, 2, 3, 4, 5};
+// Medals belong to the default game: its stages (eased fire, shots meeting the ground) are the ones
+// the medal distances are measured on.
+constexpr bool kDefaultGame = true;
 constexpr int kTile = 10;
 
 int Entries()
@@ -162,7 +165,7 @@ TEST(Playability, StagesWithShotsOn)
         std::map<std::string, int> losses;   // panel name -> lives lost there, over all seeds
         for (unsigned seed : kShotSeeds) {
             SCOPED_TRACE(std::string(BotName(kind)) + " seed " + std::to_string(seed));
-            const BotRun run = PlayBot(kind, true, seed);
+            const BotRun run = PlayBot(kind, true, seed, 0, 0, kDefaultGame);
             ASSERT_GT(run.frames, 0) << "the game did not run";
             // A stage ends on the clock or with the last life: four hits in all.
             EXPECT_TRUE(run.gameOver);

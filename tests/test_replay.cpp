@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "Audio.h"
+#include "Demo.h"
 #include "GameBase.h"
 #include "Options.h"
 #include "RunState.h"
@@ -184,6 +185,7 @@ struct StageSetup {
     bool withSound = false;                                   // the sound opened, as the program does
     std::function<void(const GameBase& game, int frame)> watch;   // sees the game after every frame
     std::function<void(const TempDir& dir)> alter;            // changes the game's data first
+    std::function<void(GameBase& game)> prepare;              // changes the game once its window is open
 };
 
 // A stage watched after every frame, with or without the sound.
@@ -212,6 +214,7 @@ StageResult PlayStage(const std::vector<ScriptEvent>& script, const StageSetup& 
         return result;
     }
     if (setup.withSound) AudioOpen();
+    if (setup.prepare) setup.prepare(*game);
     while (game->gameState == kPlaying && result.frames < kMaxFrames + 1) {
         result.frames++;
         const InsertedPause* pause = nullptr;
@@ -538,3 +541,36 @@ TEST(Replay, DiskDriverHearsTheJumpAndTheHitAndSilenceWhenMuted)
         EXPECT_GT(Loudest(samples, hitQuiet / 2, hitHeard / 2), 1000) << "no hit heard";
     }
 }
+
+// The default game's hit effects (flash, shake, sparks) only draw: the stage played with them
+// and without them gives the same check byte after every frame, as a recorded run checks it.
+TEST(Replay, HitEffectsLeaveEveryFrameAsItWas)
+{
+    const std::vector<ScriptEvent> script = ReadScript(kScriptFile);
+    ASSERT_FALSE(script.empty());
+    auto play = [&](bool effects) {
+        return InChild([&] {
+            CurrentRun().options.comfort = true;
+            std::string checks;
+            int shaken = 0;
+            StageSetup setup;
+            setup.prepare = [&](GameBase& game) { game.feel.on = effects; };
+            setup.watch = [&](const GameBase& game, int) {
+                const DemoGameView view{game.score, game.time, game.chara, game.enemy, game.gameState == kPlaying, false};
+                checks += static_cast<char>(FrameCheck(view));
+                if (game.feel.shakeX != 0 || game.feel.shakeY != 0) shaken++;
+            };
+            const StageResult r = PlayStage(script, setup);
+            return std::to_string(shaken > 0) + " " + std::to_string(r.life) + "\n" + checks;
+        });
+    };
+    const std::string with = play(true);
+    const std::string without = play(false);
+    ASSERT_EQ(with.rfind("1 ", 0), 0u) << "no hit shook the picture";
+    ASSERT_EQ(without.rfind("0 ", 0), 0u);
+    EXPECT_LT(std::stoi(with.substr(2)), 3) << "the stage had no hit";
+    EXPECT_GT(with.size(), 1000u);
+    EXPECT_TRUE(with.substr(with.find('\n')) == without.substr(without.find('\n')))
+        << "a check byte differs with the effects off";
+}
+

@@ -100,6 +100,10 @@ void RunRight(int, int frame)
 {
     if (frame == 2) PushKeyDown(SDLK_RIGHT);
 }
+// The first game's runner stops at this frame, in the meadow's run-in, where the default game's
+// eased fire (the same every game) knocks it out of all its lives before the clock runs out;
+// stopped at other frames tried (1, 10, 20, 60, 150, 400, 700, 1500) it kept at least one life.
+constexpr int kStandFrame = 45;
 }  // namespace
 
 // Two games of the default game on the built data, recorded so that their endings are known: the
@@ -125,7 +129,7 @@ TEST(ResultScreen, TellsTheStoryClearOfTheArt)
         2, {"--record", demoPath},
         [](int game, int frame) {
             RunRight(game, frame);
-            if (game == 1 && frame == 200) PushKeyUp(SDLK_RIGHT);
+            if (game == 1 && frame == kStandFrame) PushKeyUp(SDLK_RIGHT);
             if (game == 2 && frame % 90 == 0) PushKeyDown(SDLK_UP);
             if (game == 2 && frame % 90 == 20) PushKeyUp(SDLK_UP);
         },

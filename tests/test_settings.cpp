@@ -108,6 +108,7 @@ TEST(Settings, EachLineEndsAsItShould)
         {"comment", "# scale = 3\n", none, "", 0},
         {"empty lines", "\n\n   \n\t\n", none, "", 0},
         {"comforts", "classic = yes\nghost = off\n", [](Settings& s) { s.classic = true; s.ghost = false; }, "", 0},
+        {"no shake", "shake = off\n", [](Settings& s) { s.shake = false; }, "", 0},
         {"unknown setting", "\nspeed = 9\n", none, "unknown setting 'speed'; it is ignored", 2},
         {"bad scale", "scale = 9\n", none, "bad value '9' for scale", 1},
         {"bad value after a good one", "scale = 3\nscale = x\n", [](Settings& s) { s.scale = 3; },
@@ -185,6 +186,7 @@ TEST(Settings, WrittenFileReadsBack)
     own.sound = false;
     own.classic = true;
     own.ghost = false;
+    own.shake = false;
     Bind(own, KeyAction::kRun, {{SDLK_d, false}, {SDLK_RIGHT, false}});
     Bind(own, KeyAction::kJump, {{SDLK_SPACE, false}, {SDLK_COMMA, false}, {SDLK_KP8, false}});
     Bind(own, KeyAction::kFullscreen, {{SDLK_F12, false}, {SDLK_RETURN, true}});
@@ -199,7 +201,7 @@ TEST(Settings, WrittenFileReadsBack)
     }
     const std::string defaults = FormatSettings(Settings());
     for (const char* line : {"scale = auto\n", "fullscreen = no\n", "sound = on\n", "classic = no\n", "ghost = on\n",
-                             "key.run = right\n", "key.jump = up\n", "key.pause = p, pause, escape\n",
+                             "shake = on\n", "key.run = right\n", "key.jump = up\n", "key.pause = p, pause, escape\n",
                              "key.sound = m\n", "key.fullscreen = f11, alt+return, alt+enter\n",
                              "key.quit-paused = q\n", "key.quit-title = escape, q\n", "key.ghost = g\n",
                              "pad.jump = 0\n", "pad.pause = 7, 9\n", "pad.retry = 0\n", "pad.exit = 1\n"}) {
@@ -597,7 +599,12 @@ TEST(SettingsFile, CommandLineWinsAndLeavesTheFile)
     const TitleRun noGhost = RunTitle({}, [](int) {}, 5, false);
     EXPECT_TRUE(noGhost.options.comfort);
     EXPECT_FALSE(noGhost.options.ShowGhost());
+    EXPECT_TRUE(noGhost.options.shake);
     EXPECT_TRUE(noGhost.bindings.Means(KeyAction::kJump, SDLK_UP, KMOD_NONE));
+    PutConf("shake = off\n");
+    const TitleRun still = RunTitle({}, [](int) {}, 5, false);
+    EXPECT_TRUE(still.options.comfort);
+    EXPECT_FALSE(still.options.shake);
     ClearConf();
 }
 

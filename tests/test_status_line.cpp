@@ -4,7 +4,9 @@
 #include <map>
 #include <string>
 
+#include "Audio.h"
 #include "GameBase.h"
+#include "RunState.h"
 #include "TestSupport.h"
 
 namespace {
@@ -117,4 +119,36 @@ TEST(StatusLine, CountsDownToTheTimeOutOnThe4000thFrame)
     // Nothing else takes time here, so every frame waits the whole 16 ms.
     EXPECT_EQ(testClock.delays.size(), 4000u);
     EXPECT_EQ(std::count(testClock.delays.begin(), testClock.delays.end(), 16u), 4000);
+}
+
+// The speaker sign stands at the line's right end while the sound is off, in the default game
+// only: the designed screen has no such sign.
+TEST(StatusLine, SoundOffSignOnlyWhileMuted)
+{
+    testClock.Reset();
+    testFlip.Reset();
+    TempDir dir;
+    WriteSolidStage(dir);
+    dir.MakeDir("Images");
+    // A sheet of plain cells but for its last, the sign's place.
+    constexpr Rgb kSign = {250, 60, 60};
+    ASSERT_TRUE(WriteBmp24("Images/font.bmp", 128, 48, [&](int x, int y) {
+        return x >= 120 && y >= 40 ? kSign : kBackground;
+    }));
+    GameBase game;
+    ASSERT_TRUE(game.InitGame());
+    struct Case { bool comfort, muted, shown; };
+    const Case cases[] = {{true, true, true}, {true, false, false}, {false, true, false}, {false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.comfort ? "default" : "classic") + (c.muted ? ", muted" : ", sound on"));
+        CurrentRun().options.comfort = c.comfort;
+        AudioSetMuted(c.muted);
+        SDL_FillRect(game.screen, nullptr, 0);
+        game.Draw();
+        // The line's last whole cell: x 410 to 417 on row 10.
+        EXPECT_EQ(Same565(ReadRgb(game.screen, 413, 13), kSign), c.shown);
+        EXPECT_FALSE(Same565(ReadRgb(game.screen, 405, 13), kSign));
+    }
+    CurrentRun().options.comfort = false;
+    AudioSetMuted(false);
 }

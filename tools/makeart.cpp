@@ -48,6 +48,7 @@ const Picture kPictures[] = {
     {Kind::Sheet, "sprites/runner.txt", kRunnerImageFile},
     {Kind::Sheet, "sprites/beam.txt", kBeamImageFile},
     {Kind::Sheet, "sprites/shot.txt", kShotImageFile},
+    {Kind::Sheet, "sprites/burst.txt", kBurstImageFile},
     {Kind::Sheet, kIconSource, kIconFile},
     {Kind::Layout, "pictures/font.txt", kFontFile},
     {Kind::Layout, "pictures/num.txt", kDigitImageFile},

@@ -2,7 +2,7 @@
 # Plays the built game in a real X window under Xvfb, as a person would: real key events through
 # XTEST, the window closed through its close request, the numbers read back from screenshots.
 #
-#   window-tests.sh CASE        CASE: start, title, play, pause, stage, demo, lostdisplay, nodisplay, tallicon,
+#   window-tests.sh CASE        CASE: start, title, titlemute, play, pause, stage, demo, lostdisplay, nodisplay, tallicon,
 #                               scale3, defaultscale, fullscreen, smallscreen, heldf11, centred, notice, retry
 # Environment: FARRUN_BINARY (the game), FARRUN_DATA_DIR (its data directory), FARRUN_E2E_TOOLS
 # (catchwindow, wmclose, readscreen), and optionally FARRUN_E2E_KEEP and FARRUN_E2E_EXPECT_SDL
@@ -75,6 +75,31 @@ case_title()
     [ "$time" -le 99 ] && [ "$time" -ge 90 ] || e2e_fail "play starts with time $time"
     [ "$score" = 0 ] || e2e_fail "play starts with score $score"
     close_and_expect_off
+}
+
+# M on the title mutes and unmutes and leaves the title on screen; Escape after it still quits.
+case_titlemute()
+{
+    e2e_begin 90
+    e2e_start_xvfb
+    e2e_start_game "$FARRUN_DATA_DIR" "$FARRUN_BINARY"
+    e2e_catch_window
+    e2e_check_runtime
+    e2e_wait_still title 20
+    sleep 1   # past the lockout, where any other key would start play
+    e2e_key m
+    sleep 1
+    e2e_shot muted
+    if e2e_read_status muted "$font" >/dev/null; then e2e_fail "M on the title started play"; fi
+    e2e_same_shot title muted || e2e_fail "the title screen changed after M"
+    e2e_key m
+    sleep 1
+    e2e_shot unmuted
+    e2e_same_shot title unmuted || e2e_fail "the title screen changed after the second M"
+    e2e_key Escape
+    e2e_wait_exit 10
+    [ "$GAME_STATUS" = 1 ] || e2e_fail "exit status $GAME_STATUS after Escape on the title, not 1"
+    [ "$(tail -n1 "$e2e_work/out.txt")" = OFF ] || e2e_fail "the last line is not OFF"
 }
 
 # Holding right makes the score grow; standing still does not. A close during play ends the
@@ -651,8 +676,8 @@ case_retry()
 }
 
 case "${1:-}" in
-start | title | play | pause | stage | lostdisplay | nodisplay | tallicon | scale3 | defaultscale | fullscreen | smallscreen | heldf11 | notice | retry) "case_$1" ;;
+start | title | titlemute | play | pause | stage | lostdisplay | nodisplay | tallicon | scale3 | defaultscale | fullscreen | smallscreen | heldf11 | notice | retry) "case_$1" ;;
 demo) case_demo "${2:-}" ;;
 centred) case_centred "${2:-}" ;;
-*) echo "usage: $0 start|title|play|pause|stage|demo|lostdisplay|nodisplay|tallicon|scale3|defaultscale|fullscreen|smallscreen|heldf11|notice|retry|centred [wm]|demo [default]" >&2; exit 2 ;;
+*) echo "usage: $0 start|title|titlemute|play|pause|stage|demo|lostdisplay|nodisplay|tallicon|scale3|defaultscale|fullscreen|smallscreen|heldf11|notice|retry|centred [wm]|demo [default]" >&2; exit 2 ;;
 esac

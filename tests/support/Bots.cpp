@@ -22,6 +22,12 @@ constexpr int kWalkClosing = 3;                 // the scroll a shot closes in b
 // a shot due to arrive from then to the look-ahead is worth a dash.
 constexpr int kDashFirstSafeFrame = 2;
 constexpr int kDashLookAhead = 10;
+// The intermediate player judges a shot by its distance alone: one at the runner's height whose
+// front is this close to the runner's body is near enough to dash.
+constexpr int kNearShotGap = 40;
+// The metronome: a full charge is held this many frames, and a jump begun this often (0.7 s).
+constexpr int kFullChargeFrames = 5;
+constexpr int kMetronomeFrames = 700 / kFramePeriodMs;
 
 // The list entry on screen at world x: the first two entries are shown twice, then the ring.
 int EntryShownAt(int worldX, int entries)
@@ -42,13 +48,23 @@ bool ShotComing(const CChara& chara, const EnemyShot& s, int first, int last)
     return false;
 }
 
+// True when a shot at the runner's height has its front within kNearShotGap of the runner's body.
+bool ShotNear(const CChara& chara, const EnemyShot& s)
+{
+    if (s.active != 1) return false;
+    if (!(chara.y + kHitBoxHeight > s.y && s.y + kHitBoxHeight > chara.y)) return false;
+    return s.x + kHitBoxWidth > chara.x && s.x < chara.x + kHitBoxWidth + kNearShotGap;
+}
+
 class Bot {
 public:
     explicit Bot(BotKind kind) : kind_(kind) {}
 
     int Keys(const GameBase& game, bool blocked)
     {
+        if (kind_ == BotKind::kMetronome) return MetronomeKeys();
         const CChara& chara = game.chara;
+        const bool jumpsAgain = kind_ != BotKind::kNovice;
         int keys = KEY_RIGHT;
         const bool rising = chara.y < lastY_;
         lastY_ = chara.y;
@@ -57,32 +73,51 @@ public:
             if (charging_) keys |= KEY_UP;   // held until the full charge starts the jump
         } else {
             charging_ = false;               // letting go arms the second jump
-            if (kind_ == BotKind::kExpert && chara.jumpState == 1 && blocked && !rising && chara.secondJumpReady)
-                keys |= KEY_UP;
+            if (jumpsAgain && chara.jumpState == 1 && blocked && !rising && chara.secondJumpReady) keys |= KEY_UP;
         }
-        if (kind_ == BotKind::kExpert && WantsDash(game)) keys &= ~KEY_RIGHT;   // the tap's release
+        if (WantsDash(game)) keys &= ~KEY_RIGHT;   // the tap's release
         return keys;
     }
 
 private:
     bool WantsDash(const GameBase& game) const
     {
+        if (kind_ == BotKind::kNovice) return false;
         const CChara& chara = game.chara;
         if (chara.dashDelay != 0 || chara.dashCoolTime != 0 || chara.reviveWait != 0 || chara.invincibleFlg != 0)
             return false;
-        for (const EnemyShot& s : game.enemy.shot)
-            if (ShotComing(chara, s, kDashFirstSafeFrame, kDashLookAhead)) return true;
+        for (const EnemyShot& s : game.enemy.shot) {
+            if (kind_ == BotKind::kExpert && ShotComing(chara, s, kDashFirstSafeFrame, kDashLookAhead)) return true;
+            if (kind_ == BotKind::kIntermediate && ShotNear(chara, s)) return true;
+        }
         return false;
+    }
+
+    // Right held throughout; up held for a full charge at the start of every beat.
+    int MetronomeKeys()
+    {
+        const int beat = frame_++ % kMetronomeFrames;
+        return KEY_RIGHT | (beat < kFullChargeFrames ? KEY_UP : 0);
     }
 
     BotKind kind_;
     bool charging_ = false;   // a jump's charge is being held
     int lastY_ = 0;           // the runner's y in the previous frame
+    int frame_ = 0;           // frames played, for the metronome's beat
 };
 
 }  // namespace
 
-const char* BotName(BotKind kind) { return kind == BotKind::kNovice ? "novice" : "expert"; }
+const char* BotName(BotKind kind)
+{
+    switch (kind) {
+    case BotKind::kNovice: return "novice";
+    case BotKind::kIntermediate: return "intermediate";
+    case BotKind::kExpert: return "expert";
+    case BotKind::kMetronome: return "metronome";
+    }
+    return "?";
+}
 
 std::string TerrainSpot::Describe() const { return panel + " at x " + std::to_string(x); }
 
@@ -94,11 +129,12 @@ TerrainSpot SpotAtScore(const MapClass& map, int score)
 
 namespace {
 
-BotRun PlayHere(BotKind kind, bool shots, unsigned seed, int stopAtScore, int stuckLimit)
+BotRun PlayHere(BotKind kind, bool shots, unsigned seed, int stopAtScore, int stuckLimit, bool comfort)
 {
     // The bot's game draws its shots from a run of its own, seeded for it.
     RunState botRun;
     botRun.random.Seed(seed);
+    botRun.options.comfort = comfort;
     UseRun(&botRun);
     auto game = std::make_unique<GameBase>();
     // The game frees a shot's slot as it draws it past the left edge: the shots are drawn here
@@ -135,10 +171,14 @@ BotRun PlayHere(BotKind kind, bool shots, unsigned seed, int stopAtScore, int st
             run.longestStuck = stuck;
             run.stuckAt = SpotAtScore(game->map, game->score);
         }
-        if (game->chara.life < lives) run.livesLost.push_back(SpotAtScore(game->map, game->score));
+        if (game->chara.life < lives) {
+            run.livesLost.push_back(SpotAtScore(game->map, game->score));
+            run.livesLostAtFrame.push_back(run.frames);
+        }
         if (run.fellOutAtFrame < 0 && game->chara.y + kCharaCell - 1 >= kScreenHeight) run.fellOutAtFrame = run.frames;
     }
     run.gameOver = game->gameState != kPlaying;
+    run.finished = run.gameOver && game->chara.life >= 0;
     SDL_FreeSurface(screen);
     game.reset();
     UseRun(nullptr);
@@ -158,12 +198,13 @@ TerrainSpot GetSpot(std::istream& in)
 std::string Encode(const BotRun& run)
 {
     std::ostringstream out;
-    out << run.score << ' ' << run.frames << ' ' << run.gameOver << ' ' << run.longestStuck << ' ' << run.fellOutAtFrame
+    out << run.score << ' ' << run.frames << ' ' << run.gameOver << ' ' << run.finished << ' ' << run.longestStuck << ' ' << run.fellOutAtFrame
         << ' ' << run.firstBlockedFrame << ' ';
     PutSpot(out, run.stuckAt);
     PutSpot(out, run.firstBlockedAt);
     out << run.livesLost.size() << ' ';
     for (const TerrainSpot& spot : run.livesLost) PutSpot(out, spot);
+    for (int frame : run.livesLostAtFrame) out << frame << ' ';
     out << run.stands.size() << ' ';
     for (const auto& [panel, stand] : run.stands) out << panel << ' ' << stand.total << ' ' << stand.longest << ' ';
     return out.str();
@@ -174,11 +215,16 @@ BotRun Decode(const std::string& text)
     std::istringstream in(text);
     BotRun run;
     size_t hits = 0;
-    in >> run.score >> run.frames >> run.gameOver >> run.longestStuck >> run.fellOutAtFrame >> run.firstBlockedFrame;
+    in >> run.score >> run.frames >> run.gameOver >> run.finished >> run.longestStuck >> run.fellOutAtFrame >> run.firstBlockedFrame;
     run.stuckAt = GetSpot(in);
     run.firstBlockedAt = GetSpot(in);
     in >> hits;
     for (size_t i = 0; i < hits && in; i++) run.livesLost.push_back(GetSpot(in));
+    for (size_t i = 0; i < hits && in; i++) {
+        int frame = 0;
+        in >> frame;
+        run.livesLostAtFrame.push_back(frame);
+    }
     size_t panels = 0;
     in >> panels;
     for (size_t i = 0; i < panels && in; i++) {
@@ -195,14 +241,14 @@ BotRun Decode(const std::string& text)
 // The ring's position in the map list outlives a game (a retry continues where it stopped), so
 // every game is played in a process of its own, which starts at the list's first entry as a
 // player's first game does.
-BotRun PlayBot(BotKind kind, bool shots, unsigned seed, int stopAtScore, int stuckLimit)
+BotRun PlayBot(BotKind kind, bool shots, unsigned seed, int stopAtScore, int stuckLimit, bool comfort)
 {
     int fds[2];
     if (pipe(fds) != 0) return BotRun();
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
-        const std::string text = Encode(PlayHere(kind, shots, seed, stopAtScore, stuckLimit));
+        const std::string text = Encode(PlayHere(kind, shots, seed, stopAtScore, stuckLimit, comfort));
         const bool written = write(fds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
         _exit(written ? 0 : 1);
     }

@@ -11,9 +11,13 @@
 
 #include "GameBase.h"
 
+// The rules of each bot are written out in docs/terrain.md; they play as a player would, from what
+// is on screen, and know nothing of the course ahead.
 enum class BotKind {
-    kNovice,   // holds right; a full charged jump whenever blocked; nothing else
-    kExpert,   // also a second jump near the top when still blocked, and a dash past a shot
+    kNovice,         // holds right; a full charged jump whenever blocked; nothing else
+    kIntermediate,   // also a second jump at the top when still blocked, and a dash when a shot is near
+    kExpert,         // the same, but times each dash by the shot's speed to the frame
+    kMetronome,      // holds right and starts a full charged jump every 0.7 s, whatever is ahead
 };
 const char* BotName(BotKind kind);
 
@@ -40,7 +44,9 @@ struct BotRun {
     int score = 0;                       // distance reached, in pixels
     int frames = 0;                      // frames played
     bool gameOver = false;               // the stage ended: lives or time ran out
+    bool finished = false;               // the clock ran out with a life to spare
     std::vector<TerrainSpot> livesLost;  // where each hit landed, in order
+    std::vector<int> livesLostAtFrame;   // the frame of each hit, in order
     int longestStuck = 0;                // the most frames in a row without any advance
     TerrainSpot stuckAt;                 // where that was
     int fellOutAtFrame = -1;             // the first frame the runner was below the window, or -1
@@ -52,9 +58,10 @@ struct BotRun {
 // Plays one game in the working directory, which must hold the game's data. With shots on it
 // runs the stage as the game does, to the clock's end or the last life; with shots off no shot
 // ever spawns, the clock is held, and it runs until the score reaches stopAtScore or the bot has
-// been stuck for stuckLimit frames. rand() is seeded with seed before the game is built. The game
+// been stuck for stuckLimit frames. The game's own generator is seeded with seed in a run of the bot's own. The game
 // runs in a child process, so each starts at the list's first panel; frames is -1 if it failed.
-BotRun PlayBot(BotKind kind, bool shots, unsigned seed, int stopAtScore = 0, int stuckLimit = 0);
+// With comfort the game is the default one (the comforts on), else the designed game (--classic).
+BotRun PlayBot(BotKind kind, bool shots, unsigned seed, int stopAtScore = 0, int stuckLimit = 0, bool comfort = false);
 
 // The spot under the runner's front edge at a score.
 TerrainSpot SpotAtScore(const MapClass& map, int score);

@@ -224,6 +224,7 @@ void WriteSampleGameData(const TempDir& dir, int panels)
     };
     WriteBmp24(dir.Path() + "/Images/RAZAVID.bmp", 17 * 32, 8 * 32, cells(body, 32));
     WriteBmp24(dir.Path() + "/Images/Beam.bmp", 32, 32, cells(shot, 32));
+    WriteBmp24(dir.Path() + "/Images/Burst.bmp", 128, 32, cells(shot, 32));
     WriteBmp24(dir.Path() + "/Images/BEAM1.bmp", 96, 32, cells(shot, 32));
     WriteBmp24(dir.Path() + "/Images/font.bmp", 128, 32, cells(ink, 8));
     WriteBmp24(dir.Path() + "/Images/num.bmp", 335, 32, cells(ink, 21));
