@@ -209,6 +209,7 @@ TEST(BestScore, TwoGamesTheSecondBeatingTheFirst)
                 seen[game].titleBest = ShowsText(screen, font, kTitleBestX, kTitleBestY, "BEST");
                 return;
             }
+            SettleSaves();   // the save is made beside the game: read the file once it is
             const int best = SavedBest();
             if (game == 1) score1 = best;
             const std::string line = Line(best, true);
@@ -222,6 +223,7 @@ TEST(BestScore, TwoGamesTheSecondBeatingTheFirst)
     EXPECT_TRUE(seen[1].resultShowsLine) << "the first game's result shows the best it set, marked new";
     EXPECT_GT(seen[2].resultBest, score1);
     EXPECT_TRUE(seen[2].resultShowsLine) << "the second result shows the new best and its mark";
+    SettleSaves();
     const int best = SavedBest();
     EXPECT_EQ(FileContents(BestFile()), FormatBestScore(best));
 
