@@ -1,11 +1,12 @@
 // libFuzzer target for the settings file: each input is read as farrun.conf; the settings it
-// gives, written back and read again, must be the same settings, and the second reading may
-// complain only of what the written file keeps of the first (the writer writes every setting
-// afresh: nothing). Every complaint is one line of printable ASCII.
+// gives, written back as the game writes them (its own lines edited in place) and read again,
+// must be the same settings, complained of no more than the first time. Every complaint is one line of printable
+// ASCII.
 // Built by the FARRUN_FUZZ build (scripts/test-fuzz.sh), seeded by tests/fuzz/settings.
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,10 +29,21 @@ bool Same(const Settings& a, const Settings& b)
            a.ghost == b.ghost && a.bindings == b.bindings;
 }
 
-// The file the game writes for settings read from text, and the complaints a reading of it may
-// give.
-std::string WrittenBack(const Settings& settings, const std::string&) { return FormatSettings(settings); }
-std::vector<std::string> KeptComplaints(const std::vector<std::string>&) { return {}; }
+// The file as the game leaves it when it writes settings read from text: the window's and the
+// sound's lines edited in place, every other line as it was.
+std::string WrittenBack(const Settings& settings, const std::string& text)
+{
+    return EditSettings(text, settings, {"fullscreen", "sound"});
+}
+
+// A reading of the written file complains only of what the first reading did: the edit gives
+// its own settings good lines (a bad one it rewrites is mended) and leaves every other line.
+bool OnlyKeptComplaints(std::vector<std::string> again, std::vector<std::string> first)
+{
+    std::sort(again.begin(), again.end());
+    std::sort(first.begin(), first.end());
+    return std::includes(first.begin(), first.end(), again.begin(), again.end());
+}
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -43,6 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!Printable(c)) abort();
     std::vector<std::string> again;
     const Settings reread = ParseSettings(WrittenBack(read, text), kFileName, &again);
-    if (!Same(read, reread) || again != KeptComplaints(complaints)) abort();
+    if (!Same(read, reread) || !OnlyKeptComplaints(again, complaints)) abort();
     return 0;
 }
