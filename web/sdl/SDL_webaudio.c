@@ -34,12 +34,13 @@ EM_JS(void, web_audio_close, (void), {
 EMSCRIPTEN_KEEPALIVE void web_audio_fill(Uint8 *buf, int len)
 {
 	SDL_AudioDevice *audio = current_audio;
-	if (audio == NULL || !audio->enabled || audio->paused) {
-		SDL_memset(buf, audio != NULL ? audio->spec.silence : 0, len);
+	const SDL_AudioSpec *opened = audio != NULL ? &audio->spec : NULL;   /* SDL's own field */
+	if (opened == NULL || !audio->enabled || audio->paused) {
+		SDL_memset(buf, opened != NULL ? opened->silence : 0, len);
 		return;
 	}
-	SDL_memset(buf, audio->spec.silence, len);
-	audio->spec.callback(audio->spec.userdata, buf, len);
+	SDL_memset(buf, opened->silence, len);
+	opened->callback(opened->userdata, buf, len);
 }
 
 static int WEBAUD_Available(void)
@@ -47,13 +48,13 @@ static int WEBAUD_Available(void)
 	return 1;
 }
 
-static int WEBAUD_OpenAudio(_THIS, SDL_AudioSpec *spec)
+static int WEBAUD_OpenAudio(_THIS, SDL_AudioSpec *asked)
 {
-	if (spec->format != AUDIO_S16SYS) {
+	if (asked->format != AUDIO_S16SYS) {
 		SDL_SetError("the page plays signed 16-bit samples only");
 		return -1;
 	}
-	if (!web_audio_open(spec->freq, spec->channels, spec->samples)) {
+	if (!web_audio_open(asked->freq, asked->channels, asked->samples)) {
 		SDL_SetError("the browser has no Web Audio");
 		return -1;
 	}
