@@ -4,9 +4,9 @@
 #include "CourseSections.h"
 #include "Enemy.h"
 
-// The default game's fire eases in along the course's sections: shots come three times as far
-// apart as the designed fire's at the same moment while the runner is in the meadow, two and a
-// half times while it is in the ruins, and as designed in the works (and in any section the table
+// The default game's fire eases in along the course's sections: shots come seven times as far
+// apart as the designed fire's at the same moment while the runner is in the meadow, five times
+// while it is in the ruins, and as designed in the works (and in any section the table
 // does not name, or on a course without sections). The section is the one under the runner's
 // score, so the same frames spawn the same shots in a recorded run and its playback.
 struct RampStep {
@@ -15,8 +15,8 @@ struct RampStep {
 };
 
 constexpr RampStep kFireRamp[] = {
-    {"meadow", 300},
-    {"ruins", 250},
+    {"meadow", 700},
+    {"ruins", 500},
 };
 
 // The name of the section under the runner at score; "" on a course without sections.

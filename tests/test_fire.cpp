@@ -31,18 +31,18 @@ struct DefaultGame {
 
 }  // namespace
 
-// The gap after each spawn, by the section under the runner: three times the designed gap in
-// the meadow, two and a half in the ruins, the designed one in the works, in a section the table
+// The gap after each spawn, by the section under the runner: seven times the designed gap in
+// the meadow, five times in the ruins, the designed one in the works, in a section the table
 // does not name and on a course without sections. The designed gap follows the time left.
 TEST(FireRamp, GapPerSectionFromTheTable)
 {
     struct Case { float time; const char* section; int designed; int ramped; };
     const Case cases[] = {
-        {99.975f, "meadow", 114, 342},   // the first spawn: three times the designed gap
-        {45.1f, "meadow", 60, 180},
-        {3.0f, "meadow", 18, 54},        // a slow runner still in the meadow at the end
-        {99.975f, "ruins", 114, 285},    // the ruins: two and a half times
-        {20.0f, "ruins", 35, 87},
+        {99.975f, "meadow", 114, 798},   // the first spawn: seven times the designed gap
+        {45.1f, "meadow", 60, 420},
+        {3.0f, "meadow", 18, 126},       // a slow runner still in the meadow at the end
+        {99.975f, "ruins", 114, 570},    // the ruins: five times
+        {20.0f, "ruins", 35, 175},
         {70.0f, "works", 85, 85},        // the works: the designed fire
         {0.5f, "works", 15, 15},
         {50.0f, "Meadow", 65, 65},       // names are matched as the file writes them
@@ -66,7 +66,7 @@ TEST(FireRamp, TheBuiltCourseEasesByItsSections)
     CourseSections sections;
     sections.Load(kSectionsFile, MapListNames(map));
     ASSERT_EQ(sections.Count(), 3);
-    const int percent[] = {300, 250, 100};
+    const int percent[] = {700, 500, 100};
     const float time = 60.0f;
     const int designed = static_cast<int>(time) + 15;
     for (int i = 0; i < sections.Count(); i++) {
@@ -103,9 +103,9 @@ TEST(FireRamp, OnlyASpawnTakesTheRampedGap)
             EXPECT_EQ(enemy.shotWait, before > 0 ? before - 1 : 0);
         }
     }
-    // 1600 frames in the meadow at three times the designed 75 to 114 frames: six spawns, where the designed
+    // 1600 frames in the meadow at seven times the designed 75 to 114 frames: three spawns, where the designed
     // fire makes seventeen.
-    EXPECT_EQ(spawns, 6) << frames << " frames";
+    EXPECT_EQ(spawns, 3) << frames << " frames";
 
     for (EnemyShot& s : enemy.shot) s.active = 1;
     enemy.shotWait = 0;
