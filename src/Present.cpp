@@ -267,6 +267,7 @@ void Present::TakeFrom(Present& other)
     formulaExact = other.formulaExact;
     conversion = other.conversion;
     row.swap(other.row);
+    lastShown.swap(other.lastShown);
     other.ownFrame = false;
     other.Close();
 }
@@ -328,6 +329,7 @@ bool Present::SetMode(bool full)
     if (frame != window) SDL_FillRect(window, nullptr, 0);
     if (window->format->BytesPerPixel == 4) LearnConversion();
     row.assign(kScreenWidth, 0);
+    lastShown.clear();
     return true;
 }
 
@@ -368,14 +370,19 @@ FlipFunction& WindowFlip()
 }
 
 // One pass over the picture: each row converted (32-bit windows), widened n times into the
-// window, and that row copied n - 1 times below.
+// window, and that row copied n - 1 times below. A row the window already shows as it is now is
+// left alone: the sky and the still parts of a frame cost nothing, which at 3x is most of the
+// cost of showing (the window keeps its pixels between flips; only this function draws there).
 void Present::Enlarge()
 {
     if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) < 0) return;
     const int bytes = window->format->BytesPerPixel;
     const int rowBytes = shownW * scale * bytes;
+    const bool whole = lastShown.empty();   // a new mode: the window shows nothing of the frame yet
+    if (whole) lastShown.assign(static_cast<size_t>(shownW) * shownH, 0);
     for (int y = 0; y < shownH; y++) {
         const Uint16* from = reinterpret_cast<const Uint16*>(PixelAt(frame, fromX, fromY + y));
+        if (RowShown(y, from, whole)) continue;
         Uint8* to = PixelAt(window, left, top + y * scale);
         if (bytes == 4) {
             Uint32* wide = reinterpret_cast<Uint32*>(to);
@@ -391,6 +398,17 @@ void Present::Enlarge()
         for (int k = 1; k < scale; k++) std::memcpy(to + k * window->pitch, to, rowBytes);
     }
     if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
+}
+
+// True when the window shows row y of the frame as it is now (never when it shows nothing yet);
+// otherwise the row is noted as shown, for the caller draws it.
+bool Present::RowShown(int y, const Uint16* from, bool whole)
+{
+    Uint16* last = lastShown.data() + static_cast<size_t>(y) * shownW;
+    const size_t bytes = static_cast<size_t>(shownW) * sizeof(Uint16);
+    if (!whole && std::memcmp(last, from, bytes) == 0) return true;
+    std::memcpy(last, from, bytes);
+    return false;
 }
 
 bool Present::ToggleFullscreen()

@@ -33,6 +33,7 @@ public:
     bool formulaExact;              // conversion gives toWindow for all 65,536 colours
     Conversion conversion;          // the window's channel layout, for the vector loops
     std::vector<Uint32> row;        // one converted row before it is enlarged
+    std::vector<Uint16> lastShown;  // the frame's pixels as the window shows them now; empty when the window must be drawn whole
 
     Present();
     ~Present();
@@ -44,8 +45,11 @@ public:
     bool Open(int scaleOption, bool startFullscreen);
     // Window to fullscreen or back; on failure the mode stays as it was and one line says so.
     bool ToggleFullscreen();
-    // Converts and enlarges the frame into the window, then flips.
+    // Converts and enlarges the frame into the window, then flips. Rows the window already shows
+    // as they are are not drawn again.
     void Show();
+    // The next Show draws every row: for whoever drew into the window itself.
+    void ShowWhole() { lastShown.clear(); }
     // Frees what Open made (before SDL_Quit).
     void Close();
     // Takes over another's open window, its mode and its picture as they are; the other is left
@@ -56,6 +60,7 @@ private:
     bool SetMode(bool full);
     void LearnConversion();
     void Enlarge();
+    bool RowShown(int y, const Uint16* from, bool whole);
 };
 
 // The last step of every shown picture: SDL_Flip of the window. Tests set another in its place to

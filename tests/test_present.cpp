@@ -104,10 +104,43 @@ TEST(Present, WindowIsTheFrameRepeatedNByN)
             SCOPED_TRACE(SimdLevelName(level));
             ForceSimdLevel(level);
             SDL_FillRect(window, nullptr, 0x12345678);   // nothing left from the previous level
+            game.present.ShowWhole();
             game.Draw();
             ExpectEnlarged(game.screen, window, c.scale, 0, 0);
         }
         ForceSimdLevel(CpuSimdLevel());
+    }
+}
+
+// A row the window already shows is not drawn again, so every change to the frame must still
+// reach the window: single pixels at either end of a row, the first and the last row, a whole
+// row, and a row changed back to what it showed two frames before.
+TEST(Present, ChangedRowsReachTheWindow)
+{
+    struct Case { int scale, depth; };
+    for (const Case& c : {Case{2, 16}, Case{3, 16}, Case{1, 32}, Case{3, 32}}) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << ", depth " << c.depth);
+        PlayedGame played(c.scale, c.depth);
+        GameBase& game = *played.game;
+        ASSERT_NE(game.screen, nullptr);
+        SDL_Surface* frame = game.present.frame;
+        const auto pixel = [&](int x, int y) -> Uint16& {
+            return reinterpret_cast<Uint16*>(static_cast<Uint8*>(frame->pixels) + y * frame->pitch)[x];
+        };
+        const Uint16 before = pixel(7, 100);
+        const std::vector<std::vector<std::pair<int, int>>> changes = {
+            {{0, 0}}, {{kScreenWidth - 1, kScreenHeight - 1}}, {{kScreenWidth - 1, 30}, {0, 31}}, {{7, 100}}};
+        for (const auto& change : changes) {
+            for (const auto& [x, y] : change) pixel(x, y) = static_cast<Uint16>(~pixel(x, y));
+            game.present.Show();
+            ExpectEnlarged(frame, game.present.window, c.scale, 0, 0);
+        }
+        SDL_FillRect(frame, nullptr, 0x1234);
+        game.present.Show();
+        ExpectEnlarged(frame, game.present.window, c.scale, 0, 0);
+        pixel(7, 100) = before;
+        game.present.Show();
+        ExpectEnlarged(frame, game.present.window, c.scale, 0, 0);
     }
 }
 
@@ -127,6 +160,7 @@ TEST(Present, ConversionMatchesSdlForEveryColour)
     for (SimdLevel level : SimdLevels()) {
         SCOPED_TRACE(SimdLevelName(level));
         ForceSimdLevel(level);
+        present.ShowWhole();   // the same frame again, drawn by this level
         present.Show();
         ExpectEnlarged(present.frame, present.window, 1, 0, 0);
     }
