@@ -17,8 +17,6 @@
 #include "ResultStory.h"
 #include "DataFiles.h"
 #include "FireRamp.h"
-#include "HeldKeys.h"
-#include "KeyBindings.h"
 #include "Options.h"
 #include "PendingSaves.h"
 #include "RunState.h"
@@ -145,12 +143,10 @@ struct DropIn {
 
 GameBase::GameBase() : GameBase(&CurrentRun()) {}
 
-GameBase::GameBase(RunState* runState) : run(runState)
+GameBase::GameBase(RunState* runState) : input(&runState->keyBindings, &runState->options), run(runState)
 {
     gameState = kPlaying;
     keyState = 0;
-    keyboardKeys = 0;
-    keysPastSwitch = 0;
     score = 0;
     screen = nullptr;
     icon = nullptr;
@@ -173,7 +169,7 @@ GameBase::GameBase(RunState* runState) : run(runState)
 GameBase::~GameBase()
 {
     if (windowHandedOn) return;
-    pad.Close();
+    input.pad.Close();
     present.Close();
     SDL_Quit();
     SDL_FreeSurface(icon);
@@ -185,8 +181,8 @@ void GameBase::TakeWindowFrom(GameBase& previous)
     screen = present.frame;
     icon = previous.icon;
     previous.icon = nullptr;
-    pad.joystick = previous.pad.joystick;
-    previous.pad.joystick = nullptr;
+    input.pad.joystick = previous.input.pad.joystick;
+    previous.input.pad.joystick = nullptr;
     previous.screen = nullptr;
     previous.windowHandedOn = true;
 }
@@ -209,7 +205,7 @@ bool GameBase::InitGame()
     // hand a retry the previous game's screen memory, last frame and all.
     SDL_FillRect(screen, nullptr, 0);
     SDL_ShowCursor(SDL_DISABLE);
-    pad.Open();
+    input.pad.Open();
     return true;
 }
 
@@ -218,56 +214,19 @@ bool GameBase::InitGame()
 // after a quit, and the frame that began runs to its end.
 void GameBase::DrainEvents()
 {
-    ReleaseKeysLetGo();
+    input.ReleaseKeysLetGo();
     while (SDL_PollEvent(&event) != 0) {
-        if (TakeDisplayKey(event)) {
-            TakeKeysDown(keyboardKeys);
-            continue;
-        }
-        switch (ReadPlayEvent(event)) {
-        case PlayEvent::kPause:
-        case PlayEvent::kFocusLost: Pause(); break;
-        case PlayEvent::kClose:
+        const Commands commands = input.Read(event, InputScreen::kPlay);
+        if (commands.Has(Command::kFullscreen)) SwitchDisplay(InputScreen::kPlay);
+        if (commands.Has(Command::kSound)) ToggleSound();
+        if (commands.Has(Command::kGhost)) run->options.ghost = !run->options.ghost;
+        if (commands.Has(Command::kPause) || commands.Has(Command::kFocusLost)) Pause();
+        if (commands.Has(Command::kClose)) {
             gameState = kQuit;
             quitAsked = true;
-            break;
-        default: break;
         }
     }
-    ComposeKeyState();
-}
-
-// Feeds one event's key presses and releases, on the keyboard or the pad, into the held bits,
-// and says what else it asks for. A lost focus lets go of every key, as the window hears no
-// release while another has the keyboard.
-PlayEvent GameBase::ReadPlayEvent(const SDL_Event& e)
-{
-    switch (e.type) {
-    case SDL_KEYDOWN:
-        AudioKey(e.key.keysym.sym);
-        if (IsPauseKey(e.key.keysym.sym)) return PlayEvent::kPause;
-        if (IsPauseQuitKey(e.key.keysym.sym)) return PlayEvent::kQuitKey;
-        if (KeyMeans(KeyAction::kGhost, e.key.keysym.sym)) run->options.ghost = !run->options.ghost;
-        SetKeyStateDown(e.key.keysym.sym);
-        return PlayEvent::kNone;
-    case SDL_KEYUP: SetKeyStateUp(e.key.keysym.sym); return PlayEvent::kNone;
-    case SDL_JOYAXISMOTION:
-    case SDL_JOYHATMOTION:
-    case SDL_JOYBUTTONDOWN:
-    case SDL_JOYBUTTONUP: {
-        const PadPress press = pad.Read(e);
-        ComposeKeyState();
-        return press == PadPress::kStart ? PlayEvent::kPause : PlayEvent::kNone;
-    }
-    case SDL_ACTIVEEVENT:
-        if (!LosesFocus(e)) return PlayEvent::kExpose;
-        keyboardKeys = 0;
-        ComposeKeyState();
-        return PlayEvent::kFocusLost;
-    case SDL_VIDEOEXPOSE: return PlayEvent::kExpose;
-    case SDL_QUIT: return PlayEvent::kClose;
-    default: return PlayEvent::kNone;
-    }
+    keyState = input.KeyState();
 }
 
 // Holds the game still until P, Pause, Esc or the pad's Start resumes it, or Q or a window close
@@ -278,7 +237,7 @@ PlayEvent GameBase::ReadPlayEvent(const SDL_Event& e)
 void GameBase::Pause()
 {
     if (gameState != kPlaying) return;
-    pauseNotice.Show(font, screen);
+    pauseNotice.Show(font, screen, *input.bindings);
     present.Show();
     AudioPauseMusic(true);
     bool paused = true;
@@ -287,29 +246,25 @@ void GameBase::Pause()
             ClockDelay(kPauseNapMs);
             continue;
         }
-        if (TakeDisplayKey(event)) {
-            TakeKeysDown(keyboardKeys);
+        const Commands commands = input.Read(event, InputScreen::kPause);
+        if (commands.Has(Command::kFullscreen)) {
+            SwitchDisplay(InputScreen::kPause);
             present.Show();   // the switched window shows the paused picture at once
-            continue;
         }
-        // Back with the keyboard: what is down now is held, as SDL learnt it on coming back.
-        if (GainsFocus(event)) TakeKeysDown(HeldKeys::FromSdl());
-        switch (ReadPlayEvent(event)) {
-        case PlayEvent::kPause: paused = false; break;
-        case PlayEvent::kQuitKey:
-        case PlayEvent::kClose:
+        if (commands.Has(Command::kSound)) ToggleSound();
+        if (commands.Has(Command::kGhost)) run->options.ghost = !run->options.ghost;
+        if (commands.Has(Command::kPause)) paused = false;
+        if (commands.Has(Command::kQuit) || commands.Has(Command::kClose)) {
             gameState = kQuit;
             quitAsked = true;
             paused = false;
-            break;
-        case PlayEvent::kExpose: present.Show(); break;   // shown again where the window was covered
-        default: break;
         }
+        if (commands.Has(Command::kShow)) present.Show();   // shown again where the window was covered
     }
     pauseNotice.Hide(screen);
     AudioPauseMusic(false);
     // Play goes on with the keys down now, whatever of their releases the pause missed.
-    TakeKeysDown(keyboardKeys);
+    input.TakeKeysDown(input.keyboardKeys);
     RestartPacing();
 }
 
@@ -364,59 +319,33 @@ void GameBase::Draw()
     FollowSaves(*run);
 }
 
-// The keys down now become the held keys: X's word where the window is on X, as classic SDL 1.2
-// forgets held keys when it sets a video mode, else `otherwise`. Keys X holds down that SDL does
-// not know of will bring no release event: ReleaseKeysLetGo asks X about them.
-void GameBase::TakeKeysDown(Uint8 otherwise)
+// Window to fullscreen or back, in any of the loops; the picture survives the switch: no frame
+// is lost or shown twice. The next start opens the same way.
+void GameBase::SwitchDisplay(InputScreen screenShown)
 {
-    keyboardKeys = HeldKeys::Now(otherwise);
-    keysPastSwitch = HeldKeys::FromX() ? static_cast<Uint8>(keyboardKeys & ~HeldKeys::FromSdl()) : 0;
-    ComposeKeyState();
-}
-
-// Lets go of the keys held past a mode switch that X no longer holds down.
-void GameBase::ReleaseKeysLetGo()
-{
-    if (keysPastSwitch == 0) return;
-    const Uint8 down = HeldKeys::Now(keysPastSwitch);
-    keyboardKeys = static_cast<Uint8>(keyboardKeys & ~(keysPastSwitch & ~down));
-    keysPastSwitch = static_cast<Uint8>(keysPastSwitch & down);
-    ComposeKeyState();
-}
-
-// F11 or Alt+Enter (or the keys bound instead) switches between window and fullscreen, in any of the
-// three loops; the game
-// itself never sees the key, nor Alt pressed alone, which would otherwise count as the title's
-// "any key" before its Enter came. The picture survives the switch: no frame is lost or shown twice.
-bool GameBase::TakeDisplayKey(const SDL_Event& e)
-{
-    if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_LALT || e.key.keysym.sym == SDLK_RALT)) return true;
-    if (!IsFullscreenToggle(e)) return false;
     present.ToggleFullscreen();
     screen = present.frame;
-    // Classic SDL queued a release of every key it held down: those keys are still down (the
-    // loop asks X what is down instead, where it can).
-    HeldKeys::DropQueuedReleases();
-    run->settings.NoteFullscreen(present.fullscreen);   // the next start opens the same way
-    return true;
+    input.ModeSwitched(screenShown);
+    run->settings.NoteFullscreen(present.fullscreen);
+}
+
+// The sound key: the sound hears mute or unmute, and the next start sounds the same way.
+void GameBase::ToggleSound()
+{
+    SetSoundMuted(*run, !SoundMuted(*run));
+    run->settings.NoteSound(!SoundMuted(*run));
 }
 
 void GameBase::SetKeyStateDown(SDLKey key)
 {
-    keyboardKeys = static_cast<Uint8>(keyboardKeys | KeyBit(key));
-    ComposeKeyState();
+    input.SetKeyStateDown(key);
+    keyState = input.KeyState();
 }
 
 void GameBase::SetKeyStateUp(SDLKey key)
 {
-    keyboardKeys = static_cast<Uint8>(keyboardKeys & ~KeyBit(key));
-    ComposeKeyState();
-}
-
-// The one key-state byte play reads: a bit is held while the keyboard or the pad holds it.
-void GameBase::ComposeKeyState()
-{
-    keyState = static_cast<Uint8>(keyboardKeys | pad.Held());
+    input.SetKeyStateUp(key);
+    keyState = input.KeyState();
 }
 
 void GameBase::DrawNum(int x, int y, int timeValue, int topPlace, int life)
@@ -463,7 +392,7 @@ void GameBase::DrawTextWith(CSprite& sheet, int x, int y, const char* text)
 
 void GameBase::DrawSoundOff()
 {
-    if (run->options.comfort && AudioMuted()) DrawText(kSoundOffX, kStatusY, kSoundOffSign);
+    if (run->options.comfort && SoundMuted(*run)) DrawText(kSoundOffX, kStatusY, kSoundOffSign);
 }
 
 void GameBase::DrawCentredText(int y, const std::string& text)
@@ -528,37 +457,27 @@ void GameBase::DrawGhost()
 // What the title or the result screen gives the screen loop; the loop does the rest alike for
 // both: the drop-in, the display keys, the mute key, a window close, the flip and the lockout.
 struct GameBase::Screen {
-    int keyWait;                                             // passes before a key or pad button counts
-    std::function<void(SDLKey key, PadPress press)> press;   // a key-down or pad button after the lockout
-    std::function<bool(SDLKey key)> quits;                   // a key that ends the program at once, as a close does
-    std::function<void(int row)> draw;                       // the picture, top edge at row, and what is on it
-    std::function<bool()> over;                              // asked after each pass: the screen has ended
+    InputScreen input;                             // whose keys these are: the title's or the result's
+    int keyWait;                                   // passes before a key or pad button counts
+    std::function<void(Commands commands)> press;  // what a key-down or pad button asks, after the lockout
+    std::function<void(int row)> draw;             // the picture, top edge at row, and what is on it
+    std::function<bool()> over;                    // asked after each pass: the screen has ended
 };
 
-// Reads every pending event of a screen: display keys, key-downs and pad buttons (counted once
-// the lockout is over), a window close. Says whether the window was switched and must be shown.
+// Reads every pending event of a screen: display keys, the sound key, a quit or a window close,
+// key-downs and pad buttons (counted once the lockout is over). Says whether the window was
+// switched and must be shown.
 bool GameBase::ReadScreenEvents(const Screen& screenParts, int keyWait)
 {
     SDL_Event screenEvent;
     bool switched = false;
     while (SDL_PollEvent(&screenEvent) != 0) {
-        if (TakeDisplayKey(screenEvent)) {
-            switched = true;
-            continue;
-        }
-        const bool keyDown = screenEvent.type == SDL_KEYDOWN;
-        const SDLKey key = keyDown ? screenEvent.key.keysym.sym : SDLK_UNKNOWN;
-        const PadPress press = pad.Press(screenEvent);
-        if (keyDown && screenParts.quits && screenParts.quits(key)) {
-            gameState = kQuit;
-        } else if (keyDown || press != PadPress::kNone) {
-            if (keyDown) AudioKey(key);
-            if (keyWait <= 0) screenParts.press(key, press);
-        } else if (screenEvent.type == SDL_QUIT) {
-            gameState = kQuit;
-        } else if (screenEvent.type == SDL_VIDEOEXPOSE || GainsFocus(screenEvent)) {
-            switched = true;
-        }
+        const Commands commands = input.Read(screenEvent, screenParts.input);
+        if (commands.Has(Command::kFullscreen)) SwitchDisplay(screenParts.input);
+        if (commands.Has(Command::kFullscreen) || commands.Has(Command::kShow)) switched = true;
+        if (commands.Has(Command::kQuit) || commands.Has(Command::kClose)) gameState = kQuit;
+        if (commands.Has(Command::kSound)) ToggleSound();
+        if (keyWait <= 0) screenParts.press(commands);
     }
     return switched;
 }
@@ -642,16 +561,14 @@ void GameBase::Start()
         begin();
     } else {
         Screen title;
+        title.input = InputScreen::kTitle;
         title.keyWait = kTitleKeyWait;
         AudioStartMusic(Sound::TitleTune);
-        // Only the first key counts, and none after a close. With the comforts the sound key only
-        // mutes: a player who silences the title tune is not thrown into play.
-        title.press = [&](SDLKey key, PadPress) {
-            if (started || gameState == kQuit) return;
-            if (comfort && KeyMeans(KeyAction::kSound, key)) return;
+        // Only the first key counts, and none after a close.
+        title.press = [&](Commands commands) {
+            if (started || gameState == kQuit || !commands.Has(Command::kStart)) return;
             begin();
         };
-        if (comfort) title.quits = IsTitleQuitKey;
         title.draw = [&](int row) {
             startImage.Draw(0, row, 0, 0, kScreenWidth, kScreenHeight, screen);
             if (comfort) DrawCentredText(row + kTitleHintRowOffset, kTitleHint);
@@ -661,12 +578,7 @@ void GameBase::Start()
         title.over = [&] { return started || gameState == kQuit; };
         RunScreen(title);
     }
-    if (comfort && started && gameState != kQuit) TakeKeysDown(HeldKeys::FromSdl());
-}
-
-bool IsTitleQuitKey(SDLKey key)
-{
-    return KeyMeans(KeyAction::kQuitTitle, key);
+    if (comfort && started && gameState != kQuit) input.TakeKeysFromSdl();
 }
 
 // The result: the picture drops in with the score; after 600 passes E (or the pad's button 1, or
@@ -683,11 +595,11 @@ void GameBase::End()
     AudioPlay(run->bestScore.Beaten() ? Sound::BestResult : Sound::Result);
 
     Screen result;
+    result.input = InputScreen::kResult;
     result.keyWait = kResultKeyWait;
-    const bool escExits = run->options.comfort;
-    result.press = [&](SDLKey key, PadPress press) {
-        if (key == SDLK_e || (escExits && key == SDLK_ESCAPE) || press == PadPress::kSecond) gameState = kQuit;
-        if (key == SDLK_r || press == PadPress::kFirst) gameState = kPlaying;
+    result.press = [&](Commands commands) {
+        if (commands.Has(Command::kExit)) gameState = kQuit;
+        if (commands.Has(Command::kRetry)) gameState = kPlaying;
     };
     result.draw = [&](int row) {
         endImage.Draw(0, row, 0, 0, kScreenWidth, kScreenHeight, screen);

@@ -9,10 +9,10 @@
 #include "Backdrop.h"
 #include "CourseSections.h"
 #include "Enemy.h"
-#include "Gamepad.h"
 #include "Ghost.h"
 #include "HitClass.h"
 #include "HitFeel.h"
+#include "Input.h"
 #include "MapClass.h"
 #include "Pause.h"
 #include "Present.h"
@@ -31,11 +31,6 @@ constexpr int kFramePeriodMs = 16;   // the shortest frame
 constexpr float kStartTime = 100.0f;
 constexpr float kTimeStep = 0.025f;  // 4000 frames to a stage
 
-// What an event of play asks for, beyond the held keys it updates: a pause key (or the pad's
-// Start), the window losing the keyboard, Q, a window close, or the window shown or given focus
-// again (a paused game shows its picture anew).
-enum class PlayEvent { kNone, kPause, kFocusLost, kQuitKey, kClose, kExpose };
-
 // One game, from construction to destruction; a retry builds a new one.
 class GameBase {
 public:
@@ -52,9 +47,7 @@ public:
     int gameState;           // kPlaying, kGameOver or kQuit
     SDL_Event event;         // the frame loop's event buffer
     Uint8 keyState;          // key bits held during play: the keyboard's and the pad's together
-    Uint8 keyboardKeys;      // key bits held on the keyboard
-    Uint8 keysPastSwitch;    // keys down that SDL forgot at a mode switch: X is asked each drain until let go
-    Gamepad pad;             // the first joystick, if any, and the key bits it holds
+    Input input;             // what the keys and the pad mean, and the key bits they hold
     PauseNotice pauseNotice; // the notice of a paused game and the screen rows under it
     SDL_Surface* icon;       // the window icon, kept until the game ends so it can be freed
     bool quitAsked;          // the window was closed this game: the quit outranks a game over
@@ -88,10 +81,6 @@ public:
     void Draw();
     void SetKeyStateDown(SDLKey key);
     void SetKeyStateUp(SDLKey key);
-    void ComposeKeyState();
-    void TakeKeysDown(Uint8 otherwise);
-    void ReleaseKeysLetGo();
-    PlayEvent ReadPlayEvent(const SDL_Event& e);
     void Pause();
     void Start();
     void End();
@@ -114,19 +103,16 @@ public:
     void DrawBest(int x, int y, int best, bool beaten);
     // The best run's ghost beside the runner, or its marker at the edge; nothing when it is off.
     void DrawGhost();
-    bool TakeDisplayKey(const SDL_Event& e);
 
 private:
     struct Screen;
     void FireFromTheSky(int waitBefore, int freeSlot);
+    void SwitchDisplay(InputScreen screenShown);
+    void ToggleSound();
     void RunScreen(const Screen& screenParts);
     void RunPacedScreen(const Screen& screenParts);
     bool ReadScreenEvents(const Screen& screenParts, int keyWait);
 };
-
-// Escape or Q (or the keys bound instead) on the title ends the program, as closing the window does (a comfort: on --classic
-// every key starts play there).
-bool IsTitleQuitKey(SDLKey key);
 
 // Paces frames to at least kFramePeriodMs apart; with RestartPacing the only reader of the clock.
 void fps_no();

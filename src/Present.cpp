@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "RunState.h"
 #include "Options.h"
 #include "PixelFormat.h"
 #include "Simd.h"
@@ -209,12 +208,6 @@ int ScreenFitScale(int w, int h)
 {
     const int n = w / kScreenWidth < h / kScreenHeight ? w / kScreenWidth : h / kScreenHeight;
     return n < kMinScale ? kMinScale : n;
-}
-
-bool IsFullscreenToggle(const SDL_Event& event)
-{
-    if (event.type != SDL_KEYDOWN) return false;
-    return KeyMeans(KeyAction::kFullscreen, event.key.keysym.sym, event.key.keysym.mod);
 }
 
 Present::Present()

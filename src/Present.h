@@ -69,9 +69,6 @@ int DesktopFitScale(int w, int h);
 // The largest whole scale whose picture fits a screen of w x h; at least 1.
 int ScreenFitScale(int w, int h);
 
-// A toggle between window and fullscreen: F11, or Enter with Alt held (or the keys bound instead).
-bool IsFullscreenToggle(const SDL_Event& event);
-
 // Asks SDL to convert every 5-6-5 colour into a 32-bit format once, so the picture shows exactly
 // the colours SDL's own conversion would: fills *table (65,536 entries) and *conversion, and says
 // whether the shift formula of the vector loops gives the table (classic SDL 1.2 shifts; SDL 2

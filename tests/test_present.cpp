@@ -222,7 +222,7 @@ TEST(Present, ToggleKeepsThePictureAndThePlay)
     // Enter alone is not a toggle.
     SDL_Event enter = altEnter;
     enter.key.keysym.mod = KMOD_NONE;
-    EXPECT_FALSE(IsFullscreenToggle(enter));
+    EXPECT_FALSE(game.input.Read(enter, InputScreen::kPlay).Has(Command::kFullscreen));
 }
 
 // On the title, F11 and Alt+Enter after the lockout switch the mode but do not start the game.

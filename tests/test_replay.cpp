@@ -213,7 +213,7 @@ StageResult PlayStage(const std::vector<ScriptEvent>& script, const StageSetup& 
         delete game;
         return result;
     }
-    if (setup.withSound) AudioOpen();
+    if (setup.withSound) OpenSound(CurrentRun());
     if (setup.prepare) setup.prepare(*game);
     while (game->gameState == kPlaying && result.frames < kMaxFrames + 1) {
         result.frames++;

@@ -142,7 +142,7 @@ TEST(StatusLine, SoundOffSignOnlyWhileMuted)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.comfort ? "default" : "classic") + (c.muted ? ", muted" : ", sound on"));
         CurrentRun().options.comfort = c.comfort;
-        AudioSetMuted(c.muted);
+        SetSoundMuted(CurrentRun(), c.muted);
         SDL_FillRect(game.screen, nullptr, 0);
         game.Draw();
         // The line's last whole cell: x 410 to 417 on row 10.
@@ -150,5 +150,5 @@ TEST(StatusLine, SoundOffSignOnlyWhileMuted)
         EXPECT_FALSE(Same565(ReadRgb(game.screen, 405, 13), kSign));
     }
     CurrentRun().options.comfort = false;
-    AudioSetMuted(false);
+    SetSoundMuted(CurrentRun(), false);
 }
