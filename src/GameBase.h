@@ -19,6 +19,7 @@
 #include "ShotBursts.h"
 #include "SpriteClass.h"
 #include "Splits.h"
+#include "StatusText.h"
 
 struct RunState;
 
@@ -34,7 +35,6 @@ constexpr float kTimeStep = 0.025f;  // 4000 frames to a stage
 // One game, from construction to destruction; a retry builds a new one.
 class GameBase {
 public:
-    SDL_Surface* screen;     // the game's 420x250 16-bit picture, drawn every frame; null until InitGame
     CSprite startImage;      // the title picture
     CSprite font;            // 8x8 glyphs of the status line
     int score;               // distance scrolled in pixels
@@ -49,9 +49,8 @@ public:
     Uint8 keyState;          // key bits held during play: the keyboard's and the pad's together
     Input input;             // what the keys and the pad mean, and the key bits they hold
     PauseNotice pauseNotice; // the notice of a paused game and the screen rows under it
-    SDL_Surface* icon;       // the window icon, kept until the game ends so it can be freed
     bool quitAsked;          // the window was closed this game: the quit outranks a game over
-    Present present;         // shows the picture in the window: scaled, converted, flipped
+    Present present;         // the window and the game's 420x250 picture in it (frame), drawn every frame
     Ghost ghost;             // the best run raced beside the runner, and this game's run noted
     bool playAtOnce;         // the player asked for this game from the result screen: the title starts play at once
     bool easedFire;          // the default game's fire: eased in, fired from the sky, bursting on the ground
@@ -60,8 +59,7 @@ public:
     RunState* run;           // the run the game belongs to: its options, best score and settings
     CourseSections sections; // the course's sections, from their file beside the map list
     Splits splits;           // the checkpoints' times, shown as each section is reached
-    CSprite aheadGlyphs;     // the glyphs in the colour of a split ahead of the best run
-    CSprite behindGlyphs;    // the glyphs in the colour of a split behind it
+    StatusText text;         // the lines written beside the status line and on the title and result
     bool windowHandedOn;     // the window, SDL and the pad went on to the next game: left up at the end
 
     // A game of the run in use (a default run unless main handed its own in).
@@ -85,33 +83,12 @@ public:
     void Start();
     void End();
     void DrawNum(int x, int y, int timeValue, int topPlace, int life);
-    // A line of the status line's glyphs, any printable character.
-    void DrawText(int x, int y, const char* text);
-    // The same from another sheet of the same layout (a tinted copy).
-    void DrawTextWith(CSprite& sheet, int x, int y, const char* text);
-    // A line centred across the window.
-    void DrawCentredText(int y, const std::string& text);
-    // The latest split, under the status line on the right, for about a second.
-    void DrawSplits();
-    // The default game's result lines: how the run ended, the section reached, the best, the
-    // ghost and the medal, each where the result picture has no art; row is the picture's top.
-    void DrawStory(int row);
-    void DrawStoryLines(int row);   // the lines themselves, drawn under DrawStory's clip
-    // The speaker sign at the status line's right end while the sound is off (a comfort).
-    void DrawSoundOff();
-    // "BEST" and six digits, and a mark when the game just beat it.
-    void DrawBest(int x, int y, int best, bool beaten);
-    // The best run's ghost beside the runner, or its marker at the edge; nothing when it is off.
-    void DrawGhost();
-
-private:
-    struct Screen;
-    void FireFromTheSky(int waitBefore, int freeSlot);
+    // The commands every loop carries out alike: window to fullscreen or back, sound off or on.
     void SwitchDisplay(InputScreen screenShown);
     void ToggleSound();
-    void RunScreen(const Screen& screenParts);
-    void RunPacedScreen(const Screen& screenParts);
-    bool ReadScreenEvents(const Screen& screenParts, int keyWait);
+
+private:
+    void FireFromTheSky(int waitBefore, int freeSlot);
 };
 
 // Paces frames to at least kFramePeriodMs apart; with RestartPacing the only reader of the clock.

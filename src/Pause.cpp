@@ -3,13 +3,7 @@
 #include <cctype>
 #include <cstring>
 
-
 namespace {
-// The glyph sheet: 8x8 cells in character-code order from the space, 16 to a row.
-constexpr int kGlyph = kPauseGlyph;
-constexpr int kFirstCode = 32;
-constexpr int kCellsPerRow = 16;
-constexpr int kLastCode = 127;   // the sheet's 6 rows hold the codes up to this one
 static_assert(kPauseTextColumns * kGlyph + kPauseTextX <= kScreenWidth, "the notice fits on the screen");
 
 // A key as the notice names it: SDL's name in capitals, with Escape short.
@@ -62,10 +56,10 @@ void PauseNotice::Show(CSprite& font, SDL_Surface* screen, const KeyBindings& bi
     for (size_t i = 0; i < text.size(); i++) {
         // The space's cell holds the life marker: a space leaves the screen as it was.
         const int code = static_cast<unsigned char>(text[i]);
-        if (code <= kFirstCode || code > kLastCode) continue;
-        const int cell = code - kFirstCode;
-        font.Draw(kPauseTextX + kGlyph * static_cast<int>(i), kPauseTextY, cell % kCellsPerRow * kGlyph,
-                  cell / kCellsPerRow * kGlyph, kGlyph, kGlyph, screen);
+        if (code <= kFirstGlyphCode || code > kLastGlyphCode) continue;
+        const int cell = code - kFirstGlyphCode;
+        font.Draw(kPauseTextX + kGlyph * static_cast<int>(i), kPauseTextY, cell % kGlyphsPerRow * kGlyph,
+                  cell / kGlyphsPerRow * kGlyph, kGlyph, kGlyph, screen);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Glyphs.h"
 #include "KeyBindings.h"
 #include "SpriteClass.h"
 
@@ -30,8 +31,7 @@ public:
 constexpr const char* kPauseText = "PAUSED - P, PAUSE, ESC: RESUME - Q: QUIT";
 constexpr int kPauseTextX = 10;
 constexpr int kPauseTextY = 22;
-constexpr int kPauseGlyph = 8;   // the glyph sheet's cells are 8x8
-constexpr int kPauseTextColumns = (kScreenWidth - kPauseTextX) / kPauseGlyph;   // glyphs that fit on the screen
+constexpr int kPauseTextColumns = (kScreenWidth - kPauseTextX) / kGlyph;   // glyphs that fit on the screen
 
 // The notice's text for these bindings: the keys that resume and quit, by name in capitals
 // (Escape as ESC), cut to kPauseTextColumns. kPauseText with the default keys.

@@ -19,6 +19,7 @@ struct Conversion {
 class Present {
 public:
     SDL_Surface* window;            // the video surface; null until Open
+    SDL_Surface* icon;              // the window's icon, kept until the window closes so it can be freed
     SDL_Surface* frame;             // the game's 420x250 picture: the window itself, or owned
     bool ownFrame;                  // frame is ours to free
     int scale;                      // whole enlargement now shown
@@ -39,6 +40,11 @@ public:
     Present(const Present&) = delete;
     Present& operator=(const Present&) = delete;
 
+    // Starts SDL's video, gives the window its icon and caption, and opens it black with Open;
+    // false when SDL or the mode cannot be had.
+    bool OpenWindow(int scaleOption, bool startFullscreen);
+    // Closes the window and SDL itself, then frees the icon.
+    void CloseWindow();
     // Reads the desktop's size and sets the first mode (SDL's video must be up). scaleOption 0
     // picks the largest scale that fits the desktop.
     bool Open(int scaleOption, bool startFullscreen);
@@ -48,8 +54,8 @@ public:
     void Show();
     // Frees what Open made (before SDL_Quit).
     void Close();
-    // Takes over another's open window, its mode and its picture as they are; the other is left
-    // closed, with nothing to free.
+    // Takes over another's open window, its icon, its mode and its picture as they are; the other
+    // is left closed, with nothing to free.
     void TakeFrom(Present& other);
 
 private:
