@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "Audio.h"
 #include "BestScore.h"
@@ -13,8 +14,10 @@
 #include "Demo.h"
 #include "DataFiles.h"
 #include "FireRamp.h"
+#include "Medals.h"
 #include "Options.h"
 #include "PendingSaves.h"
+#include "ResultStory.h"
 #include "RunState.h"
 #include "ScreenLoop.h"
 #include "Settings.h"
@@ -214,15 +217,15 @@ void GameBase::FireFromTheSky(int waitBefore, int freeSlot)
 void GameBase::Draw()
 {
     map.DrawMap(present.frame, &sky);
-    text.DrawGhost(*this);
+    if (run->options.ShowGhost()) DrawGhost(font, ghost.View(score), chara, present.frame);
     chara.Draw(present.frame);
     feel.Draw(chara, present.frame);
     enemy.DrawAllShot(present.frame);
     if (easedFire) bursts.Draw(present.frame);
     feel.Shake(present.frame);   // the status line stands still over a shaking picture
     DrawNum(kStatusX, kStatusY, static_cast<int>(time), kStatusTopPlace, chara.Get_Life());
-    text.DrawSoundOff(*this);
-    if (run->options.comfort) text.DrawSplits(*this);
+    if (run->options.comfort && SoundMuted(*run)) DrawSoundOff(font, present.frame);
+    if (run->options.comfort) text.DrawSplits(font, splits.View(), present.frame);
     present.Show();
     FollowSaves(*run);
 }
@@ -298,22 +301,22 @@ void GameBase::Start()
         begin();
     } else {
         ScreenParts title;
-        title.input = InputScreen::kTitle;
         title.keyWait = kTitleKeyWait;
         AudioStartMusic(Sound::TitleTune);
         // Only the first key counts, and none after a close.
-        title.press = [&](Commands commands) {
+        const auto press = [&](Commands commands) {
             if (started || gameState == kQuit || !commands.Has(Command::kStart)) return;
             begin();
         };
+        title.events = [&](bool keysCount) { return ReadScreenEvents(InputScreen::kTitle, press, keysCount); };
         title.draw = [&](int row) {
             startImage.Draw(0, row, 0, 0, kScreenWidth, kScreenHeight, present.frame);
             if (comfort) DrawCentredGlyphText(font, row + kTitleHintRowOffset, kTitleHint, present.frame);
             // A best from an earlier game; with none the title is the picture alone.
-            if (run->bestScore.Best() > 0) text.DrawBest(*this, kTitleBestX, row + kTitleBestRowOffset, run->bestScore.Best(), false);
+            if (run->bestScore.Best() > 0) DrawBest(font, kTitleBestX, row + kTitleBestRowOffset, run->bestScore.Best(), false, present.frame);
         };
         title.over = [&] { return started || gameState == kQuit; };
-        RunScreen(*this, title);
+        RunScreen(title);
     }
     if (comfort && started && gameState != kQuit) input.TakeKeysFromSdl();
 }
@@ -332,12 +335,12 @@ void GameBase::End()
     AudioPlay(run->bestScore.Beaten() ? Sound::BestResult : Sound::Result);
 
     ScreenParts result;
-    result.input = InputScreen::kResult;
     result.keyWait = kResultKeyWait;
-    result.press = [&](Commands commands) {
+    const auto press = [&](Commands commands) {
         if (commands.Has(Command::kExit)) gameState = kQuit;
         if (commands.Has(Command::kRetry)) gameState = kPlaying;
     };
+    result.events = [&](bool keysCount) { return ReadScreenEvents(InputScreen::kResult, press, keysCount); };
     result.draw = [&](int row) {
         endImage.Draw(0, row, 0, 0, kScreenWidth, kScreenHeight, present.frame);
         numImage.Draw(kResultLabelX, row + kResultRowOffset, kNumLabelX, 0, kNumLabelW, kNumDigitH, present.frame);
@@ -346,15 +349,63 @@ void GameBase::End()
                           kNumDigitH, present.frame);
         });
         if (run->options.comfort) {
-            text.DrawStory(*this, row);
+            DrawStory(font, Story(), row, present.frame);
             return;
         }
         // Shown when a best was kept before this game; the mark says this game beat it.
         const BestScore& best = run->bestScore;
-        if (best.Before() > 0) text.DrawBest(*this, kResultBestX, row + kResultBestRowOffset, best.Best(), best.Beaten());
+        if (best.Before() > 0) DrawBest(font, kResultBestX, row + kResultBestRowOffset, best.Best(), best.Beaten(), present.frame);
     };
     result.over = [&] { return gameState == kPlaying || gameState == kQuit; };
-    RunScreen(*this, result);
+    RunScreen(result);
+}
+
+// The default game's result lines: how the run ended, the section reached, the best, the ghost and
+// the medal.
+StoryLines GameBase::Story()
+{
+    StoryLines lines;
+    const int lives = chara.Get_Life();
+    lines.ending = EndingLine(EndingOf(lives), lives);
+    const int section = sections.OfScore(score);
+    if (section >= 0) lines.section = SectionLine(sections.At(section).name);
+    const BestScore& best = run->bestScore;
+    if (best.Best() > 0) lines.best = BestLine(best.Best(), best.Beaten());
+    if (run->options.ShowGhost() && ghost.Racing()) lines.ghost = GhostLine(score - ghost.RacedScore());
+    lines.medal = MedalLine(score);
+    return lines;
+}
+
+// Reads every pending event of the title or the result screen: display keys, the sound key, a quit
+// or a window close, and what else a key-down or pad button asks (once the lockout is over). Says
+// whether the window was switched or uncovered and must be shown.
+bool GameBase::ReadScreenEvents(InputScreen screenShown, const std::function<void(Commands)>& press, bool keysCount)
+{
+    SDL_Event screenEvent;
+    bool switched = false;
+    while (SDL_PollEvent(&screenEvent) != 0) {
+        const Commands commands = input.Read(screenEvent, screenShown);
+        if (commands.Has(Command::kFullscreen)) SwitchDisplay(screenShown);
+        if (commands.Has(Command::kFullscreen) || commands.Has(Command::kShow)) switched = true;
+        if (commands.Has(Command::kQuit) || commands.Has(Command::kClose)) gameState = kQuit;
+        if (commands.Has(Command::kSound)) ToggleSound();
+        if (keysCount) press(commands);
+    }
+    return switched;
+}
+
+// The designed screens run a pass a flip; with the comforts they are paced by the clock. Each
+// shown picture lets finished saves report.
+void GameBase::RunScreen(ScreenParts& parts)
+{
+    parts.show = [&] {
+        present.Show();
+        FollowSaves(*run);
+    };
+    if (run->options.comfort)
+        RunPacedScreen(parts, static_cast<Uint32>(kFramePeriodMs));
+    else
+        ::RunScreen(parts);
 }
 
 namespace {

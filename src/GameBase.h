@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <string>
 
 #include "CharaClass.h"
@@ -16,6 +17,7 @@
 #include "MapClass.h"
 #include "Pause.h"
 #include "Present.h"
+#include "ScreenLoop.h"
 #include "ShotBursts.h"
 #include "SpriteClass.h"
 #include "Splits.h"
@@ -89,6 +91,9 @@ public:
 
 private:
     void FireFromTheSky(int waitBefore, int freeSlot);
+    bool ReadScreenEvents(InputScreen screenShown, const std::function<void(Commands)>& press, bool keysCount);
+    void RunScreen(ScreenParts& parts);
+    StoryLines Story();
 };
 
 // Paces frames to at least kFramePeriodMs apart; with RestartPacing the only reader of the clock.

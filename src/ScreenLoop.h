@@ -1,25 +1,25 @@
 #ifndef FARRUN_SCREENLOOP_H
 #define FARRUN_SCREENLOOP_H
 
+#include <SDL.h>
+
 #include <functional>
 
-#include "Input.h"
-
-class GameBase;
-
 // What the title or the result screen gives the screen loop; the loop does the rest alike for
-// both: the drop-in, the display keys, the mute key, a window close, the flip and the lockout.
+// both: the picture's bouncing drop, the passes, the lockout and when the picture is shown.
 struct ScreenParts {
-    InputScreen input;                             // whose keys these are: the title's or the result's
-    int keyWait;                                   // passes before a key or pad button counts
-    std::function<void(Commands commands)> press;  // what a key-down or pad button asks, after the lockout
-    std::function<void(int row)> draw;             // the picture, top edge at row, and what is on it
-    std::function<bool()> over;                    // asked after each pass: the screen has ended
+    int keyWait;                                  // passes before a key or pad button counts
+    std::function<bool(bool keysCount)> events;   // reads every pending event; true when the window must be shown anew
+    std::function<void(int row)> draw;            // the picture, top edge at row, and what is on it
+    std::function<void()> show;                   // shows the picture drawn
+    std::function<bool()> over;                   // asked after each pass: the screen has ended
 };
 
 // One pass after another until the screen is over: every pending event read, one step of the
-// picture's bouncing drop, the picture drawn and shown. The designed screens run a pass a flip;
-// with the comforts they are paced by the clock.
-void RunScreen(GameBase& game, const ScreenParts& parts);
+// drop, the picture drawn and shown. Not paced: each pass is one step of the drop and one show.
+void RunScreen(const ScreenParts& parts);
+// The screen paced by the clock: a pass each millisecond, and the picture shown at most once
+// every showEveryMs, and only when it moved (or the window needs it).
+void RunPacedScreen(const ScreenParts& parts, Uint32 showEveryMs);
 
 #endif

@@ -2,12 +2,7 @@
 
 #include <cstdio>
 
-#include "Audio.h"
-#include "GameBase.h"
 #include "GlyphTint.h"
-#include "Medals.h"
-#include "ResultStory.h"
-#include "RunState.h"
 
 namespace {
 // The sign that the sound is off (a comfort): the sheet's last cell, in the last whole cell of the
@@ -62,64 +57,47 @@ void StatusText::TintFrom(CSprite& font)
 
 // The label in the status line's ink, the difference in the colour of ahead or behind, the whole
 // ending at the right margin; the status line's own row stays as it is.
-void StatusText::DrawSplits(GameBase& game)
+void StatusText::DrawSplits(CSprite& font, const SplitView& view, SDL_Surface* screen)
 {
-    const SplitView& view = game.splits.View();
     if (!view.shown) return;
     const std::string label = view.label + (view.difference.empty() ? "" : " ");
     const int width = kGlyph * static_cast<int>(label.size() + view.difference.size());
     const int left = kScreenWidth - kSplitRightMargin - width;
-    DrawGlyphText(game.font, left, kSplitY, label.c_str(), game.present.frame);
+    DrawGlyphText(font, left, kSplitY, label.c_str(), screen);
     DrawGlyphText(view.ahead ? aheadGlyphs : behindGlyphs, left + kGlyph * static_cast<int>(label.size()), kSplitY,
-                  view.difference.c_str(), game.present.frame);
+                  view.difference.c_str(), screen);
 }
 
-void StatusText::DrawSoundOff(GameBase& game)
-{
-    if (game.run->options.comfort && SoundMuted(*game.run))
-        DrawGlyphText(game.font, kSoundOffX, kStatusY, kSoundOffSign, game.present.frame);
-}
+void DrawSoundOff(CSprite& font, SDL_Surface* screen) { DrawGlyphText(font, kSoundOffX, kStatusY, kSoundOffSign, screen); }
 
-void StatusText::DrawBest(GameBase& game, int x, int y, int best, bool beaten)
+void DrawBest(CSprite& font, int x, int y, int best, bool beaten, SDL_Surface* screen)
 {
     char line[32];
     snprintf(line, sizeof line, "BEST %06d%s", best, beaten ? kBeatenMark : "");
-    DrawGlyphText(game.font, x, y, line, game.present.frame);
+    DrawGlyphText(font, x, y, line, screen);
 }
 
 // Beneath the runner, so that the runner covers it where they meet; the marker's cells are
 // opaque, as the status line's are.
-void StatusText::DrawGhost(GameBase& game)
+void DrawGhost(CSprite& font, const GhostView& view, CChara& chara, SDL_Surface* screen)
 {
-    if (!game.run->options.ShowGhost()) return;
-    const GhostView view = game.ghost.View(game.score);
     if (view.place == GhostPlace::kInView)
-        game.chara.DrawSeeThrough(view.x, view.y, view.animX, view.animY, kGhostAlpha, game.present.frame);
+        chara.DrawSeeThrough(view.x, view.y, view.animX, view.animY, kGhostAlpha, screen);
     else if (view.place != GhostPlace::kNone)
-        DrawGlyphText(game.font, view.x, view.y, GhostMarkerText(view).c_str(), game.present.frame);
+        DrawGlyphText(font, view.x, view.y, GhostMarkerText(view).c_str(), screen);
 }
 
-void StatusText::DrawStory(GameBase& game, int row)
+// The lines are drawn under a clip that keeps them out of the screen's top row.
+void DrawStory(CSprite& font, const StoryLines& lines, int row, SDL_Surface* screen)
 {
     SDL_Rect below = {0, kStoryTopRow, kScreenWidth, kScreenHeight - kStoryTopRow};
-    SDL_SetClipRect(game.present.frame, &below);
-    DrawStoryLines(game, row);
-    SDL_SetClipRect(game.present.frame, nullptr);
-}
-
-void StatusText::DrawStoryLines(GameBase& game, int row)
-{
-    SDL_Surface* screen = game.present.frame;
-    const auto line = [&](int offset, const std::string& text) {
-        DrawCentredGlyphText(game.font, row + offset, text, screen);
+    SDL_SetClipRect(screen, &below);
+    const struct { int offset; const std::string& text; } placed[] = {
+        {kStoryEndingRowOffset, lines.ending}, {kStorySectionRowOffset, lines.section},
+        {kStoryBestRowOffset, lines.best},     {kStoryGhostRowOffset, lines.ghost},
+        {kStoryMedalRowOffset, lines.medal},
     };
-    const int lives = game.chara.Get_Life();
-    line(kStoryEndingRowOffset, EndingLine(EndingOf(lives), lives));
-    const int section = game.sections.OfScore(game.score);
-    if (section >= 0) line(kStorySectionRowOffset, SectionLine(game.sections.At(section).name));
-    const BestScore& best = game.run->bestScore;
-    if (best.Best() > 0) line(kStoryBestRowOffset, BestLine(best.Best(), best.Beaten()));
-    if (game.run->options.ShowGhost() && game.ghost.Racing())
-        line(kStoryGhostRowOffset, GhostLine(game.score - game.ghost.RacedScore()));
-    line(kStoryMedalRowOffset, MedalLine(game.score));
+    for (const auto& line : placed)
+        if (!line.text.empty()) DrawCentredGlyphText(font, row + line.offset, line.text, screen);
+    SDL_SetClipRect(screen, nullptr);
 }

@@ -220,7 +220,7 @@ TEST(SplitsOnScreen, DrawnUnderTheStatusLineAheadAndBehind)
         SDL_Surface* font = SDL_LoadBMP(kFontFile);
         ASSERT_NE(font, nullptr);
         SDL_FillRect(game.present.frame, nullptr, 0);
-        game.text.DrawSplits(game);
+        game.text.DrawSplits(game.font, game.splits.View(), game.present.frame);
         const std::string label = "RUINS " + SplitTime(frames) + " ";
         const std::string difference = SplitDifference(frames, best.FrameReaching(ruins));
         const int width = 8 * static_cast<int>(label.size() + difference.size());
