@@ -16,7 +16,7 @@ enum class Command {
     kPause,        // play: a pause key or the pad's Start; paused: the same resume
     kFocusLost,    // play: the window lost the keyboard (its keys were let go)
     kShow,         // the window was shown or given focus again: show the picture anew
-    kQuit,         // Q while paused, Escape or Q on the title (with the comforts)
+    kQuit,         // Q in play or paused (play does not act on it), Escape or Q on the title (with the comforts)
     kClose,        // the window's close
     kSound,        // the sound key: mute or unmute
     kFullscreen,   // F11 or Alt+Enter: window to fullscreen or back
