@@ -333,7 +333,7 @@ void BM_DrawMap(benchmark::State& state)
 {
     Session s;
     Samples samples(state.max_iterations);
-    for (auto _ : state) samples.Time(state, [&] { s->map.DrawMap(s->screen); });
+    for (auto _ : state) samples.Time(state, [&] { s->map.DrawMap(s->present.frame); });
     Report(state, samples, "  map-to-screen blit (DrawMap)");
 }
 
@@ -341,7 +341,7 @@ void BM_DrawMapWithSky(benchmark::State& state)
 {
     Session s(kWarmupFrames, 1, 16, true);
     Samples samples(state.max_iterations);
-    for (auto _ : state) samples.Time(state, [&] { s->map.DrawMap(s->screen, &s->sky); });
+    for (auto _ : state) samples.Time(state, [&] { s->map.DrawMap(s->present.frame, &s->sky); });
     Report(state, samples, "  the sky, then the terrain over it (DrawMap)");
 }
 
@@ -355,7 +355,7 @@ void BM_CharaUpdate(benchmark::State& state)
     for (auto _ : state) {
         const int keys = KeysAt(frame++);
         samples.Time(state, [&] {
-            s->chara.UpDate(s->screen, s->map.MapImage(), &s->score, keys, &s->gameState);
+            s->chara.UpDate(s->present.frame, s->map.MapImage(), &s->score, keys, &s->gameState);
         });
         // A knock-out or a drop below the window would leave nothing to measure: start again on top.
         if (s->chara.damageState != 0 || s->chara.y > kScreenHeight) {
@@ -380,7 +380,7 @@ void BM_CharaDraw(benchmark::State& state)
     c.dashDelay = 0;
     for (int i = 0; i < kTrailLength; i++) c.trail[i] = {c.x - 8 * (kTrailLength - i), c.y, 104, 0};
     Samples samples(state.max_iterations);
-    for (auto _ : state) samples.Time(state, [&] { c.Draw(s->screen); });
+    for (auto _ : state) samples.Time(state, [&] { c.Draw(s->present.frame); });
     Report(state, samples, state.range(0) != 0 ? "  character drawing, with afterimage" : "  character drawing, alone");
 }
 
@@ -401,7 +401,7 @@ void BM_Shots(benchmark::State& state)
             e.MakeShot(s->time);
             e.MoveAllShot(3);
             s->hit.HitSystem(&c, e.shot);
-            e.DrawAllShot(s->screen);
+            e.DrawAllShot(s->present.frame);
         });
         c.damageState = 0;
         for (int i = 0; i < kShotCount; i++)
@@ -479,7 +479,7 @@ void BM_FallUpdate(benchmark::State& state)
     Samples samples(state.max_iterations);
     for (auto _ : state) {
         PutInFall(s->chara, fall);
-        samples.Time(state, [&] { s->chara.UpDate(s->screen, s->map.MapImage(), &s->score, 0, &s->gameState); });
+        samples.Time(state, [&] { s->chara.UpDate(s->present.frame, s->map.MapImage(), &s->score, 0, &s->gameState); });
     }
     state.counters["fall_speed"] = -s->chara.jumpSpeed;
     Report(state, samples, "  character update, 4000th update of an endless fall");

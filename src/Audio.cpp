@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "KeyBindings.h"
 #include "Mixer.h"
-#include "RunState.h"
 #include "WavCheck.h"
 
 namespace {
@@ -46,6 +44,7 @@ struct AudioState {
     bool closeAtExit = false;                    // AudioClose is registered with atexit
     std::vector<Sint16> samples[kSoundCount];    // each sound at kRate, mono; empty when unreadable
     Mixer mixer;                                 // touched only by the callback while open
+    std::atomic<bool> muted{false};              // the game's word, mute or unmute; the callback reads it
     Request queue[kQueueSize];                   // requests, a ring
     std::atomic<unsigned> head{0};               // next slot the game writes
     std::atomic<unsigned> tail{0};               // next slot the callback reads
@@ -90,7 +89,7 @@ void Callback(void*, Uint8* stream, int len)
     unsigned tail = s.tail.load(std::memory_order_relaxed);
     for (; tail != head; tail++) Apply(s, s.queue[tail % kQueueSize]);
     s.tail.store(tail, std::memory_order_release);
-    s.mixer.SetMuted(CurrentRun().audio.muted.load(std::memory_order_relaxed));
+    s.mixer.SetMuted(s.muted.load(std::memory_order_relaxed));
     s.mixer.Mix(reinterpret_cast<Sint16*>(stream), len / static_cast<int>(sizeof(Sint16)));
 }
 
@@ -146,40 +145,36 @@ bool LoadSound(const char* path, std::vector<Sint16>* samples)
     return true;
 }
 
-void LoadSounds(AudioState& s)
+void LoadSounds(AudioState& s, AudioChoices* choices)
 {
     for (int i = 0; i < kSoundCount; i++) {
         if (LoadSound(kSoundFiles[i], &s.samples[i])) continue;
         s.samples[i].clear();
-        if (!CurrentRun().audio.fileReported[i]) std::printf("no sound from %s: %s\n", kSoundFiles[i], SDL_GetError());
-        CurrentRun().audio.fileReported[i] = true;
+        if (!choices->fileReported[i]) std::printf("no sound from %s: %s\n", kSoundFiles[i], SDL_GetError());
+        choices->fileReported[i] = true;
     }
 }
 
-void SayNoSound(AudioState&)
+void SayNoSound(AudioChoices* choices)
 {
     std::printf("no sound: %s\n", SDL_GetError());
-    CurrentRun().audio.deviceFailed = true;
+    choices->deviceFailed = true;
 }
 
 }  // namespace
 
 const char* SoundFile(Sound sound) { return kSoundFiles[static_cast<int>(sound)]; }
 
-void AudioOpen()
+void AudioOpen(AudioChoices* choices)
 {
     AudioState& s = State();
-    if (!CurrentRun().audio.mutedFromOptions) {
-        CurrentRun().audio.muted = CurrentRun().options.mute;
-        CurrentRun().audio.mutedFromOptions = true;
-    }
-    if (s.open || CurrentRun().audio.deviceFailed) return;
+    if (s.open || choices->deviceFailed) return;
     // Whatever ends the program (SDL's X11 handler calls exit when the display is lost), the
     // callback is stopped before the samples it reads are freed: a handler registered after
     // the state was built runs before the state's destructor.
     if (!s.closeAtExit) s.closeAtExit = std::atexit(AudioClose) == 0;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
-        SayNoSound(s);
+        SayNoSound(choices);
         return;
     }
     SDL_AudioSpec desired{};
@@ -190,15 +185,16 @@ void AudioOpen()
     desired.callback = Callback;
     // Nothing obtained back: SDL converts our format to the device's itself.
     if (SDL_OpenAudio(&desired, nullptr) < 0) {
-        SayNoSound(s);
+        SayNoSound(choices);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    LoadSounds(s);
+    LoadSounds(s, choices);
     s.mixer = Mixer();
     // The device has not started: a mute chosen before it is in force from the first sample,
     // whatever the callback finds waiting when it first runs.
-    s.mixer.StartMuted(CurrentRun().audio.muted.load());
+    s.muted.store(choices->muted);
+    s.mixer.StartMuted(choices->muted);
     s.head.store(0);
     s.tail.store(0);
     s.open = true;
@@ -225,22 +221,6 @@ void AudioStartMusic(Sound tune) { Send({Request::Music, static_cast<int>(tune),
 void AudioStopMusic() { Send({Request::StopMusic, 0, 0}); }
 void AudioPauseMusic(bool paused) { Send({paused ? Request::PauseMusic : Request::ResumeMusic, 0, 0}); }
 
-void AudioSetMuted(bool muted)
-{
-    CurrentRun().audio.muted = muted;
-    CurrentRun().audio.mutedFromOptions = true;
-}
-
-bool AudioMuted()
-{
-    return CurrentRun().audio.mutedFromOptions ? CurrentRun().audio.muted.load() : CurrentRun().options.mute;
-}
-
-void AudioKey(SDLKey key)
-{
-    if (!KeyMeans(KeyAction::kSound, key)) return;
-    AudioSetMuted(!AudioMuted());
-    CurrentRun().settings.NoteSound(!AudioMuted());   // the next start sounds the same way
-}
+void AudioSetMuted(bool muted) { State().muted.store(muted, std::memory_order_relaxed); }
 
 bool AudioOpened() { return State().open; }

@@ -7,7 +7,7 @@
 
 // The game's sound: SDL's audio device, the sound files under Sounds/ and a queue of requests
 // that the audio callback takes to the mixer. Every call here returns at once; none waits on
-// the device, and with no device (or before AudioOpen) each is a no-op but for the mute state.
+// the device, and with no device (or before AudioOpen) each is a no-op.
 
 enum class Sound {
     Jump,        // a charged jump starts; played higher the longer the charge
@@ -29,7 +29,7 @@ enum class Sound {
 // The run's choices about sound and what failed, kept from game to game in the run state; the
 // device itself, its sounds and its queue live only while it is open.
 struct AudioChoices {
-    std::atomic<bool> muted{false};                          // the player's choice; the callback reads it
+    bool muted = false;                                      // the player's choice (--mute until they make one)
     bool mutedFromOptions = false;                           // --mute has been read into muted
     bool deviceFailed = false;                               // the device could not be opened: silent for the run
     bool fileReported[static_cast<int>(Sound::Count)] = {};  // a bad file has been named this run
@@ -38,10 +38,11 @@ struct AudioChoices {
 // The file a sound is read from, relative to the data directory ("./Sounds/jump.wav").
 const char* SoundFile(Sound sound);
 
-// Opens the device and reads the sound files, once per game after the window is open. A device
-// that cannot be opened prints "no sound: REASON" (once in a run, and the run stays silent); a
-// file that cannot be read prints one line naming it (once in a run) and that sound stays silent.
-void AudioOpen();
+// Opens the device and reads the sound files, once per game after the window is open, muted as
+// the run's choices say. A device that cannot be opened prints "no sound: REASON" (once in a run:
+// the choices note it, and the run stays silent); a file that cannot be read prints one line
+// naming it (once in a run) and that sound stays silent.
+void AudioOpen(AudioChoices* choices);
 // Closes the device and frees the sounds; before SDL_Quit.
 void AudioClose();
 
@@ -49,11 +50,8 @@ void AudioPlay(Sound sound, float pitch = 1.0f);   // pitch: 1 as written, 2 an 
 void AudioStartMusic(Sound tune = Sound::PlayTune); // a tune from its start, looped, in place of the one before
 void AudioStopMusic();
 void AudioPauseMusic(bool paused);                 // a paused tune holds its place
+// Mutes or unmutes the sound from the next buffer on.
 void AudioSetMuted(bool muted);
-bool AudioMuted();
-// The sound's keys, for every event loop: M (or the keys bound instead) mutes and unmutes, and
-// the settings file remembers it.
-void AudioKey(SDLKey key);
 
 // Whether the device is open and playing (false with no device or after a failure).
 bool AudioOpened();

@@ -3,22 +3,25 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <string>
 
 #include "CharaClass.h"
 #include "Backdrop.h"
 #include "CourseSections.h"
 #include "Enemy.h"
-#include "Gamepad.h"
 #include "Ghost.h"
 #include "HitClass.h"
 #include "HitFeel.h"
+#include "Input.h"
 #include "MapClass.h"
 #include "Pause.h"
 #include "Present.h"
+#include "ScreenLoop.h"
 #include "ShotBursts.h"
 #include "SpriteClass.h"
 #include "Splits.h"
+#include "StatusText.h"
 
 struct RunState;
 
@@ -31,15 +34,9 @@ constexpr int kFramePeriodMs = 16;   // the shortest frame
 constexpr float kStartTime = 100.0f;
 constexpr float kTimeStep = 0.025f;  // 4000 frames to a stage
 
-// What an event of play asks for, beyond the held keys it updates: a pause key (or the pad's
-// Start), the window losing the keyboard, Q, a window close, or the window shown or given focus
-// again (a paused game shows its picture anew).
-enum class PlayEvent { kNone, kPause, kFocusLost, kQuitKey, kClose, kExpose };
-
 // One game, from construction to destruction; a retry builds a new one.
 class GameBase {
 public:
-    SDL_Surface* screen;     // the game's 420x250 16-bit picture, drawn every frame; null until InitGame
     CSprite startImage;      // the title picture
     CSprite font;            // 8x8 glyphs of the status line
     int score;               // distance scrolled in pixels
@@ -52,13 +49,10 @@ public:
     int gameState;           // kPlaying, kGameOver or kQuit
     SDL_Event event;         // the frame loop's event buffer
     Uint8 keyState;          // key bits held during play: the keyboard's and the pad's together
-    Uint8 keyboardKeys;      // key bits held on the keyboard
-    Uint8 keysPastSwitch;    // keys down that SDL forgot at a mode switch: X is asked each drain until let go
-    Gamepad pad;             // the first joystick, if any, and the key bits it holds
+    Input input;             // what the keys and the pad mean, and the key bits they hold
     PauseNotice pauseNotice; // the notice of a paused game and the screen rows under it
-    SDL_Surface* icon;       // the window icon, kept until the game ends so it can be freed
     bool quitAsked;          // the window was closed this game: the quit outranks a game over
-    Present present;         // shows the picture in the window: scaled, converted, flipped
+    Present present;         // the window and the game's 420x250 picture in it (frame), drawn every frame
     Ghost ghost;             // the best run raced beside the runner, and this game's run noted
     bool playAtOnce;         // the player asked for this game from the result screen: the title starts play at once
     bool easedFire;          // the default game's fire: eased in, fired from the sky, bursting on the ground
@@ -67,8 +61,7 @@ public:
     RunState* run;           // the run the game belongs to: its options, best score and settings
     CourseSections sections; // the course's sections, from their file beside the map list
     Splits splits;           // the checkpoints' times, shown as each section is reached
-    CSprite aheadGlyphs;     // the glyphs in the colour of a split ahead of the best run
-    CSprite behindGlyphs;    // the glyphs in the colour of a split behind it
+    StatusText text;         // the lines written beside the status line and on the title and result
     bool windowHandedOn;     // the window, SDL and the pad went on to the next game: left up at the end
 
     // A game of the run in use (a default run unless main handed its own in).
@@ -88,45 +81,20 @@ public:
     void Draw();
     void SetKeyStateDown(SDLKey key);
     void SetKeyStateUp(SDLKey key);
-    void ComposeKeyState();
-    void TakeKeysDown(Uint8 otherwise);
-    void ReleaseKeysLetGo();
-    PlayEvent ReadPlayEvent(const SDL_Event& e);
     void Pause();
     void Start();
     void End();
     void DrawNum(int x, int y, int timeValue, int topPlace, int life);
-    // A line of the status line's glyphs, any printable character.
-    void DrawText(int x, int y, const char* text);
-    // The same from another sheet of the same layout (a tinted copy).
-    void DrawTextWith(CSprite& sheet, int x, int y, const char* text);
-    // A line centred across the window.
-    void DrawCentredText(int y, const std::string& text);
-    // The latest split, under the status line on the right, for about a second.
-    void DrawSplits();
-    // The default game's result lines: how the run ended, the section reached, the best, the
-    // ghost and the medal, each where the result picture has no art; row is the picture's top.
-    void DrawStory(int row);
-    void DrawStoryLines(int row);   // the lines themselves, drawn under DrawStory's clip
-    // The speaker sign at the status line's right end while the sound is off (a comfort).
-    void DrawSoundOff();
-    // "BEST" and six digits, and a mark when the game just beat it.
-    void DrawBest(int x, int y, int best, bool beaten);
-    // The best run's ghost beside the runner, or its marker at the edge; nothing when it is off.
-    void DrawGhost();
-    bool TakeDisplayKey(const SDL_Event& e);
+    // The commands every loop carries out alike: window to fullscreen or back, sound off or on.
+    void SwitchDisplay(InputScreen screenShown);
+    void ToggleSound();
 
 private:
-    struct Screen;
     void FireFromTheSky(int waitBefore, int freeSlot);
-    void RunScreen(const Screen& screenParts);
-    void RunPacedScreen(const Screen& screenParts);
-    bool ReadScreenEvents(const Screen& screenParts, int keyWait);
+    bool ReadScreenEvents(InputScreen screenShown, const std::function<void(Commands)>& press, bool keysCount);
+    void RunScreen(ScreenParts& parts);
+    StoryLines Story();
 };
-
-// Escape or Q (or the keys bound instead) on the title ends the program, as closing the window does (a comfort: on --classic
-// every key starts play there).
-bool IsTitleQuitKey(SDLKey key);
 
 // Paces frames to at least kFramePeriodMs apart; with RestartPacing the only reader of the clock.
 void fps_no();

@@ -1,6 +1,5 @@
 #include "Gamepad.h"
 
-#include "RunState.h"
 #include "SpriteClass.h"
 
 namespace {
@@ -31,11 +30,11 @@ Uint8 HatKeys(Uint8 hat)
 
 // The buttons as bound: by default 0 (the bottom face button) retries, 1 (the right one) exits,
 // and Start (7 or 9) pauses.
-PadPress PressOf(Uint8 button)
+PadPress PressOf(Uint8 button, const KeyBindings& bindings)
 {
-    if (ButtonMeans(PadAction::kRetry, button)) return PadPress::kFirst;
-    if (ButtonMeans(PadAction::kExit, button)) return PadPress::kSecond;
-    if (ButtonMeans(PadAction::kPause, button)) return PadPress::kStart;
+    if (bindings.Means(PadAction::kRetry, button)) return PadPress::kFirst;
+    if (bindings.Means(PadAction::kExit, button)) return PadPress::kSecond;
+    if (bindings.Means(PadAction::kPause, button)) return PadPress::kStart;
     return PadPress::kOther;
 }
 }
@@ -53,7 +52,7 @@ void Gamepad::Close()
     joystick = nullptr;
 }
 
-PadPress Gamepad::Read(const SDL_Event& event)
+PadPress Gamepad::Read(const SDL_Event& event, const KeyBindings& bindings)
 {
     switch (event.type) {
     case SDL_JOYAXISMOTION: {
@@ -69,20 +68,20 @@ PadPress Gamepad::Read(const SDL_Event& event)
         if (event.jhat.which == kPadIndex && event.jhat.hat == kHat) hatKeys = HatKeys(event.jhat.value);
         break;
     case SDL_JOYBUTTONDOWN:
-        if (event.jbutton.which == kPadIndex && ButtonMeans(PadAction::kJump, event.jbutton.button))
+        if (event.jbutton.which == kPadIndex && bindings.Means(PadAction::kJump, event.jbutton.button))
             buttonKeys = static_cast<Uint8>(buttonKeys | KEY_UP);
         break;
     case SDL_JOYBUTTONUP:
-        if (event.jbutton.which == kPadIndex && ButtonMeans(PadAction::kJump, event.jbutton.button))
+        if (event.jbutton.which == kPadIndex && bindings.Means(PadAction::kJump, event.jbutton.button))
             buttonKeys = static_cast<Uint8>(buttonKeys & ~KEY_UP);
         break;
     default: break;
     }
-    return Press(event);
+    return Press(event, bindings);
 }
 
-PadPress Gamepad::Press(const SDL_Event& event) const
+PadPress Gamepad::Press(const SDL_Event& event, const KeyBindings& bindings) const
 {
     if (event.type != SDL_JOYBUTTONDOWN || event.jbutton.which != kPadIndex) return PadPress::kNone;
-    return PressOf(event.jbutton.button);
+    return PressOf(event.jbutton.button, bindings);
 }

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include "KeyBindings.h"
+
 // What a pad button press asks for beyond the held bits: the title starts on any of them, the
 // result screen retries on kFirst and exits on kSecond, play pauses on kStart.
 enum class PadPress { kNone, kFirst, kSecond, kStart, kOther };
@@ -22,11 +24,12 @@ public:
     void Open();
     // Closes the pad; before SDL_Quit.
     void Close();
-    // Reads one event of the pad into the held bits; events of other joysticks and every other
-    // event change nothing and give kNone. A button press gives what it asks for.
-    PadPress Read(const SDL_Event& event);
+    // Reads one event of the pad into the held bits, its buttons as bound; events of other
+    // joysticks and every other event change nothing and give kNone. A button press gives what it
+    // asks for.
+    PadPress Read(const SDL_Event& event, const KeyBindings& bindings);
     // What a button press of the pad asks for, kNone for any other event; the held bits stay.
-    PadPress Press(const SDL_Event& event) const;
+    PadPress Press(const SDL_Event& event, const KeyBindings& bindings) const;
     // Every key bit the pad holds.
     Uint8 Held() const { return static_cast<Uint8>(hatKeys | stickKeys | buttonKeys); }
 };

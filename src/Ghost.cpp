@@ -8,6 +8,7 @@
 #include "BestScore.h"
 #include "CharaClass.h"
 #include "Demo.h"
+#include "Glyphs.h"
 #include "SaveFile.h"
 #include "SpriteClass.h"
 
@@ -23,7 +24,6 @@ constexpr const char* kFileName = "/best-run";
 
 // The marker of a ghost out of view: glyph cells, beside the play area's edge, never over the
 // status line.
-constexpr int kGlyph = 8;
 constexpr int kMarkerTop = 24;
 constexpr int kMarkerBottom = kScreenHeight - kGlyph;
 constexpr int kMarkerRowOffset = (kCharaCell - kGlyph) / 2;   // level with the middle of the sprite

@@ -2,8 +2,6 @@
 
 #include <SDL_syswm.h>
 
-#include "RunState.h"
-#include "SpriteClass.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
@@ -57,23 +55,6 @@ KeySym XSymbolOf(SDLKey key)
 #endif
 }
 
-// The key bits a key holds: the run and jump keys, as bound (Right and Up unless the player chose
-// others), hold the right and up arrows' bits, which play reads; the other arrows, Z and X keep
-// their bits, which it does not.
-int KeyBit(SDLKey key)
-{
-    int bits = 0;
-    if (KeyMeans(KeyAction::kRun, key)) bits |= KEY_RIGHT;
-    if (KeyMeans(KeyAction::kJump, key)) bits |= KEY_UP;
-    switch (key) {
-    case SDLK_DOWN: return bits | KEY_DOWN;
-    case SDLK_LEFT: return bits | KEY_LEFT;
-    case SDLK_z: return bits | KEY_Z;
-    case SDLK_x: return bits | KEY_X;
-    default: return bits;
-    }
-}
-
 bool HeldKeys::FromX()
 {
 #ifdef FARRUN_KEYS_FROM_X
@@ -84,17 +65,17 @@ bool HeldKeys::FromX()
 #endif
 }
 
-Uint8 HeldKeys::FromSdl()
+Uint8 HeldKeys::FromSdl(const KeyBindings& bindings)
 {
     int count = 0;
     const Uint8* state = SDL_GetKeyState(&count);
     Uint8 bits = 0;
     for (int key = 0; state != nullptr && key < count; key++)
-        if (state[key] != 0) bits = static_cast<Uint8>(bits | KeyBit(static_cast<SDLKey>(key)));
+        if (state[key] != 0) bits = static_cast<Uint8>(bits | bindings.Bits(static_cast<SDLKey>(key)));
     return bits;
 }
 
-Uint8 HeldKeys::Now(Uint8 otherwise)
+Uint8 HeldKeys::Now(const KeyBindings& bindings, Uint8 otherwise)
 {
 #ifdef FARRUN_KEYS_FROM_X
     SDL_SysWMinfo info;
@@ -106,7 +87,7 @@ Uint8 HeldKeys::Now(Uint8 otherwise)
     XQueryKeymap(display, keymap);
     Uint8 bits = 0;
     for (int key = 0; key < SDLK_LAST; key++) {
-        const int bit = KeyBit(static_cast<SDLKey>(key));
+        const int bit = bindings.Bits(static_cast<SDLKey>(key));
         if (bit == 0) continue;
         const KeySym symbol = XSymbolOf(static_cast<SDLKey>(key));
         const KeyCode code = symbol != 0 ? XKeysymToKeycode(display, symbol) : 0;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "SpriteClass.h"
+
 namespace {
 constexpr const char* kUnknownKeyName = "unknown key";   // SDL_GetKeyName's answer for no name
 constexpr const char* kAltPrefix = "alt+";
@@ -77,6 +79,20 @@ bool KeyBindings::Means(PadAction action, int button) const
     for (int bound : buttons[static_cast<int>(action)])
         if (bound != kNoButton && bound == button) return true;
     return false;
+}
+
+int KeyBindings::Bits(SDLKey key) const
+{
+    int bits = 0;
+    if (Means(KeyAction::kRun, key, KMOD_NONE)) bits |= KEY_RIGHT;
+    if (Means(KeyAction::kJump, key, KMOD_NONE)) bits |= KEY_UP;
+    switch (key) {
+    case SDLK_DOWN: return bits | KEY_DOWN;
+    case SDLK_LEFT: return bits | KEY_LEFT;
+    case SDLK_z: return bits | KEY_Z;
+    case SDLK_x: return bits | KEY_X;
+    default: return bits;
+    }
 }
 
 bool KeyBindings::operator==(const KeyBindings& other) const

@@ -36,6 +36,10 @@ struct KeyBindings {
     // whatever is held.
     bool Means(KeyAction action, SDLKey key, SDLMod mod) const;
     bool Means(PadAction action, int button) const;
+    // The key bits of play's key byte a key holds: the run and jump keys, as bound, hold the right
+    // and up arrows' bits, which play reads; Down, Left, Z and X keep bits of their own, which play
+    // does not read but a recorded run keeps; 0 for any other key.
+    int Bits(SDLKey key) const;
     bool operator==(const KeyBindings& other) const;
 };
 

@@ -3,14 +3,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "RunState.h"
-
 namespace {
-// The glyph sheet: 8x8 cells in character-code order from the space, 16 to a row.
-constexpr int kGlyph = kPauseGlyph;
-constexpr int kFirstCode = 32;
-constexpr int kCellsPerRow = 16;
-constexpr int kLastCode = 127;   // the sheet's 6 rows hold the codes up to this one
 static_assert(kPauseTextColumns * kGlyph + kPauseTextX <= kScreenWidth, "the notice fits on the screen");
 
 // A key as the notice names it: SDL's name in capitals, with Escape short.
@@ -55,33 +48,18 @@ std::string PauseNoticeText(const KeyBindings& bindings)
     return text.substr(0, kPauseTextColumns);
 }
 
-bool IsPauseKey(SDLKey key) { return KeyMeans(KeyAction::kPause, key); }
-
-bool IsPauseQuitKey(SDLKey key) { return KeyMeans(KeyAction::kQuitPaused, key); }
-
-bool LosesFocus(const SDL_Event& event)
-{
-    return event.type == SDL_ACTIVEEVENT && event.active.gain == 0 &&
-           (event.active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0;
-}
-
-bool GainsFocus(const SDL_Event& event)
-{
-    return event.type == SDL_ACTIVEEVENT && event.active.gain != 0 && (event.active.state & SDL_APPINPUTFOCUS) != 0;
-}
-
-void PauseNotice::Show(CSprite& font, SDL_Surface* screen)
+void PauseNotice::Show(CSprite& font, SDL_Surface* screen, const KeyBindings& bindings)
 {
     covered.assign(static_cast<size_t>(kGlyph) * screen->w * screen->format->BytesPerPixel, 0);
     EachCoveredRow(screen, [&](Uint8* row, size_t at, int bytes) { std::memcpy(covered.data() + at, row, bytes); });
-    const std::string text = PauseNoticeText(CurrentRun().keyBindings);
+    const std::string text = PauseNoticeText(bindings);
     for (size_t i = 0; i < text.size(); i++) {
         // The space's cell holds the life marker: a space leaves the screen as it was.
         const int code = static_cast<unsigned char>(text[i]);
-        if (code <= kFirstCode || code > kLastCode) continue;
-        const int cell = code - kFirstCode;
-        font.Draw(kPauseTextX + kGlyph * static_cast<int>(i), kPauseTextY, cell % kCellsPerRow * kGlyph,
-                  cell / kCellsPerRow * kGlyph, kGlyph, kGlyph, screen);
+        if (code <= kFirstGlyphCode || code > kLastGlyphCode) continue;
+        const int cell = code - kFirstGlyphCode;
+        font.Draw(kPauseTextX + kGlyph * static_cast<int>(i), kPauseTextY, cell % kGlyphsPerRow * kGlyph,
+                  cell / kGlyphsPerRow * kGlyph, kGlyph, kGlyph, screen);
     }
 }
 

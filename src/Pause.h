@@ -6,17 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "Glyphs.h"
 #include "KeyBindings.h"
 #include "SpriteClass.h"
 
-// P, Pause and Esc (or the keys bound instead) pause play, and the same keys resume it.
-bool IsPauseKey(SDLKey key);
-// Q (or the keys bound instead) ends the program while play is paused, as closing the window does.
-bool IsPauseQuitKey(SDLKey key);
-// True when the window loses the keyboard, or is iconified: play pauses then.
-bool LosesFocus(const SDL_Event& event);
-// True when the window gets the keyboard back.
-bool GainsFocus(const SDL_Event& event);
 // Milliseconds a paused game sleeps between looks at its event queue, as SDL_WaitEvent does.
 constexpr Uint32 kPauseNapMs = 10;
 
@@ -28,8 +21,8 @@ class PauseNotice {
 public:
     std::vector<Uint8> covered;   // the screen rows under the notice, as play left them
 
-    // Draws the notice on the screen with the status line's glyph sheet.
-    void Show(CSprite& font, SDL_Surface* screen);
+    // Draws the notice for these keys on the screen with the status line's glyph sheet.
+    void Show(CSprite& font, SDL_Surface* screen, const KeyBindings& bindings);
     // Puts back what Show covered.
     void Hide(SDL_Surface* screen);
 };
@@ -38,8 +31,7 @@ public:
 constexpr const char* kPauseText = "PAUSED - P, PAUSE, ESC: RESUME - Q: QUIT";
 constexpr int kPauseTextX = 10;
 constexpr int kPauseTextY = 22;
-constexpr int kPauseGlyph = 8;   // the glyph sheet's cells are 8x8
-constexpr int kPauseTextColumns = (kScreenWidth - kPauseTextX) / kPauseGlyph;   // glyphs that fit on the screen
+constexpr int kPauseTextColumns = (kScreenWidth - kPauseTextX) / kGlyph;   // glyphs that fit on the screen
 
 // The notice's text for these bindings: the keys that resume and quit, by name in capitals
 // (Escape as ESC), cut to kPauseTextColumns. kPauseText with the default keys.

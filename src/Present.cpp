@@ -3,15 +3,28 @@
 #include <algorithm>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
-#include "RunState.h"
+#include "Clock.h"
+#include "DataFiles.h"
 #include "Options.h"
 #include "PixelFormat.h"
 #include "Simd.h"
 #include "SpriteClass.h"
 
 namespace {
+constexpr const char* kCaption = "Farrun";
+// With no X display, SDL would fall back to a driver without a window: classic SDL 1.2 draws
+// into the terminal with libcaca (or ends the process when there is no terminal), sdl12-compat
+// picks SDL 2's offscreen driver and plays unseen. Asking for X11 makes that "Can Not Init".
+// A driver the user names in SDL_VIDEODRIVER still wins.
+constexpr const char* kVideoDriverVar = "SDL_VIDEODRIVER";
+constexpr const char* kWindowDriver = "x11";
+// SDL 1.2 places a new window (and one coming back from fullscreen) at the desktop's centre when
+// asked; a position the player gave SDL themselves wins.
+constexpr const char* kCentredVar = "SDL_VIDEO_CENTERED";
+constexpr const char* kWindowPosVar = "SDL_VIDEO_WINDOW_POS";
 constexpr Uint32 kWindowFlags = SDL_HWSURFACE;
 constexpr const char* kNoDisplayDriver = "dummy";
 constexpr int kDesktopShareTenths = 9;   // the default window fills at most 9/10 of the desktop
@@ -211,15 +224,10 @@ int ScreenFitScale(int w, int h)
     return n < kMinScale ? kMinScale : n;
 }
 
-bool IsFullscreenToggle(const SDL_Event& event)
-{
-    if (event.type != SDL_KEYDOWN) return false;
-    return KeyMeans(KeyAction::kFullscreen, event.key.keysym.sym, event.key.keysym.mod);
-}
-
 Present::Present()
 {
     window = nullptr;
+    icon = nullptr;
     frame = nullptr;
     ownFrame = false;
     scale = 1;
@@ -245,10 +253,38 @@ void Present::Close()
     window = nullptr;
 }
 
+bool Present::OpenWindow(int scaleOption, bool startFullscreen)
+{
+    setenv(kVideoDriverVar, kWindowDriver, 0);
+    if (getenv(kWindowPosVar) == nullptr) setenv(kCentredVar, "1", 0);
+    const bool started = SDL_Init(SDL_INIT_VIDEO) >= 0;
+    ClockSdlStarted();   // SDL's tick count starts again with SDL, whether or not the video did
+    if (!started) return false;
+    icon = CheckLoaded(SDL_LoadBMP_RW(OpenBmp(kIconFile, kIconMostSide), 1));
+    SDL_WM_SetIcon(icon, nullptr);
+    SDL_WM_SetCaption(kCaption, nullptr);
+    if (!Open(scaleOption, startFullscreen)) return false;
+    // The screens draw only their pictures, so the window must start black. sdl12-compat can
+    // hand a retry the previous game's screen memory, last frame and all.
+    SDL_FillRect(frame, nullptr, 0);
+    SDL_ShowCursor(SDL_DISABLE);
+    return true;
+}
+
+void Present::CloseWindow()
+{
+    Close();
+    SDL_Quit();
+    SDL_FreeSurface(icon);
+    icon = nullptr;
+}
+
 void Present::TakeFrom(Present& other)
 {
     Close();
     window = other.window;
+    icon = other.icon;
+    other.icon = nullptr;
     frame = other.frame;
     ownFrame = other.ownFrame;
     scale = other.scale;

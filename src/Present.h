@@ -19,6 +19,7 @@ struct Conversion {
 class Present {
 public:
     SDL_Surface* window;            // the video surface; null until Open
+    SDL_Surface* icon;              // the window's icon, kept until the window closes so it can be freed
     SDL_Surface* frame;             // the game's 420x250 picture: the window itself, or owned
     bool ownFrame;                  // frame is ours to free
     int scale;                      // whole enlargement now shown
@@ -40,6 +41,11 @@ public:
     Present(const Present&) = delete;
     Present& operator=(const Present&) = delete;
 
+    // Starts SDL's video, gives the window its icon and caption, and opens it black with Open;
+    // false when SDL or the mode cannot be had.
+    bool OpenWindow(int scaleOption, bool startFullscreen);
+    // Closes the window and SDL itself, then frees the icon.
+    void CloseWindow();
     // Reads the desktop's size and sets the first mode (SDL's video must be up). scaleOption 0
     // picks the largest scale that fits the desktop.
     bool Open(int scaleOption, bool startFullscreen);
@@ -52,8 +58,8 @@ public:
     void ShowWhole() { lastShown.clear(); }
     // Frees what Open made (before SDL_Quit).
     void Close();
-    // Takes over another's open window, its mode and its picture as they are; the other is left
-    // closed, with nothing to free.
+    // Takes over another's open window, its icon, its mode and its picture as they are; the other
+    // is left closed, with nothing to free.
     void TakeFrom(Present& other);
 
 private:
@@ -73,9 +79,6 @@ FlipFunction& WindowFlip();
 int DesktopFitScale(int w, int h);
 // The largest whole scale whose picture fits a screen of w x h; at least 1.
 int ScreenFitScale(int w, int h);
-
-// A toggle between window and fullscreen: F11, or Enter with Alt held (or the keys bound instead).
-bool IsFullscreenToggle(const SDL_Event& event);
 
 // Asks SDL to convert every 5-6-5 colour into a 32-bit format once, so the picture shows exactly
 // the colours SDL's own conversion would: fills *table (65,536 entries) and *conversion, and says

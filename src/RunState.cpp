@@ -28,6 +28,20 @@ bool RunIsHandedIn()
     return runs.current != &runs.defaults;
 }
 
-bool KeyMeans(KeyAction action, SDLKey key, SDLMod mod) { return CurrentRun().keyBindings.Means(action, key, mod); }
+bool SoundMuted(const RunState& run) { return run.audio.mutedFromOptions ? run.audio.muted : run.options.mute; }
 
-bool ButtonMeans(PadAction action, int button) { return CurrentRun().keyBindings.Means(action, button); }
+void SetSoundMuted(RunState& run, bool muted)
+{
+    run.audio.muted = muted;
+    run.audio.mutedFromOptions = true;
+    AudioSetMuted(muted);
+}
+
+void OpenSound(RunState& run)
+{
+    if (!run.audio.mutedFromOptions) {
+        run.audio.muted = run.options.mute;
+        run.audio.mutedFromOptions = true;
+    }
+    AudioOpen(&run.audio);
+}

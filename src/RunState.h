@@ -31,8 +31,11 @@ void UseRun(RunState* run);
 // its own generator.
 bool RunIsHandedIn();
 
-// What the game asks: whether a key press or a pad button means an action in this run.
-bool KeyMeans(KeyAction action, SDLKey key, SDLMod mod = KMOD_NONE);
-bool ButtonMeans(PadAction action, int button);
+// The run's sound is off: by the player's choice, or by --mute until they make one.
+bool SoundMuted(const RunState& run);
+// The player's choice: the sound hears "mute" or "unmute" at once.
+void SetSoundMuted(RunState& run, bool muted);
+// Opens the sound device for a game of the run, muted as the run is.
+void OpenSound(RunState& run);
 
 #endif

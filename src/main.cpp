@@ -93,7 +93,7 @@ int PlayGames(RunState& run, DemoRecording* recording)
             delete game;
             return kExitCanNotInit;
         }
-        AudioOpen();
+        OpenSound(run);
         // The best run is raced on the course it was run on (its terrain, start and rules), and
         // this game's run may replace it.
         const Uint32 terrain = TerrainChecksum(MapListNames(game->map));
@@ -161,7 +161,7 @@ int PlayBack(RunState& run, const DemoFile& demo, const std::string& path, bool 
         }
         // A timed playback is for figures: no sound to open. A shown one plays the tune of play
         // from its game's start, as the title's key would have started it.
-        if (!timed) AudioOpen();
+        if (!timed) OpenSound(run);
         playback.BeginGame();
         if (!timed) AudioStartMusic();
         const auto start = std::chrono::steady_clock::now();

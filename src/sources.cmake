@@ -15,6 +15,9 @@ set(FARRUN_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Gamepad.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Pause.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HeldKeys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Input.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ScreenLoop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StatusText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SaveFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BestScore.cpp

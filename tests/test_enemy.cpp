@@ -256,8 +256,8 @@ TEST(EnemyInGame, FirstFrameSpawnsAndMovesBeforeDrawing)
 
     game.Draw();
     const int y = static_cast<int>(s.y);
-    EXPECT_EQ(ReadRgb(game.screen, static_cast<int>(s.x), y), kShotColour);
-    EXPECT_NE(ReadRgb(game.screen, static_cast<int>(s.x) - 1, y), kShotColour);
+    EXPECT_EQ(ReadRgb(game.present.frame, static_cast<int>(s.x), y), kShotColour);
+    EXPECT_NE(ReadRgb(game.present.frame, static_cast<int>(s.x) - 1, y), kShotColour);
 }
 
 // Shots are carried by the scroll of the previous update; a knocked-out character keeps its
@@ -298,6 +298,6 @@ TEST(EnemyInGame, ShotsAreDrawnOverTheCharacter)
     game.Draw();
     ASSERT_EQ(game.enemy.shot[2].active, 1);
     const int cx = game.chara.x, cy = game.chara.y;
-    EXPECT_EQ(ReadRgb(game.screen, cx + 20, cy + 10), kShotColour);
-    EXPECT_EQ(ReadRgb(game.screen, cx + 2, cy + 2), charaColour);
+    EXPECT_EQ(ReadRgb(game.present.frame, cx + 20, cy + 10), kShotColour);
+    EXPECT_EQ(ReadRgb(game.present.frame, cx + 2, cy + 2), charaColour);
 }

@@ -97,17 +97,17 @@ TEST(Window, OpensAt420x250With16BitsCaptionedFarrun)
         // A missing icon is no error and says nothing.
         EXPECT_EQ(CaptureStdout([&] { opened = game.InitGame(); }), "");
         ASSERT_TRUE(opened);
-        ASSERT_NE(game.screen, nullptr);
-        EXPECT_EQ(game.screen, SDL_GetVideoSurface());
-        EXPECT_EQ(game.screen->w, 420);
-        EXPECT_EQ(game.screen->h, 250);
-        EXPECT_EQ(game.screen->format->BitsPerPixel, 16);
+        ASSERT_NE(game.present.frame, nullptr);
+        EXPECT_EQ(game.present.frame, SDL_GetVideoSurface());
+        EXPECT_EQ(game.present.frame->w, 420);
+        EXPECT_EQ(game.present.frame->h, 250);
+        EXPECT_EQ(game.present.frame->format->BitsPerPixel, 16);
         char* caption = nullptr;
         char* iconName = nullptr;
         SDL_WM_GetCaption(&caption, &iconName);
         ASSERT_NE(caption, nullptr);
         EXPECT_EQ(std::string(caption), "Farrun");
         EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
-        EXPECT_EQ(game.icon != nullptr, withIcon);
+        EXPECT_EQ(game.present.icon != nullptr, withIcon);
     }
 }

@@ -533,13 +533,13 @@ TEST(GhostInPlay, RunWrittenReadBackAndDrawnInASecondGame)
         second.Draw();
         std::vector<Rgb> without;
         for (int y = 0; y < kScreenHeight; y++)
-            for (int x = 0; x < kScreenWidth; x++) without.push_back(ReadRgb(second.screen, x, y));
+            for (int x = 0; x < kScreenWidth; x++) without.push_back(ReadRgb(second.present.frame, x, y));
         CurrentRun().options.ghost = true;
         second.Draw();
         int changed = 0, outside = 0, halfBody = 0;
         for (int y = 0; y < kScreenHeight; y++) {
             for (int x = 0; x < kScreenWidth; x++) {
-                const Rgb now = ReadRgb(second.screen, x, y);
+                const Rgb now = ReadRgb(second.present.frame, x, y);
                 if (now == without[static_cast<size_t>(y * kScreenWidth + x)]) continue;
                 changed++;
                 const bool inSprite = view.place == GhostPlace::kInView && x >= view.x && x < view.x + kCharaCell &&
@@ -559,7 +559,7 @@ TEST(GhostInPlay, RunWrittenReadBackAndDrawnInASecondGame)
         if (view.place == GhostPlace::kAhead) {
             const std::string text = GhostMarkerText(view);
             for (size_t i = 0; i < text.size(); i++)
-                EXPECT_EQ(CodedGlyphAt(second.screen, view.x + 8 * static_cast<int>(i), view.y, Rgb{0, 0, 0}), text[i])
+                EXPECT_EQ(CodedGlyphAt(second.present.frame, view.x + 8 * static_cast<int>(i), view.y, Rgb{0, 0, 0}), text[i])
                     << "frame " << frame;
             EXPECT_EQ(view.distance, raced->frames[frame - 1].score);
             sawMarker = true;

@@ -163,14 +163,14 @@ TEST(Pause, HoldsTheGameStillUntilResumed)
                                 [](const EnemyShot& s) { return s.active != 0; }))
             << "no shot in flight to watch";
         const std::string before = Snapshot(g);
-        const std::vector<Uint8> screenBefore = ScreenBytes(g.screen);
+        const std::vector<Uint8> screenBefore = ScreenBytes(g.present.frame);
         const int flipsBefore = testFlip.flips;
         const Uint32 clockBefore = testClock.now;
         std::string noticeSeen, stateSeen;
 
         PushPress(c.pause);
         const int naps = play.Drain([&](int nap) {
-            if (nap == 1) noticeSeen = NoticeOnScreen(g.screen, screenBefore);
+            if (nap == 1) noticeSeen = NoticeOnScreen(g.present.frame, screenBefore);
             // Keys and the pad pressed and let go while paused move nothing.
             if (nap == 50) PushKeyDown(SDLK_UP);
             if (nap == 60) PushKeyUp(SDLK_RIGHT);
@@ -188,7 +188,7 @@ TEST(Pause, HoldsTheGameStillUntilResumed)
         EXPECT_EQ(Snapshot(g), before);
         // One flip showed the notice; the screen is as play left it.
         EXPECT_EQ(testFlip.flips, flipsBefore + 1);
-        EXPECT_TRUE(ScreenBytes(g.screen) == screenBefore);
+        EXPECT_TRUE(ScreenBytes(g.present.frame) == screenBefore);
         // The paused game slept through its naps; the next frame is paced from the resume: it
         // waits one whole period, neither the paused time nor nothing, and runs once.
         EXPECT_EQ(testClock.now - clockBefore, 400 * kPauseNapMs);
@@ -325,13 +325,13 @@ TEST(Pause, NoticeNamesTheBoundKeys)
     std::string error;
     ASSERT_TRUE(ParseKeyList("space", spacePauses.keys[static_cast<int>(KeyAction::kPause)], &error)) << error;
     CurrentRun().keyBindings = spacePauses;
-    const std::vector<Uint8> screenBefore = ScreenBytes(play.game->screen);
+    const std::vector<Uint8> screenBefore = ScreenBytes(play.game->present.frame);
     const std::string shown = "PAUSED - SPACE: RESUME - Q: QUIT";
     std::string noticeSeen;
     PushKeyDown(SDLK_SPACE);
     PushKeyUp(SDLK_SPACE);
     play.Drain([&](int nap) {
-        if (nap == 1) noticeSeen = NoticeOnScreen(play.game->screen, screenBefore, shown.size());
+        if (nap == 1) noticeSeen = NoticeOnScreen(play.game->present.frame, screenBefore, shown.size());
         if (nap == 2) PushPress({SDLK_SPACE, 0, "Space"});
     });
     CurrentRun().keyBindings = DefaultKeyBindings();

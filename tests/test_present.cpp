@@ -92,21 +92,21 @@ TEST(Present, WindowIsTheFrameRepeatedNByN)
         SCOPED_TRACE(testing::Message() << "scale " << c.scale << ", depth " << c.depth);
         PlayedGame played(c.scale, c.depth);
         GameBase& game = *played.game;
-        ASSERT_NE(game.screen, nullptr);
+        ASSERT_NE(game.present.frame, nullptr);
         SDL_Surface* window = game.present.window;
         EXPECT_EQ(window->w, kScreenWidth * c.scale);
         EXPECT_EQ(window->h, kScreenHeight * c.scale);
         EXPECT_EQ(window->format->BitsPerPixel, c.depth);
-        EXPECT_EQ(game.screen->w, kScreenWidth);
-        EXPECT_EQ(game.screen->format->BitsPerPixel, 16);
-        EXPECT_EQ(game.screen == window, c.scale == 1 && c.depth == 16);
+        EXPECT_EQ(game.present.frame->w, kScreenWidth);
+        EXPECT_EQ(game.present.frame->format->BitsPerPixel, 16);
+        EXPECT_EQ(game.present.frame == window, c.scale == 1 && c.depth == 16);
         for (SimdLevel level : SimdLevels()) {
             SCOPED_TRACE(SimdLevelName(level));
             ForceSimdLevel(level);
             SDL_FillRect(window, nullptr, 0x12345678);   // nothing left from the previous level
             game.present.ShowWhole();
             game.Draw();
-            ExpectEnlarged(game.screen, window, c.scale, 0, 0);
+            ExpectEnlarged(game.present.frame, window, c.scale, 0, 0);
         }
         ForceSimdLevel(CpuSimdLevel());
     }
@@ -218,11 +218,11 @@ TEST(Present, ToggleKeepsThePictureAndThePlay)
 {
     PlayedGame played(1, 16);
     GameBase& game = *played.game;
-    ASSERT_NE(game.screen, nullptr);
+    ASSERT_NE(game.present.frame, nullptr);
     std::vector<Uint8> before(size_t(kScreenWidth) * 2 * kScreenHeight);
     auto copyScreen = [&](std::vector<Uint8>& to) {
         for (int y = 0; y < kScreenHeight; y++)
-            std::memcpy(&to[size_t(y) * kScreenWidth * 2], static_cast<Uint8*>(game.screen->pixels) + y * game.screen->pitch, kScreenWidth * 2);
+            std::memcpy(&to[size_t(y) * kScreenWidth * 2], static_cast<Uint8*>(game.present.frame->pixels) + y * game.present.frame->pitch, kScreenWidth * 2);
     };
     copyScreen(before);
     const Uint8 keys = game.keyState;
@@ -250,13 +250,13 @@ TEST(Present, ToggleKeepsThePictureAndThePlay)
         EXPECT_EQ(game.gameState, kPlaying);
         EXPECT_EQ(testClock.reads, reads) << "the switch read the clock";
         game.Draw();
-        ExpectEnlarged(game.screen, game.present.window, game.present.scale, game.present.left, game.present.top);
+        ExpectEnlarged(game.present.frame, game.present.window, game.present.scale, game.present.left, game.present.top);
     }
     EXPECT_FALSE(game.present.fullscreen);
     // Enter alone is not a toggle.
     SDL_Event enter = altEnter;
     enter.key.keysym.mod = KMOD_NONE;
-    EXPECT_FALSE(IsFullscreenToggle(enter));
+    EXPECT_FALSE(game.input.Read(enter, InputScreen::kPlay).Has(Command::kFullscreen));
 }
 
 // On the title, F11 and Alt+Enter after the lockout switch the mode but do not start the game.
@@ -293,7 +293,7 @@ TEST(Present, FailedToggleKeepsTheWindow)
 {
     PlayedGame played(2, 32);
     GameBase& game = *played.game;
-    ASSERT_NE(game.screen, nullptr);
+    ASSERT_NE(game.present.frame, nullptr);
     refuseFullscreen = true;
     PushKeyDown(SDLK_F11);
     const std::string said = CaptureStdout([&] { game.DrainEvents(); });
@@ -306,7 +306,7 @@ TEST(Present, FailedToggleKeepsTheWindow)
     EXPECT_EQ(game.present.scale, 2);
     game.UpdateTask();
     game.Draw();
-    ExpectEnlarged(game.screen, game.present.window, 2, 0, 0);
+    ExpectEnlarged(game.present.frame, game.present.window, 2, 0, 0);
 }
 
 // A fullscreen screen smaller than the picture (400x240) shows the picture's middle at 1x,

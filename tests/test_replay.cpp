@@ -213,7 +213,7 @@ StageResult PlayStage(const std::vector<ScriptEvent>& script, const StageSetup& 
         delete game;
         return result;
     }
-    if (setup.withSound) AudioOpen();
+    if (setup.withSound) OpenSound(CurrentRun());
     if (setup.prepare) setup.prepare(*game);
     while (game->gameState == kPlaying && result.frames < kMaxFrames + 1) {
         result.frames++;
@@ -243,7 +243,7 @@ StageResult PlayStage(const std::vector<ScriptEvent>& script, const StageSetup& 
     result.life = game->chara.Get_Life();
     result.gameState = game->gameState;
     result.text = Describe(*game, result.frames);
-    result.lastFrame = ScreenBytes(game->screen);
+    result.lastFrame = ScreenBytes(game->present.frame);
     if (setup.withSound) AudioClose();
     delete game;
     return result;

@@ -219,8 +219,8 @@ TEST(SplitsOnScreen, DrawnUnderTheStatusLineAheadAndBehind)
         }
         SDL_Surface* font = SDL_LoadBMP(kFontFile);
         ASSERT_NE(font, nullptr);
-        SDL_FillRect(game.screen, nullptr, 0);
-        game.DrawSplits();
+        SDL_FillRect(game.present.frame, nullptr, 0);
+        game.text.DrawSplits(game.font, game.splits.View(), game.present.frame);
         const std::string label = "RUINS " + SplitTime(frames) + " ";
         const std::string difference = SplitDifference(frames, best.FrameReaching(ruins));
         const int width = 8 * static_cast<int>(label.size() + difference.size());
@@ -231,14 +231,14 @@ TEST(SplitsOnScreen, DrawnUnderTheStatusLineAheadAndBehind)
             const int cell = static_cast<unsigned char>(label[i]) - 32;
             for (int d = 0; d < 64; d++)
                 ASSERT_TRUE(NearRgb(ReadRgb(font, 8 * (cell % 16) + d % 8, 8 * (cell / 16) + d / 8),
-                                    ReadRgb(game.screen, left + 8 * static_cast<int>(i) + d % 8, top + d / 8)))
+                                    ReadRgb(game.present.frame, left + 8 * static_cast<int>(i) + d % 8, top + d / 8)))
                     << label;
         }
         // The difference's lettering is green ahead, red behind.
         int green = 0, red = 0;
         for (int y = top; y < top + 8; y++)
             for (int x = left + 8 * static_cast<int>(label.size()); x < left + width; x++) {
-                const Rgb c = ReadRgb(game.screen, x, y);
+                const Rgb c = ReadRgb(game.present.frame, x, y);
                 if (c.g > 200 && c.r < 160) green++;
                 if (c.r > 200 && c.g < 140) red++;
             }
@@ -247,7 +247,7 @@ TEST(SplitsOnScreen, DrawnUnderTheStatusLineAheadAndBehind)
         EXPECT_EQ(difference[0], ahead ? '-' : '+');
         // Nothing on the status line's row, nothing left of the split.
         for (int y = 0; y < top; y++)
-            for (int x = 0; x < kScreenWidth; x++) ASSERT_EQ(ReadRgb(game.screen, x, y), (Rgb{0, 0, 0}));
+            for (int x = 0; x < kScreenWidth; x++) ASSERT_EQ(ReadRgb(game.present.frame, x, y), (Rgb{0, 0, 0}));
         // About a second later it is gone.
         for (int i = 0; i < kSplitShownFrames; i++) game.splits.NoteFrame(ruins + 1);
         EXPECT_FALSE(game.splits.View().shown);

@@ -19,6 +19,7 @@
 
 #include "Audio.h"
 #include "GameBase.h"
+#include "Input.h"
 #include "KeyBindings.h"
 #include "Options.h"
 #include "Pause.h"
@@ -389,37 +390,36 @@ TEST(Settings, BoundKeysFeedThePlayByte)
         ParseSettings("key.pause = k\nkey.quit-paused = w\nkey.sound = n\nkey.fullscreen = f\npad.jump = 3\npad.pause = 4\n",
                       "F", &complaints).bindings;
     ASSERT_TRUE(complaints.empty());
-    EXPECT_TRUE(IsPauseKey(SDLK_k));
-    EXPECT_FALSE(IsPauseKey(SDLK_p));
-    EXPECT_FALSE(IsPauseKey(SDLK_ESCAPE));
-    EXPECT_TRUE(IsPauseQuitKey(SDLK_w));
-    EXPECT_FALSE(IsPauseQuitKey(SDLK_q));
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = SDLK_f;
-    EXPECT_TRUE(IsFullscreenToggle(e));
-    e.key.keysym.sym = SDLK_F11;
-    EXPECT_FALSE(IsFullscreenToggle(e));
-    const bool muted = AudioMuted();
-    AudioKey(SDLK_m);
-    EXPECT_EQ(AudioMuted(), muted);
-    AudioKey(SDLK_n);
-    EXPECT_EQ(AudioMuted(), !muted);
-    AudioSetMuted(muted);
-    Gamepad pad;
+    Input input(&CurrentRun().keyBindings, &CurrentRun().options);
+    const auto keyDown = [&](SDLKey key, InputScreen screen) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        return input.Read(e, screen);
+    };
+    EXPECT_TRUE(keyDown(SDLK_k, InputScreen::kPlay).Has(Command::kPause));
+    EXPECT_FALSE(keyDown(SDLK_p, InputScreen::kPlay).Has(Command::kPause));
+    EXPECT_FALSE(keyDown(SDLK_ESCAPE, InputScreen::kPlay).Has(Command::kPause));
+    EXPECT_TRUE(keyDown(SDLK_w, InputScreen::kPause).Has(Command::kQuit));
+    EXPECT_FALSE(keyDown(SDLK_q, InputScreen::kPause).Has(Command::kQuit));
+    EXPECT_TRUE(keyDown(SDLK_f, InputScreen::kPlay).Has(Command::kFullscreen));
+    EXPECT_FALSE(keyDown(SDLK_F11, InputScreen::kPlay).Has(Command::kFullscreen));
+    EXPECT_FALSE(keyDown(SDLK_m, InputScreen::kPlay).Has(Command::kSound));
+    EXPECT_TRUE(keyDown(SDLK_n, InputScreen::kPlay).Has(Command::kSound));
     SDL_Event b{};
     b.type = SDL_JOYBUTTONDOWN;
     b.jbutton.button = 3;
-    pad.Read(b);
-    EXPECT_EQ(pad.Held(), KEY_UP);
+    input.Read(b, InputScreen::kPlay);
+    EXPECT_EQ(input.pad.Held(), KEY_UP);
     b.jbutton.button = 0;
-    pad.buttonKeys = 0;
-    EXPECT_EQ(pad.Read(b), PadPress::kFirst);   // still the result screen's retry
-    EXPECT_EQ(pad.Held(), 0);
+    input.pad.buttonKeys = 0;
+    EXPECT_TRUE(input.Read(b, InputScreen::kResult).Has(Command::kRetry));   // still the result screen's retry
+    EXPECT_EQ(input.Read(b, InputScreen::kPlay).Any(), false);
+    EXPECT_EQ(input.pad.Held(), 0);
     b.jbutton.button = 4;
-    EXPECT_EQ(pad.Read(b), PadPress::kStart);
+    EXPECT_TRUE(input.Read(b, InputScreen::kPlay).Has(Command::kPause));
     b.jbutton.button = 7;
-    EXPECT_EQ(pad.Read(b), PadPress::kOther);
+    EXPECT_FALSE(input.Read(b, InputScreen::kPlay).Any());
     CurrentRun().keyBindings = DefaultKeyBindings();
 }
 
@@ -512,7 +512,7 @@ TEST(SettingsFile, ALockHeldElsewhereNeverStopsTheGame)
             lastFlip = flip;
             if (flip == 10) PushKeyDown(SDLK_m);
             if (flip == 12) {
-                mutedAtOnce = AudioMuted();
+                mutedAtOnce = SoundMuted(CurrentRun());
                 // The worker tries the save while the lock is still held.
                 WaitForSaves(std::chrono::steady_clock::now() + std::chrono::seconds(kSaveWaitSeconds));
             }

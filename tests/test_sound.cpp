@@ -172,14 +172,14 @@ TEST(Sound, MuteOptionAndTheMKey)
 {
     TempDir dir;
     WriteFallThroughGame(dir);
-    std::vector<int> seen;  // AudioMuted() at the flips below, in order
+    std::vector<int> seen;  // SoundMuted() at the flips below, in order
     const std::vector<int> looks = {10, kFirstPlayFlip + 10, kFirstPlayFlip + 11, kFirstPlayFlip + 20,
                                     kTitleFlips + kStageFrames + 10, kGameFlips + 10};
     testClock.Reset();
     testFlip.Reset();
     testFlip.onFlip = [&](SDL_Surface* screen, int flip) {
         for (int look : looks)
-            if (flip == look) seen.push_back(AudioMuted() ? 1 : 0);
+            if (flip == look) seen.push_back(SoundMuted(CurrentRun()) ? 1 : 0);
         // M on the title (in the lockout), twice in play, once on the result screen.
         if (flip == 10 || flip == kFirstPlayFlip + 10 || flip == kFirstPlayFlip + 11 ||
             flip == kTitleFlips + kStageFrames + 10)
@@ -273,7 +273,7 @@ TEST(Sound, MutedStartIsSilentFromTheFirstBuffer)
         run.options.mute = muted;
         UseRun(&run);
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
-        AudioOpen();
+        OpenSound(run);
         const bool opened = AudioOpened();
         AudioStartMusic(Sound::TitleTune);
         AudioPlay(Sound::Start);

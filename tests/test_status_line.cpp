@@ -73,11 +73,11 @@ TEST(StatusLine, CellsAtTheirPlaces)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        SDL_FillRect(game.screen, nullptr, SDL_MapRGB(game.screen->format, kBackground.r, kBackground.g, kBackground.b));
+        SDL_FillRect(game.present.frame, nullptr, SDL_MapRGB(game.present.frame->format, kBackground.r, kBackground.g, kBackground.b));
         game.score = c.score;
         game.DrawNum(10, 10, c.time, c.topPlace, c.life);
-        EXPECT_EQ(StatusLine(game.screen), Line(c.line));
-        EXPECT_TRUE(OnlyTheLineIsDrawn(game.screen));
+        EXPECT_EQ(StatusLine(game.present.frame), Line(c.line));
+        EXPECT_TRUE(OnlyTheLineIsDrawn(game.present.frame));
     }
 }
 
@@ -92,7 +92,7 @@ TEST(StatusLine, CountsDownToTheTimeOutOnThe4000thFrame)
     GameBase game;
     ASSERT_TRUE(game.InitGame());
     // The terrain is transparent where the line's gaps lie: they keep this.
-    SDL_FillRect(game.screen, nullptr, SDL_MapRGB(game.screen->format, kBackground.r, kBackground.g, kBackground.b));
+    SDL_FillRect(game.present.frame, nullptr, SDL_MapRGB(game.present.frame->format, kBackground.r, kBackground.g, kBackground.b));
     std::map<int, std::string> lines;
     testFlip.onFlip = [&](SDL_Surface* screen, int flip) {
         if (flip == 1 || flip == 3959 || flip == 3960 || flip == 4000) lines[flip] = StatusLine(screen);
@@ -142,13 +142,13 @@ TEST(StatusLine, SoundOffSignOnlyWhileMuted)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.comfort ? "default" : "classic") + (c.muted ? ", muted" : ", sound on"));
         CurrentRun().options.comfort = c.comfort;
-        AudioSetMuted(c.muted);
-        SDL_FillRect(game.screen, nullptr, 0);
+        SetSoundMuted(CurrentRun(), c.muted);
+        SDL_FillRect(game.present.frame, nullptr, 0);
         game.Draw();
         // The line's last whole cell: x 410 to 417 on row 10.
-        EXPECT_EQ(Same565(ReadRgb(game.screen, 413, 13), kSign), c.shown);
-        EXPECT_FALSE(Same565(ReadRgb(game.screen, 405, 13), kSign));
+        EXPECT_EQ(Same565(ReadRgb(game.present.frame, 413, 13), kSign), c.shown);
+        EXPECT_FALSE(Same565(ReadRgb(game.present.frame, 405, 13), kSign));
     }
     CurrentRun().options.comfort = false;
-    AudioSetMuted(false);
+    SetSoundMuted(CurrentRun(), false);
 }
