@@ -122,7 +122,7 @@ TEST(Present, ChangedRowsReachTheWindow)
         SCOPED_TRACE(testing::Message() << "scale " << c.scale << ", depth " << c.depth);
         PlayedGame played(c.scale, c.depth);
         GameBase& game = *played.game;
-        ASSERT_NE(game.screen, nullptr);
+        ASSERT_NE(game.present.frame, nullptr);
         SDL_Surface* frame = game.present.frame;
         const auto pixel = [&](int x, int y) -> Uint16& {
             return reinterpret_cast<Uint16*>(static_cast<Uint8*>(frame->pixels) + y * frame->pitch)[x];
