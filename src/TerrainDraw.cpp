@@ -79,21 +79,21 @@ __attribute__((target("sse2"))) bool RowMixedSse2(const Uint32* from, int w)
 
 // Pixels in 16-bit lanes, any width: the screen's channels expanded as SDL reads them, the source
 // channels lifted one step where this SDL rounds up and the screen is brighter, packed to 5-6-5,
-// the screen kept under clear pixels. Every value is at most 255, so the unsigned comparisons
-// agree with the signed ones of the vector instructions.
+// the screen kept under clear pixels. The lanes are compared signed, in one instruction (there is
+// no unsigned one); every value compared is at most 255, where the two agree.
 template <typename V>
 FARRUN_LANES_INLINE void Blend565(const V& red, const V& green, const V& blue, const V& a, const V& d, const V& round,
                                   V* out)
 {
+    typedef short Signed __attribute__((vector_size(sizeof(V))));
     const V underR = (d >> 11) << 3;
     const V underG = ((d >> 5) & 0x3F) << 2;
     const V underB = (d & 0x1F) << 3;
-    const V r = red - ((V)(underR > red) & round);
-    const V g = green - ((V)(underG > green) & round);
-    const V b = blue - ((V)(underB > blue) & round);
+    const V r = red - ((V)((Signed)underR > (Signed)red) & round);
+    const V g = green - ((V)((Signed)underG > (Signed)green) & round);
+    const V b = blue - ((V)((Signed)underB > (Signed)blue) & round);
     const V blended = ((r << 8) & static_cast<Uint16>(kRed565)) | ((g << 3) & static_cast<Uint16>(kGreen565)) | (b >> 3);
-    const V clear = (V)(a == 0);
-    *out = (clear & d) | (~clear & blended);
+    *out = a == 0 ? d : blended;
 }
 
 // The channels of pixels in 32-bit lanes, any width, each in its lane's low byte; the alpha zero
