@@ -1,9 +1,8 @@
 #include "BestScore.h"
 
 #include <cstdio>
-#include <cstdlib>
 
-#include "SaveFile.h"
+#include "Files.h"
 
 namespace {
 constexpr const char* kVersionLine = "farrun-best-score 1\n";
@@ -11,9 +10,8 @@ constexpr const char* kOurPrefix = "farrun-best-score ";   // any version of our
 constexpr const char* kScoreWord = "score ";
 constexpr size_t kMaxFileBytes = 64;     // far more than a valid file: larger is not ours
 constexpr int kMaxDigits = 6;
-constexpr const char* kDirectory = "/farrun";
 constexpr const char* kFileName = "/best-score";
-constexpr const char* kDefaultDataHome = "/.local/share";
+constexpr PlayerFileNames kNames = {"best score", "no best is kept this run"};
 
 bool StartsWith(const std::string& text, const std::string& prefix)
 {
@@ -35,16 +33,17 @@ bool ParseScoreLine(const std::string& rest, int* value)
     return true;
 }
 
-// What the file holds now; *best is set only when it is valid. A FIFO or a device is never
-// waited on: it counts as a file that is not ours.
-BestFileState ReadBestFile(const std::string& path, int* best)
+// What a file read as, and *best when it is valid. A FIFO or a device is never waited on: it
+// counts as a file that is not ours.
+BestFileState Judge(PlayerFileRead read, const std::string& text, int* best)
 {
-    std::string text;
-    bool whole = false, missing = false, special = false;
-    if (ReadSmallFile(path, kMaxFileBytes, &text, &whole, &missing, &special))
-        return whole ? ParseBestScore(text, best) : BestFileState::kTooLarge;
-    if (missing) return BestFileState::kMissing;
-    return special ? BestFileState::kSpecial : BestFileState::kUnreadable;
+    switch (read) {
+    case PlayerFileRead::kRead: return ParseBestScore(text, best);
+    case PlayerFileRead::kMissing: return BestFileState::kMissing;
+    case PlayerFileRead::kSpecial: return BestFileState::kSpecial;
+    case PlayerFileRead::kTooLarge: return BestFileState::kTooLarge;
+    default: return BestFileState::kUnreadable;
+    }
 }
 
 const char* Describe(BestFileState state)
@@ -87,17 +86,16 @@ void BestScore::Load(const std::string& path)
     busy_ = busySaid_ = due_ = false;
     pending_ = PendingSave();
     if (path_.empty()) return;
-    std::string target, broken;
-    if (!SaveTarget(path_, &target, &broken)) {
-        fprintf(stderr, "farrun: best score file %s; no best is kept this run\n", broken.c_str());
+    std::string text;
+    const PlayerFileRead read = LoadPlayerFile(path_, kMaxFileBytes, kNames, &text);
+    if (read == PlayerFileRead::kBrokenLink) {
         path_.clear();
         return;
     }
-    const BestFileState state = ReadBestFile(path_, &best_);
+    const BestFileState state = Judge(read, text, &best_);
     if (state == BestFileState::kValid || state == BestFileState::kMissing) return;
     best_ = 0;
-    fprintf(stderr, "farrun: best score file %s %s; it is ignored and kept until a new best replaces it\n",
-            path_.c_str(), Describe(state));
+    NamePlayerFile(kNames, path_, Describe(state), "it is ignored and kept until a new best replaces it");
 }
 
 bool BestScore::Offer(int score)
@@ -125,21 +123,17 @@ void BestScore::Save()
         return;
     }
     if (pending_.Waiting()) return;
-    const std::string path = path_;
     const int best = best_;
     auto onFile = std::make_shared<int>(-1);
-    const auto stillBest = [=](std::string* bytes) {
+    const auto kept = [=](const std::string& text) {
         int saved = 0;
-        if (ReadBestFile(path, &saved) == BestFileState::kValid && saved >= best) {
-            *onFile = saved;
-            return false;
-        }
-        *bytes = FormatBestScore(best);
+        if (ParseBestScore(text, &saved) != BestFileState::kValid || saved < best) return false;
+        *onFile = saved;
         return true;
     };
     onFile_ = onFile;
     due_ = false;
-    pending_ = HandOver(SaveRequest{path_, stillBest});
+    pending_ = HandOver(SaveRequest{path_, SaveUnlessKept(path_, kMaxFileBytes, kept, [=] { return FormatBestScore(best); })});
 }
 
 void BestScore::Answered(const SaveAnswer& answer)
@@ -156,15 +150,6 @@ void BestScore::Answered(const SaveAnswer& answer)
     if (busy_ && busySaid_) return;
     busySaid_ = busySaid_ || busy_;
     fprintf(stderr, "farrun: the best score was not saved%s: %s\n", busy_ ? " yet" : "", answer.error.c_str());
-}
-
-std::string DataFilePath(const char* fileName)
-{
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome != nullptr && dataHome[0] == '/') return std::string(dataHome) + kDirectory + fileName;
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') return std::string(home) + kDefaultDataHome + kDirectory + fileName;
-    return "";
 }
 
 std::string BestScorePath()

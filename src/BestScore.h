@@ -60,7 +60,5 @@ private:
 // $XDG_DATA_HOME/farrun/best-score, or ~/.local/share/farrun/best-score when that is unset (or
 // not an absolute path); empty when neither names a directory.
 std::string BestScorePath();
-// A file of the game's in that directory: fileName starts with a slash.
-std::string DataFilePath(const char* fileName);
 
 #endif

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "CharaClass.h"
-#include "DataFile.h"
+#include "Files.h"
 #include "SpriteClass.h"
 
 namespace {
@@ -16,7 +16,7 @@ constexpr int kOpeningPanels = 2;          // the list's first two entries, show
 constexpr int kPanelsPerPixelOfDrift = 2;
 constexpr size_t kMaxSectionsFileBytes = 4096;
 
-std::string ReadSmallFile(FILE* file)
+std::string ReadSectionsText(FILE* file)
 {
     std::string text;
     char buffer[512];
@@ -32,7 +32,7 @@ void CourseSections::Load(const char* path, const std::vector<std::string>& list
     sections_.clear();
     FILE* file = OpenDataFile(path);
     if (file == nullptr) return;
-    const std::string text = ReadSmallFile(file);
+    const std::string text = ReadSectionsText(file);
     std::fclose(file);
     std::string error;
     if (!Parse(text, listNames, &error)) std::printf("%s: %s; the course has no sections\n", path, error.c_str());

@@ -9,6 +9,7 @@
 
 #include "CharaClass.h"
 #include "Enemy.h"
+#include "Files.h"
 #include "GameRandom.h"
 #include "MapClass.h"
 #include "RunState.h"
@@ -19,93 +20,8 @@ namespace {
 constexpr char kMagic[] = {'F', 'A', 'R', 'R', 'U', 'N', 'D', 'M'};
 constexpr size_t kMagicSize = sizeof kMagic;
 constexpr size_t kMaxVersionBytes = 64;       // the game's version string
-constexpr Uint32 kMissingFile = 0xFFFFFFFFu;  // the size noted for a panel that cannot be read
-constexpr Uint32 kCrcPolynomial = 0xEDB88320u;
-constexpr int kCrcSlices = 8;                 // bytes the CRC takes in one step
 
-// CRC-32 tables for eight bytes a step: slice[k][b] is the CRC of byte b followed by k zero
-// bytes. The terrain's checksum reads every panel at each game's start, and a bit at a time it
-// took over a tenth of a second.
-struct CrcTables {
-    Uint32 slice[kCrcSlices][256];
-};
-
-constexpr CrcTables MakeCrcTables()
-{
-    CrcTables tables{};
-    for (Uint32 b = 0; b < 256; b++) {
-        Uint32 c = b;
-        for (int bit = 0; bit < 8; bit++) c = (c >> 1) ^ (kCrcPolynomial & (0u - (c & 1u)));
-        tables.slice[0][b] = c;
-    }
-    for (int k = 1; k < kCrcSlices; k++)
-        for (int b = 0; b < 256; b++)
-            tables.slice[k][b] = (tables.slice[k - 1][b] >> 8) ^ tables.slice[0][tables.slice[k - 1][b] & 0xFF];
-    return tables;
-}
-
-constexpr CrcTables kCrcTables = MakeCrcTables();
-
-// Four bytes as a little-endian number.
-Uint32 LittleEndian32(const Uint8* p)
-{
-    return static_cast<Uint32>(p[0]) | static_cast<Uint32>(p[1]) << 8 | static_cast<Uint32>(p[2]) << 16 |
-           static_cast<Uint32>(p[3]) << 24;
-}
-
-// Little-endian values appended to a byte string.
-void PutU8(std::string& out, Uint32 v) { out.push_back(static_cast<char>(v & 0xFF)); }
-void PutU16(std::string& out, Uint32 v)
-{
-    PutU8(out, v);
-    PutU8(out, v >> 8);
-}
-void PutU32(std::string& out, Uint32 v)
-{
-    PutU16(out, v);
-    PutU16(out, v >> 16);
-}
 void PutBytes(std::string& out, const std::vector<Uint8>& bytes) { out.append(bytes.begin(), bytes.end()); }
-
-// Reads little-endian values from a byte string; the first read past its end marks it short.
-class Reader {
-public:
-    explicit Reader(const std::string& bytes) : bytes_(bytes) {}
-    bool Short() const { return short_; }
-    size_t At() const { return at_; }
-    bool Has(size_t count) const { return !short_ && count <= bytes_.size() - at_; }
-    Uint32 U8() { return Take(1) ? static_cast<Uint8>(bytes_[at_ - 1]) : 0; }
-    Uint32 U16()
-    {
-        const Uint32 low = U8();
-        return low | (U8() << 8);
-    }
-    Uint32 U32()
-    {
-        const Uint32 low = U16();
-        return low | (U16() << 16);
-    }
-    std::string Text(size_t count) { return Take(count) ? bytes_.substr(at_ - count, count) : std::string(); }
-    std::vector<Uint8> Bytes(size_t count)
-    {
-        if (!Take(count)) return {};
-        return std::vector<Uint8>(bytes_.begin() + static_cast<long>(at_ - count), bytes_.begin() + static_cast<long>(at_));
-    }
-
-private:
-    bool Take(size_t count)
-    {
-        if (!Has(count)) {
-            short_ = true;
-            return false;
-        }
-        at_ += count;
-        return true;
-    }
-    const std::string& bytes_;   // the file
-    size_t at_ = 0;              // the next byte to read
-    bool short_ = false;         // a read went past the end
-};
 
 void EncodeGame(std::string& out, const DemoGame& game)
 {
@@ -119,7 +35,7 @@ void EncodeGame(std::string& out, const DemoGame& game)
     PutBytes(out, game.checks);
 }
 
-bool DecodeGame(Reader& in, DemoGame* game, std::string* error)
+bool DecodeGame(ByteReader& in, DemoGame* game, std::string* error)
 {
     game->randPosition = in.U32();
     game->listPosition = in.U32();
@@ -137,7 +53,7 @@ bool DecodeGame(Reader& in, DemoGame* game, std::string* error)
     return true;
 }
 
-bool DecodeList(Reader& in, DemoFile* demo, std::string* error)
+bool DecodeList(ByteReader& in, DemoFile* demo, std::string* error)
 {
     const Uint32 names = in.U16();
     if (names > static_cast<Uint32>(kMapSlots)) {
@@ -210,21 +126,6 @@ Uint32 CrcOf(const T& value, Uint32 crc)
 }
 }
 
-Uint32 Crc32(const void* bytes, size_t count, Uint32 crc)
-{
-    const auto& t = kCrcTables.slice;
-    const Uint8* p = static_cast<const Uint8*>(bytes);
-    crc = ~crc;
-    for (; count >= kCrcSlices; count -= kCrcSlices, p += kCrcSlices) {
-        const Uint32 low = crc ^ LittleEndian32(p);
-        const Uint32 high = LittleEndian32(p + 4);
-        crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
-              t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
-    }
-    for (; count > 0; count--, p++) crc = (crc >> 8) ^ t[0][(crc ^ *p) & 0xFF];
-    return ~crc;
-}
-
 std::string EncodeDemo(const DemoFile& demo)
 {
     std::string out(kMagic, kMagicSize);
@@ -252,7 +153,7 @@ bool DecodeDemo(const std::string& bytes, DemoFile* demo, std::string* error)
         *error = "not a Farrun demo (wrong magic word)";
         return false;
     }
-    Reader in(bytes);
+    ByteReader in(bytes);
     in.Text(kMagicSize);
     const Uint32 version = in.U32();
     if (!in.Short() && version != kDemoFormatVersion && version != kDemoFormatFirstVersion) {
@@ -323,25 +224,6 @@ std::vector<std::string> MapListNames(const MapClass& map)
     return names;
 }
 
-Uint32 TerrainChecksum(const std::vector<std::string>& names)
-{
-    Uint32 crc = 0;
-    for (const std::string& name : names) {
-        crc = Crc32(name.c_str(), name.size() + 1, crc);
-        // Each panel read once, in its own size; a FIFO or another special file counts as one
-        // that cannot be read, without waiting on it.
-        std::string bytes;
-        bool whole = false, missing = false;
-        const bool read = ReadSmallFile(name, kMaxDemoBytes, &bytes, &whole, &missing);
-        const Uint32 size = read ? static_cast<Uint32>(bytes.size()) : kMissingFile;
-        Uint8 sizeBytes[4];
-        for (int i = 0; i < 4; i++) sizeBytes[i] = static_cast<Uint8>(size >> (8 * i));
-        crc = Crc32(sizeBytes, sizeof sizeBytes, crc);
-        crc = Crc32(bytes.data(), bytes.size(), crc);
-    }
-    return crc;
-}
-
 Uint8 FrameCheck(const DemoGameView& game)
 {
     Uint32 crc = CrcOf(game.score, 0);
@@ -371,8 +253,7 @@ bool DemoRecording::CanWrite(const std::string& path, std::string* error)
             return false;
         }
     }
-    const size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string dir = DirectoryOf(path);
     // The recording is written beside the file and renamed over it: the directory must take it.
     if (access(dir.c_str(), W_OK | X_OK) != 0) {
         *error = "its directory " + dir + " cannot be written: " + std::strerror(errno);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Course.h"
+#include "Files.h"
 
 class CChara;
 class EnemyClass;
@@ -61,13 +62,9 @@ std::string EncodeDemo(const DemoFile& demo);
 bool DecodeDemo(const std::string& bytes, DemoFile* demo, std::string* error);
 bool ReadDemo(const std::string& path, DemoFile* demo, std::string* error);
 
-// CRC-32 (the one of zlib and PNG), continued from crc.
-Uint32 Crc32(const void* bytes, size_t count, Uint32 crc = 0);
-
-// The map list of a game's terrain, as its constructor read it, and the checksum of those names
-// and of the panel files they name (a file that cannot be read counts as such).
+// The map list of a game's terrain, as its constructor read it: the names TerrainChecksum (in
+// Files.h) sums up with the panel files they name.
 std::vector<std::string> MapListNames(const MapClass& map);
-Uint32 TerrainChecksum(const std::vector<std::string>& names);
 
 // A byte summing up the game's state after a frame: score, time, lives, the runner and every
 // shot. Where a playback's byte first differs from the record's is where it departed.

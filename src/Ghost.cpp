@@ -5,11 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "BestScore.h"
 #include "CharaClass.h"
-#include "Demo.h"
+#include "Files.h"
 #include "Glyphs.h"
-#include "SaveFile.h"
 #include "SpriteClass.h"
 
 namespace {
@@ -21,25 +19,14 @@ constexpr size_t kFrameBytes = 1 + 4 + 1 + 1;                  // advance, y, an
 constexpr size_t kTrailerBytes = 4;                            // CRC-32 of all before it
 constexpr size_t kMaxFileBytes = kHeaderBytes + kFrameBytes * kMaxGhostFrames + kTrailerBytes;
 constexpr const char* kFileName = "/best-run";
+constexpr PlayerFileNames kNames = {"best-run", "no best run is kept this run"};
+constexpr const char* kIgnored = "it is ignored until a new best replaces it";
 
 // The marker of a ghost out of view: glyph cells, beside the play area's edge, never over the
 // status line.
 constexpr int kMarkerTop = 24;
 constexpr int kMarkerBottom = kScreenHeight - kGlyph;
 constexpr int kMarkerRowOffset = (kCharaCell - kGlyph) / 2;   // level with the middle of the sprite
-
-void PutU8(std::string& out, Uint32 v) { out.push_back(static_cast<char>(v & 0xFF)); }
-void PutU32(std::string& out, Uint32 v)
-{
-    for (int i = 0; i < 4; i++) PutU8(out, v >> (8 * i));
-}
-Uint32 U8At(const std::string& bytes, size_t at) { return static_cast<Uint8>(bytes[at]); }
-Uint32 U32At(const std::string& bytes, size_t at)
-{
-    Uint32 v = 0;
-    for (int i = 3; i >= 0; i--) v = (v << 8) | U8At(bytes, at + static_cast<size_t>(i));
-    return v;
-}
 
 long long Clamp(long long v, long long low, long long high) { return v < low ? low : (v > high ? high : v); }
 
@@ -75,37 +62,41 @@ BestRunState DecodeBestRun(const std::string& bytes, GhostRun* run)
 {
     if (bytes.compare(0, kMagicSize, kMagic, std::min(bytes.size(), kMagicSize)) != 0) return BestRunState::kForeign;
     if (bytes.size() < kVersionBytes) return BestRunState::kTruncated;
-    const Uint32 version = U32At(bytes, kMagicSize);
+    ByteReader in(bytes);
+    in.Text(kMagicSize);
+    const Uint32 version = in.U32();
     if (version == kBestRunFirstVersion) return BestRunState::kNoStart;
     if (version != kBestRunVersion) return BestRunState::kWrongVersion;
     if (bytes.size() < kHeaderBytes) return BestRunState::kTruncated;
-    const Uint32 terrain = U32At(bytes, kMagicSize + 4);
-    const Uint32 start = U32At(bytes, kMagicSize + 8);
-    const Uint32 rules = U8At(bytes, kMagicSize + 12);
-    const int score = static_cast<Sint32>(U32At(bytes, kMagicSize + 13));
-    const Uint32 frames = U32At(bytes, kMagicSize + 17);
+    const Uint32 terrain = in.U32();
+    const Uint32 start = in.U32();
+    const Uint32 rules = in.U8();
+    const int score = static_cast<Sint32>(in.U32());
+    const Uint32 frames = in.U32();
     if (rules >= static_cast<Uint32>(kCourseRulesCount)) return BestRunState::kDamaged;
     if (frames == 0 || frames > kMaxGhostFrames) return BestRunState::kDamaged;
     const size_t size = kHeaderBytes + kFrameBytes * frames + kTrailerBytes;
     if (bytes.size() < size) return BestRunState::kTruncated;
     if (bytes.size() > size) return BestRunState::kDamaged;
-    if (Crc32(bytes.data(), size - kTrailerBytes) != U32At(bytes, size - kTrailerBytes)) return BestRunState::kDamaged;
     GhostRun read;
     read.terrainChecksum = terrain;
     read.startEntry = start;
     read.rules = static_cast<CourseRules>(rules);
     read.frames.reserve(frames);
     int total = 0;
-    for (size_t at = kHeaderBytes; at < size - kTrailerBytes; at += kFrameBytes) {
-        const int advance = static_cast<int>(U8At(bytes, at));
+    for (Uint32 i = 0; i < frames; i++) {
+        const int advance = static_cast<int>(in.U8());
         if (advance > kMaxGhostAdvance) return BestRunState::kDamaged;
         total += advance;
-        const GhostFrame f = {total, static_cast<Sint32>(U32At(bytes, at + 1)), static_cast<int>(U8At(bytes, at + 5)),
-                              static_cast<int>(U8At(bytes, at + 6))};
+        const int y = static_cast<Sint32>(in.U32());
+        const int animX = static_cast<int>(in.U8());
+        const GhostFrame f = {total, y, animX, static_cast<int>(in.U8())};
         if (OutOfReach(f)) return BestRunState::kDamaged;
         read.frames.push_back(f);
     }
-    if (total != score) return BestRunState::kDamaged;
+    // Every failure past the size's is damage, whichever is found first.
+    const size_t covered = in.At();
+    if (Crc32(bytes.data(), covered) != in.U32() || total != score) return BestRunState::kDamaged;
     *run = std::move(read);
     return BestRunState::kValid;
 }
@@ -133,22 +124,21 @@ void BestRun::Load(const std::string& path)
     busy_ = busySaid_ = due_ = false;
     pending_ = PendingSave();
     if (path_.empty()) return;
-    std::string target, broken;
-    if (!SaveTarget(path_, &target, &broken)) {
-        fprintf(stderr, "farrun: best-run file %s; no best run is kept this run\n", broken.c_str());
+    std::string bytes;
+    const PlayerFileRead read = LoadPlayerFile(path_, kMaxFileBytes, kNames, &bytes);
+    if (read == PlayerFileRead::kBrokenLink) {
         path_.clear();
         return;
     }
-    std::string bytes;
-    bool whole = false, missing = false;
     BestRunState state = BestRunState::kUnreadable;
-    if (ReadSmallFile(path_, kMaxFileBytes, &bytes, &whole, &missing))
-        state = whole ? DecodeBestRun(bytes, &run_) : BestRunState::kDamaged;
-    else if (missing)
+    if (read == PlayerFileRead::kRead)
+        state = DecodeBestRun(bytes, &run_);
+    else if (read == PlayerFileRead::kTooLarge)
+        state = BestRunState::kDamaged;
+    else if (read == PlayerFileRead::kMissing)
         state = BestRunState::kMissing;
     if (state == BestRunState::kValid || state == BestRunState::kMissing) return;
-    fprintf(stderr, "farrun: best-run file %s %s; it is ignored until a new best replaces it\n", path_.c_str(),
-            DescribeBestRun(state));
+    NamePlayerFile(kNames, path_, DescribeBestRun(state), kIgnored);
 }
 
 const GhostRun* BestRun::For(Uint32 terrainChecksum, Uint32 startEntry, CourseRules rules)
@@ -162,8 +152,7 @@ const GhostRun* BestRun::For(Uint32 terrainChecksum, Uint32 startEntry, CourseRu
     else if (run_.rules != rules)
         state = BestRunState::kOtherRules;
     if (state == BestRunState::kValid) return &run_;
-    fprintf(stderr, "farrun: best-run file %s %s; it is ignored until a new best replaces it\n", path_.c_str(),
-            DescribeBestRun(state));
+    NamePlayerFile(kNames, path_, DescribeBestRun(state), kIgnored);
     run_ = GhostRun();
     return nullptr;
 }
@@ -200,25 +189,18 @@ void BestRun::Save()
         return;
     }
     if (pending_.Waiting()) return;
-    const std::string path = path_;
-    const GhostRun run = run_;
+    const auto run = std::make_shared<const GhostRun>(run_);
     const int dropped = dropped_;
     // Another game of the player's may have kept a better run since this one's best was saved:
     // read under the save's lock, a better run of the same terrain stays.
-    const auto stillBest = [=](std::string* bytes) {
-        std::string saved;
-        bool whole = false, missing = false;
-        GhostRun kept;
+    const auto kept = [=](const std::string& saved) {
+        GhostRun other;
         // The run dropped at the start for scoring over the best score is no better run.
-        if (ReadSmallFile(path, kMaxFileBytes, &saved, &whole, &missing) && whole &&
-            DecodeBestRun(saved, &kept) == BestRunState::kValid && kept.SameCourse(run) &&
-            kept.Score() > run.Score() && kept.Score() != dropped)
-            return false;
-        *bytes = EncodeBestRun(run);
-        return true;
+        return DecodeBestRun(saved, &other) == BestRunState::kValid && other.SameCourse(*run) &&
+               other.Score() > run->Score() && other.Score() != dropped;
     };
     due_ = false;
-    pending_ = HandOver(SaveRequest{path_, stillBest});
+    pending_ = HandOver(SaveRequest{path_, SaveUnlessKept(path_, kMaxFileBytes, kept, [=] { return EncodeBestRun(*run); })});
 }
 
 void BestRun::Answered(const SaveAnswer& answer)

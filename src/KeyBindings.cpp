@@ -193,13 +193,13 @@ bool ParseKeyList(const std::string& text, BoundKey (&keys)[kMaxBoundKeys], std:
     return true;
 }
 
-std::string FormatKeyList(const BoundKey (&keys)[kMaxBoundKeys])
+std::string FormatKeyList(const BoundKey (&keys)[kMaxBoundKeys], std::string (*nameOf)(const BoundKey&))
 {
     std::string text;
     for (const BoundKey& k : keys) {
         if (k.key == SDLK_UNKNOWN) continue;
         if (!text.empty()) text += ", ";
-        text += KeyName(k);
+        text += nameOf(k);
     }
     return text;
 }

@@ -59,7 +59,8 @@ std::string KeyName(const BoundKey& key);
 // "right", "p, pause, escape": one to kMaxBoundKeys keys by name, separated by commas. False with
 // *error saying why; the places are then left as they were.
 bool ParseKeyList(const std::string& text, BoundKey (&keys)[kMaxBoundKeys], std::string* error);
-std::string FormatKeyList(const BoundKey (&keys)[kMaxBoundKeys]);
+// The list ParseKeyList reads back: each bound key by name (by nameOf's, when given), in order.
+std::string FormatKeyList(const BoundKey (&keys)[kMaxBoundKeys], std::string (*nameOf)(const BoundKey&) = KeyName);
 // "7, 9": one to kMaxBoundButtons button numbers, 0 to kMaxPadButton.
 bool ParseButtonList(const std::string& text, int (&buttons)[kMaxBoundButtons], std::string* error);
 std::string FormatButtonList(const int (&buttons)[kMaxBoundButtons]);

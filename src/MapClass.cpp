@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "DataFile.h"
 #include "DataFiles.h"
+#include "Files.h"
 #include "PixelFormat.h"
 #include "SpriteClass.h"
 #include "TerrainDraw.h"

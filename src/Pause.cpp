@@ -16,16 +16,7 @@ std::string NoticeKeyName(const BoundKey& key)
 }
 
 // "P, PAUSE, ESC": the action's keys in their order.
-std::string NoticeKeyList(const BoundKey (&keys)[kMaxBoundKeys])
-{
-    std::string list;
-    for (const BoundKey& key : keys) {
-        if (key.key == SDLK_UNKNOWN) continue;
-        if (!list.empty()) list += ", ";
-        list += NoticeKeyName(key);
-    }
-    return list;
-}
+std::string NoticeKeyList(const BoundKey (&keys)[kMaxBoundKeys]) { return FormatKeyList(keys, NoticeKeyName); }
 
 // Runs f(rowBytes, offset) over the screen rows the notice covers, with the screen locked.
 template <typename F>

@@ -54,55 +54,68 @@ void ConvertScalar(const Uint16* from, Uint32* to, int w, const Conversion& c, c
 }
 
 #ifdef FARRUN_X86
-// Four 5-6-5 pixels in 32-bit lanes to the window's format.
-__attribute__((target("sse2"))) inline __m128i Convert4Sse2(__m128i p, const Conversion& c, __m128i repeat, __m128i extra)
+// Each lane of p a 5-6-5 pixel: its three channels widened to eight bits, their top bits
+// repeated below where repeat is all ones, as SDL widens them. Any lane size and width.
+template <typename V>
+FARRUN_LANES_INLINE void Expand565(const V& p, const V& repeat, V* r8, V* g8, V* b8)
 {
-    const __m128i r = _mm_srli_epi32(p, 11);
-    const __m128i g = _mm_and_si128(_mm_srli_epi32(p, 5), _mm_set1_epi32(0x3F));
-    const __m128i b = _mm_and_si128(p, _mm_set1_epi32(0x1F));
-    const __m128i r8 = _mm_or_si128(_mm_slli_epi32(r, 3), _mm_and_si128(_mm_srli_epi32(r, 2), repeat));
-    const __m128i g8 = _mm_or_si128(_mm_slli_epi32(g, 2), _mm_and_si128(_mm_srli_epi32(g, 4), repeat));
-    const __m128i b8 = _mm_or_si128(_mm_slli_epi32(b, 3), _mm_and_si128(_mm_srli_epi32(b, 2), repeat));
-    return _mm_or_si128(_mm_or_si128(_mm_sll_epi32(r8, _mm_cvtsi32_si128(static_cast<int>(c.redShift))),
-                                     _mm_sll_epi32(g8, _mm_cvtsi32_si128(static_cast<int>(c.greenShift)))),
-                        _mm_or_si128(_mm_sll_epi32(b8, _mm_cvtsi32_si128(static_cast<int>(c.blueShift))), extra));
+    const V r = p >> 11, g = (p >> 5) & 0x3F, b = p & 0x1F;
+    *r8 = (r << 3) | ((r >> 2) & repeat);
+    *g8 = (g << 2) | ((g >> 4) & repeat);
+    *b8 = (b << 3) | ((b >> 2) & repeat);
+}
+
+// 5-6-5 pixels in 32-bit lanes to the window's format.
+template <typename V>
+FARRUN_LANES_INLINE void ConvertLanes(const V& p, const Conversion& c, const V& repeat, V* out)
+{
+    V r8, g8, b8;
+    Expand565(p, repeat, &r8, &g8, &b8);
+    *out = (r8 << c.redShift) | (g8 << c.greenShift) | (b8 << c.blueShift) | c.extra;
+}
+
+// 5-6-5 pixels in 16-bit lanes to the two halves of the usual layout (red at 16, green at 8, blue
+// at 0): green and blue below, red and SDL's bits above, to be interleaved into 32-bit pixels.
+template <typename V>
+FARRUN_LANES_INLINE void XrgbHalves(const V& p, const V& repeat, Uint16 extraHigh, V* low, V* high)
+{
+    V r8, g8, b8;
+    Expand565(p, repeat, &r8, &g8, &b8);
+    *low = (g8 << 8) | b8;
+    *high = r8 | extraHigh;
 }
 
 __attribute__((target("sse2"))) void ConvertSse2(const Uint16* from, Uint32* to, int w, const Conversion& c)
 {
-    const __m128i repeat = _mm_set1_epi32(c.repeat ? -1 : 0);
-    const __m128i extra = _mm_set1_epi32(static_cast<int>(c.extra));
+    const U32x4 repeat = c.repeat ? ~U32x4{} : U32x4{};   // all ones where the low bits repeat
+    const Conversion k = c;   // a copy no store can alias: its shifts stay in registers
     const __m128i zero = _mm_setzero_si128();
     int x = 0;
     for (; x + 8 <= w; x += 8) {
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), Convert4Sse2(_mm_unpacklo_epi16(p, zero), c, repeat, extra));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x + 4), Convert4Sse2(_mm_unpackhi_epi16(p, zero), c, repeat, extra));
+        U32x4 low, high;
+        ConvertLanes((U32x4)_mm_unpacklo_epi16(p, zero), k, repeat, &low);
+        ConvertLanes((U32x4)_mm_unpackhi_epi16(p, zero), k, repeat, &high);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), (__m128i)low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x + 4), (__m128i)high);
     }
     for (; x < w; x++) to[x] = Convert(from[x], c);
 }
 
-// Sixteen pixels into the usual layout (red at 16, green at 8, blue at 0): worked on in 16-bit
-// lanes, then interleaved into 32-bit pixels, half the work of the general loop.
+// Sixteen pixels into the usual layout: worked on in 16-bit lanes, then interleaved into 32-bit
+// pixels, half the work of the general loop.
 __attribute__((target("avx2"))) void ConvertXrgbAvx2(const Uint16* from, Uint32* to, int w, const Conversion& c)
 {
-    const __m256i repeat = _mm256_set1_epi16(c.repeat ? -1 : 0);
-    const __m256i extraHigh = _mm256_set1_epi16(static_cast<short>(c.extra >> 16));
-    const __m256i six = _mm256_set1_epi16(0x3F), five = _mm256_set1_epi16(0x1F);
+    const U16x16 repeat = c.repeat ? ~U16x16{} : U16x16{};   // all ones where the low bits repeat
+    const Uint16 extraHigh = static_cast<Uint16>(c.extra >> 16);
     int x = 0;
     for (; x + 16 <= w; x += 16) {
-        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
-        const __m256i r = _mm256_srli_epi16(p, 11);
-        const __m256i g = _mm256_and_si256(_mm256_srli_epi16(p, 5), six);
-        const __m256i b = _mm256_and_si256(p, five);
-        const __m256i r8 = _mm256_or_si256(_mm256_slli_epi16(r, 3), _mm256_and_si256(_mm256_srli_epi16(r, 2), repeat));
-        const __m256i g8 = _mm256_or_si256(_mm256_slli_epi16(g, 2), _mm256_and_si256(_mm256_srli_epi16(g, 4), repeat));
-        const __m256i b8 = _mm256_or_si256(_mm256_slli_epi16(b, 3), _mm256_and_si256(_mm256_srli_epi16(b, 2), repeat));
-        const __m256i low = _mm256_or_si256(_mm256_slli_epi16(g8, 8), b8);
-        const __m256i high = _mm256_or_si256(r8, extraHigh);
+        U16x16 low, high;
+        XrgbHalves((U16x16)_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x)), repeat, extraHigh,
+                   &low, &high);
         // The unpacks work within 128-bit halves: pixels 0-3 and 8-11, then 4-7 and 12-15.
-        const __m256i a = _mm256_unpacklo_epi16(low, high);
-        const __m256i z = _mm256_unpackhi_epi16(low, high);
+        const __m256i a = _mm256_unpacklo_epi16((__m256i)low, (__m256i)high);
+        const __m256i z = _mm256_unpackhi_epi16((__m256i)low, (__m256i)high);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x), _mm256_permute2x128_si256(a, z, 0x20));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x + 8), _mm256_permute2x128_si256(a, z, 0x31));
     }
@@ -111,45 +124,29 @@ __attribute__((target("avx2"))) void ConvertXrgbAvx2(const Uint16* from, Uint32*
 
 __attribute__((target("sse2"))) void ConvertXrgbSse2(const Uint16* from, Uint32* to, int w, const Conversion& c)
 {
-    const __m128i repeat = _mm_set1_epi16(c.repeat ? -1 : 0);
-    const __m128i extraHigh = _mm_set1_epi16(static_cast<short>(c.extra >> 16));
-    const __m128i six = _mm_set1_epi16(0x3F), five = _mm_set1_epi16(0x1F);
+    const U16x8 repeat = c.repeat ? ~U16x8{} : U16x8{};   // all ones where the low bits repeat
+    const Uint16 extraHigh = static_cast<Uint16>(c.extra >> 16);
     int x = 0;
     for (; x + 8 <= w; x += 8) {
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
-        const __m128i r = _mm_srli_epi16(p, 11);
-        const __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), six);
-        const __m128i b = _mm_and_si128(p, five);
-        const __m128i r8 = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_and_si128(_mm_srli_epi16(r, 2), repeat));
-        const __m128i g8 = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_and_si128(_mm_srli_epi16(g, 4), repeat));
-        const __m128i b8 = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_and_si128(_mm_srli_epi16(b, 2), repeat));
-        const __m128i low = _mm_or_si128(_mm_slli_epi16(g8, 8), b8);
-        const __m128i high = _mm_or_si128(r8, extraHigh);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_unpacklo_epi16(low, high));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x + 4), _mm_unpackhi_epi16(low, high));
+        U16x8 low, high;
+        XrgbHalves((U16x8)_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)), repeat, extraHigh,
+                   &low, &high);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_unpacklo_epi16((__m128i)low, (__m128i)high));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x + 4), _mm_unpackhi_epi16((__m128i)low, (__m128i)high));
     }
     for (; x < w; x++) to[x] = Convert(from[x], c);
 }
 
 __attribute__((target("avx2"))) void ConvertAvx2(const Uint16* from, Uint32* to, int w, const Conversion& c)
 {
-    const __m256i repeat = _mm256_set1_epi32(c.repeat ? -1 : 0);
-    const __m256i extra = _mm256_set1_epi32(static_cast<int>(c.extra));
-    const __m128i redShift = _mm_cvtsi32_si128(static_cast<int>(c.redShift));
-    const __m128i greenShift = _mm_cvtsi32_si128(static_cast<int>(c.greenShift));
-    const __m128i blueShift = _mm_cvtsi32_si128(static_cast<int>(c.blueShift));
+    const U32x8 repeat = c.repeat ? ~U32x8{} : U32x8{};   // all ones where the low bits repeat
+    const Conversion k = c;   // a copy no store can alias: its shifts stay in registers
     int x = 0;
     for (; x + 8 <= w; x += 8) {
-        const __m256i p = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)));
-        const __m256i r = _mm256_srli_epi32(p, 11);
-        const __m256i g = _mm256_and_si256(_mm256_srli_epi32(p, 5), _mm256_set1_epi32(0x3F));
-        const __m256i b = _mm256_and_si256(p, _mm256_set1_epi32(0x1F));
-        const __m256i r8 = _mm256_or_si256(_mm256_slli_epi32(r, 3), _mm256_and_si256(_mm256_srli_epi32(r, 2), repeat));
-        const __m256i g8 = _mm256_or_si256(_mm256_slli_epi32(g, 2), _mm256_and_si256(_mm256_srli_epi32(g, 4), repeat));
-        const __m256i b8 = _mm256_or_si256(_mm256_slli_epi32(b, 3), _mm256_and_si256(_mm256_srli_epi32(b, 2), repeat));
-        const __m256i out = _mm256_or_si256(_mm256_or_si256(_mm256_sll_epi32(r8, redShift), _mm256_sll_epi32(g8, greenShift)),
-                                            _mm256_or_si256(_mm256_sll_epi32(b8, blueShift), extra));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x), out);
+        U32x8 out;
+        ConvertLanes((U32x8)_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x))), k,
+                     repeat, &out);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x), (__m256i)out);
     }
     for (; x < w; x++) to[x] = Convert(from[x], c);
 }

@@ -13,26 +13,19 @@
 #include <cstring>
 #include <vector>
 
+#include "Files.h"
+
 namespace {
 constexpr mode_t kNewDirectoryMode = 0700;   // the user's own data: private, as XDG asks
 constexpr mode_t kNewFileMode = 0666;        // narrowed by the umask, as an ordinary file would be
 constexpr const char* kTempSuffix = ".XXXXXX";
 constexpr size_t kTempSuffixBytes = 7;       // the dot and mkstemp's six characters
-constexpr size_t kReadStep = 64 * 1024;      // a small file is read in steps, never its cap at once
 
 int OpenDirectory(const char* path) { return open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
 std::string Failed(const std::string& what, const std::string& path)
 {
     return what + " " + path + ": " + std::strerror(errno);
-}
-
-std::string DirectoryOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
 }
 
 std::string BaseOf(const std::string& path)
@@ -279,41 +272,4 @@ bool UpdateFileAtomically(const std::string& path, bool makeDirectory, const std
     }
     if (lock >= 0) close(lock);
     return ok;
-}
-
-bool ReadSmallFile(const std::string& path, size_t limit, std::string* bytes, bool* whole, bool* missing, bool* special)
-{
-    *missing = false;
-    if (special != nullptr) *special = false;
-    bytes->clear();
-    // Without O_NONBLOCK a FIFO with no writer would hold the open forever.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        *missing = errno == ENOENT;
-        return false;
-    }
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (special != nullptr) *special = true;
-        close(fd);
-        return false;
-    }
-    // Read in steps up to one byte past the limit: the buffer grows with the file, not the cap,
-    // and is made the file's size at once (the terrain's checksum reads every panel at each start).
-    bytes->reserve(std::min(static_cast<size_t>(std::max<off_t>(st.st_size, 0)), limit) + 1);
-    bool readError = false;
-    std::vector<char> step(kReadStep);
-    while (bytes->size() <= limit) {
-        const size_t want = std::min(step.size(), limit + 1 - bytes->size());
-        const ssize_t n = read(fd, step.data(), want);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) readError = true;
-        if (n <= 0) break;
-        bytes->append(step.data(), static_cast<size_t>(n));
-    }
-    close(fd);
-    if (readError) return false;
-    *whole = bytes->size() <= limit;
-    if (!*whole) bytes->resize(limit);
-    return true;
 }

@@ -51,10 +51,4 @@ bool UpdateFileAtomically(const std::string& path, bool makeDirectory, const std
 // loop, which a save leaves as it is.
 bool SaveTarget(const std::string& path, std::string* target, std::string* error);
 
-// Reads at most limit bytes of a file into *bytes; *whole is false when it holds more. False
-// when it cannot be read (*missing tells a file that is not there; *special, when given, one that
-// is no regular file, such as a FIFO, which is never waited on).
-bool ReadSmallFile(const std::string& path, size_t limit, std::string* bytes, bool* whole, bool* missing,
-                   bool* special = nullptr);
-
 #endif

@@ -10,14 +10,15 @@
 #include <algorithm>
 #include <functional>
 
+#include "Files.h"
 #include "SaveFile.h"
 
 namespace {
-constexpr const char* kDirectory = "/farrun";
 constexpr const char* kFileName = "/farrun.conf";
 constexpr const char* kOldSuffix = ".old";
 constexpr int kMaxKeptFiles = 1000;           // farrun.conf.old to farrun.conf.old.1000: then the reset stops
-constexpr const char* kDefaultConfigHome = "/.config";
+constexpr PlayerFileNames kNames = {"settings", "the defaults are used"};
+constexpr const char* kLeftAlone = "the defaults are used and the file is left as it is";
 constexpr size_t kMaxFileBytes = 64 * 1024;   // hundreds of times a full file: larger is not one
 constexpr size_t kMaxLineBytes = 256;         // the longest line of three long key names, twice over
 constexpr size_t kMaxShownBytes = 40;         // of a line's text in a complaint
@@ -381,11 +382,7 @@ std::string DescribeBindings(const KeyBindings& bindings, const std::string& pat
 
 std::string SettingsPath()
 {
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    if (configHome != nullptr && configHome[0] == '/') return std::string(configHome) + kDirectory + kFileName;
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') return std::string(home) + kDefaultConfigHome + kDirectory + kFileName;
-    return "";
+    return ConfigFilePath(kFileName);
 }
 
 std::string OldSettingsPath(const std::string& path, int n)
@@ -404,28 +401,19 @@ void SettingsFile::Load(const std::string& path)
     changed_.clear();
     clashes_.clear();
     if (path_.empty()) return;
-    std::string target, broken;
-    if (!SaveTarget(path_, &target, &broken)) {
-        leftAlone_ = true;
-        fprintf(stderr, "farrun: settings file %s; the defaults are used\n", broken.c_str());
-        return;
-    }
     std::string text;
-    bool whole = false, missing = false;
-    if (!ReadSmallFile(path_, kMaxFileBytes, &text, &whole, &missing)) {
+    const PlayerFileRead read = LoadPlayerFile(path_, kMaxFileBytes, kNames, &text);
+    if (read == PlayerFileRead::kMissing) return;
+    if (read == PlayerFileRead::kUnreadable || read == PlayerFileRead::kSpecial) {
         // Nothing there (a directory on the way may be missing or a file): nothing to leave alone.
         struct stat there;
-        if (missing || stat(path_.c_str(), &there) != 0) return;
-        leftAlone_ = true;
-        fprintf(stderr, "farrun: settings file %s cannot be read; the defaults are used and the file is left as it is\n",
-                path_.c_str());
-        return;
+        if (stat(path_.c_str(), &there) != 0) return;
+        NamePlayerFile(kNames, path_, "cannot be read", kLeftAlone);
+    } else if (read == PlayerFileRead::kTooLarge) {
+        NamePlayerFile(kNames, path_, "is too large to be one", kLeftAlone);
     }
-    if (!whole) {
+    if (read != PlayerFileRead::kRead) {
         leftAlone_ = true;
-        fprintf(stderr,
-                "farrun: settings file %s is too large to be one; the defaults are used and the file is left as it is\n",
-                path_.c_str());
         return;
     }
     std::vector<std::string> complaints;

@@ -12,6 +12,17 @@ enum class SimdLevel { kScalar = 0, kSse2 = 1, kAvx2 = 2 };
 #define FARRUN_X86 1
 #endif
 
+#include <SDL.h>
+
+// Vectors of 16- and 32-bit lanes, 128 and 256 bits wide, in the compiler's own vector types: a
+// blend written once on them serves every width, and compiles to the instructions of the loop it
+// is inlined into (SSE2 or AVX2). An intrinsic's value converts to them and back by a cast.
+typedef Uint16 U16x8 __attribute__((vector_size(16)));
+typedef Uint16 U16x16 __attribute__((vector_size(32)));
+typedef Uint32 U32x4 __attribute__((vector_size(16)));
+typedef Uint32 U32x8 __attribute__((vector_size(32)));
+#define FARRUN_LANES_INLINE __attribute__((always_inline)) inline
+
 // The best level this processor runs (kScalar off x86).
 SimdLevel CpuSimdLevel();
 

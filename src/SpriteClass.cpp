@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "DataFile.h"
+#include "Files.h"
 
 namespace {
 // Windows BMP header fields: the file header (14 bytes), then the info header, whose first field

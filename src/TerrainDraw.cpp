@@ -77,48 +77,58 @@ __attribute__((target("sse2"))) bool RowMixedSse2(const Uint32* from, int w)
     return _mm_movemask_epi8(ok) != 0xFFFF || MixedFrom(from, x, w);
 }
 
-// Eight pixels in 16-bit lanes: the screen's channels expanded as SDL reads them, the source
+// Pixels in 16-bit lanes, any width: the screen's channels expanded as SDL reads them, the source
 // channels lifted one step where this SDL rounds up and the screen is brighter, packed to 5-6-5,
-// the screen kept under clear pixels.
-__attribute__((target("sse2"))) inline __m128i Blend8Sse2(__m128i r, __m128i g, __m128i b, __m128i a, __m128i d,
-                                                          __m128i round)
+// the screen kept under clear pixels. The lanes are compared signed, in one instruction (there is
+// no unsigned one); every value compared is at most 255, where the two agree.
+template <typename V>
+FARRUN_LANES_INLINE void Blend565(const V& red, const V& green, const V& blue, const V& a, const V& d, const V& round,
+                                  V* out)
 {
-    const __m128i underR = _mm_slli_epi16(_mm_srli_epi16(d, 11), 3);
-    const __m128i underG = _mm_slli_epi16(_mm_and_si128(_mm_srli_epi16(d, 5), _mm_set1_epi16(0x3F)), 2);
-    const __m128i underB = _mm_slli_epi16(_mm_and_si128(d, _mm_set1_epi16(0x1F)), 3);
-    r = _mm_sub_epi16(r, _mm_and_si128(_mm_cmpgt_epi16(underR, r), round));
-    g = _mm_sub_epi16(g, _mm_and_si128(_mm_cmpgt_epi16(underG, g), round));
-    b = _mm_sub_epi16(b, _mm_and_si128(_mm_cmpgt_epi16(underB, b), round));
-    const __m128i out = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_slli_epi16(r, 8), _mm_set1_epi16(static_cast<short>(kRed565))),
-                                                  _mm_and_si128(_mm_slli_epi16(g, 3), _mm_set1_epi16(kGreen565))),
-                                     _mm_srli_epi16(b, 3));
-    const __m128i clear = _mm_cmpeq_epi16(a, _mm_setzero_si128());
-    return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
+    typedef short Signed __attribute__((vector_size(sizeof(V))));
+    const V underR = (d >> 11) << 3;
+    const V underG = ((d >> 5) & 0x3F) << 2;
+    const V underB = (d & 0x1F) << 3;
+    const V r = red - ((V)((Signed)underR > (Signed)red) & round);
+    const V g = green - ((V)((Signed)underG > (Signed)green) & round);
+    const V b = blue - ((V)((Signed)underB > (Signed)blue) & round);
+    const V blended = ((r << 8) & static_cast<Uint16>(kRed565)) | ((g << 3) & static_cast<Uint16>(kGreen565)) | (b >> 3);
+    *out = a == 0 ? d : blended;
 }
 
-// The alpha of four pixels, zero where SkipEmpty and the pixel is empty: drawn as clear.
-template <bool SkipEmpty>
-__attribute__((target("sse2"))) inline __m128i AlphaSse2(__m128i s, __m128i byte)
+// The channels of pixels in 32-bit lanes, any width, each in its lane's low byte; the alpha zero
+// where SkipEmpty and the pixel is empty: drawn as clear.
+template <bool SkipEmpty, typename V>
+FARRUN_LANES_INLINE void SplitPixels(const V& s, V* r, V* g, V* b, V* a)
 {
-    const __m128i a = _mm_and_si128(s, byte);
-    return SkipEmpty ? _mm_andnot_si128(_mm_cmpeq_epi32(s, byte), a) : a;
+    *r = s >> 24;
+    *g = (s >> 16) & kOpaque;
+    *b = (s >> 8) & kOpaque;
+    *a = s & kOpaque;
+    if (SkipEmpty) *a &= ~(V)(s == kEmpty);
+}
+
+// Two groups of four 32-bit values packed to eight 16-bit lanes.
+__attribute__((target("sse2"))) inline U16x8 Pack16(const U32x4 (&v)[2])
+{
+    return (U16x8)_mm_packs_epi32((__m128i)v[0], (__m128i)v[1]);
 }
 
 template <bool SkipEmpty>
 __attribute__((target("sse2"))) void DrawRowSse2(const Uint32* from, Uint16* to, int w, Uint32 roundUp)
 {
-    const __m128i byte = _mm_set1_epi32(0xFF);
-    const __m128i round = roundUp != 0 ? _mm_set1_epi16(-1) : _mm_setzero_si128();
+    const U16x8 round = roundUp != 0 ? ~U16x8{} : U16x8{};
     int x = 0;
     for (; x + 8 <= w; x += 8) {
-        const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
-        const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x + 4));
-        const __m128i r = _mm_packs_epi32(_mm_srli_epi32(s0, 24), _mm_srli_epi32(s1, 24));
-        const __m128i g = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(s0, 16), byte), _mm_and_si128(_mm_srli_epi32(s1, 16), byte));
-        const __m128i b = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(s0, 8), byte), _mm_and_si128(_mm_srli_epi32(s1, 8), byte));
-        const __m128i a = _mm_packs_epi32(AlphaSse2<SkipEmpty>(s0, byte), AlphaSse2<SkipEmpty>(s1, byte));
+        U32x4 r[2], g[2], b[2], a[2];
+        SplitPixels<SkipEmpty>((U32x4)_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)), &r[0], &g[0], &b[0],
+                               &a[0]);
+        SplitPixels<SkipEmpty>((U32x4)_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x + 4)), &r[1], &g[1],
+                               &b[1], &a[1]);
         __m128i* at = reinterpret_cast<__m128i*>(to + x);
-        _mm_storeu_si128(at, Blend8Sse2(r, g, b, a, _mm_loadu_si128(at), round));
+        U16x8 out;
+        Blend565(Pack16(r), Pack16(g), Pack16(b), Pack16(a), (U16x8)_mm_loadu_si128(at), round, &out);
+        _mm_storeu_si128(at, (__m128i)out);
     }
     DrawPixels<SkipEmpty>(from, to, x, w, kLayout565, roundUp);
 }
@@ -137,49 +147,26 @@ __attribute__((target("avx2"))) bool RowMixedAvx2(const Uint32* from, int w)
 
 // Two groups of eight 32-bit values packed to sixteen 16-bit lanes in pixel order (the AVX2 pack
 // works within 128-bit halves).
-__attribute__((target("avx2"))) inline __m256i Pack16(__m256i lo, __m256i hi)
+__attribute__((target("avx2"))) inline U16x16 Pack16(const U32x8 (&v)[2])
 {
-    return _mm256_permute4x64_epi64(_mm256_packs_epi32(lo, hi), 0xD8);
-}
-
-// The alpha of eight pixels, zero where SkipEmpty and the pixel is empty: drawn as clear.
-template <bool SkipEmpty>
-__attribute__((target("avx2"))) inline __m256i AlphaAvx2(__m256i s, __m256i byte)
-{
-    const __m256i a = _mm256_and_si256(s, byte);
-    return SkipEmpty ? _mm256_andnot_si256(_mm256_cmpeq_epi32(s, byte), a) : a;
+    return (U16x16)_mm256_permute4x64_epi64(_mm256_packs_epi32((__m256i)v[0], (__m256i)v[1]), 0xD8);
 }
 
 template <bool SkipEmpty>
 __attribute__((target("avx2"))) void DrawRowAvx2(const Uint32* from, Uint16* to, int w, Uint32 roundUp)
 {
-    const __m256i byte = _mm256_set1_epi32(0xFF);
-    const __m256i round = roundUp != 0 ? _mm256_set1_epi16(-1) : _mm256_setzero_si256();
-    const __m256i maskG = _mm256_set1_epi16(0x3F);
-    const __m256i maskB = _mm256_set1_epi16(0x1F);
-    const __m256i placeR = _mm256_set1_epi16(static_cast<short>(kRed565));
-    const __m256i placeG = _mm256_set1_epi16(kGreen565);
+    const U16x16 round = roundUp != 0 ? ~U16x16{} : U16x16{};
     int x = 0;
     for (; x + 16 <= w; x += 16) {
-        const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
-        const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x + 8));
-        __m256i r = Pack16(_mm256_srli_epi32(s0, 24), _mm256_srli_epi32(s1, 24));
-        __m256i g = Pack16(_mm256_and_si256(_mm256_srli_epi32(s0, 16), byte), _mm256_and_si256(_mm256_srli_epi32(s1, 16), byte));
-        __m256i b = Pack16(_mm256_and_si256(_mm256_srli_epi32(s0, 8), byte), _mm256_and_si256(_mm256_srli_epi32(s1, 8), byte));
-        const __m256i a = Pack16(AlphaAvx2<SkipEmpty>(s0, byte), AlphaAvx2<SkipEmpty>(s1, byte));
+        U32x8 r[2], g[2], b[2], a[2];
+        SplitPixels<SkipEmpty>((U32x8)_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x)), &r[0], &g[0],
+                               &b[0], &a[0]);
+        SplitPixels<SkipEmpty>((U32x8)_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x + 8)), &r[1], &g[1],
+                               &b[1], &a[1]);
         __m256i* at = reinterpret_cast<__m256i*>(to + x);
-        const __m256i d = _mm256_loadu_si256(at);
-        const __m256i underR = _mm256_slli_epi16(_mm256_srli_epi16(d, 11), 3);
-        const __m256i underG = _mm256_slli_epi16(_mm256_and_si256(_mm256_srli_epi16(d, 5), maskG), 2);
-        const __m256i underB = _mm256_slli_epi16(_mm256_and_si256(d, maskB), 3);
-        r = _mm256_sub_epi16(r, _mm256_and_si256(_mm256_cmpgt_epi16(underR, r), round));
-        g = _mm256_sub_epi16(g, _mm256_and_si256(_mm256_cmpgt_epi16(underG, g), round));
-        b = _mm256_sub_epi16(b, _mm256_and_si256(_mm256_cmpgt_epi16(underB, b), round));
-        const __m256i out = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(r, 8), placeR),
-                                                            _mm256_and_si256(_mm256_slli_epi16(g, 3), placeG)),
-                                            _mm256_srli_epi16(b, 3));
-        const __m256i clear = _mm256_cmpeq_epi16(a, _mm256_setzero_si256());
-        _mm256_storeu_si256(at, _mm256_blendv_epi8(out, d, clear));
+        U16x16 out;
+        Blend565(Pack16(r), Pack16(g), Pack16(b), Pack16(a), (U16x16)_mm256_loadu_si256(at), round, &out);
+        _mm256_storeu_si256(at, (__m256i)out);
     }
     DrawPixels<SkipEmpty>(from, to, x, w, kLayout565, roundUp);
 }

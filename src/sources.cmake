@@ -18,7 +18,7 @@ set(FARRUN_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScreenLoop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StatusText.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DataFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SaveFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BestScore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GameRandom.cpp

@@ -494,6 +494,19 @@ namespace {
 constexpr size_t kPhasesReserved = 256;
 }
 
+namespace {
+// FarrunMain run as the program named farrun with the arguments after its name.
+int RunMain(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words = {"farrun"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(&w[0]);
+    argv.push_back(nullptr);
+    return FarrunMain(static_cast<int>(words.size()), argv.data());
+}
+}
+
 ProgramRun RunProgram(const std::function<void(const ProgramFlip&)>& script, int closeAfter,
                       const std::vector<std::string>& args)
 {
@@ -512,12 +525,7 @@ ProgramRun RunProgram(const std::function<void(const ProgramFlip&)>& script, int
         script({flip, play, run.phases.back(), screen});
         if (flip == closeAfter) PushQuit();
     };
-    std::vector<std::string> words = {"farrun"};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    run.out = CaptureStdout([&] { run.status = FarrunMain(static_cast<int>(words.size()), argv.data()); });
+    run.out = CaptureStdout([&] { run.status = RunMain(args); });
     run.flips = testFlip.flips;
     testFlip.Reset();
     return run;
@@ -551,23 +559,15 @@ ScriptedRun PlayGames(int games, const std::function<void(int game, int flip, SD
     return run;
 }
 
-namespace {
-// argv for FarrunMain: the program's name, then the arguments; the strings stay with the caller.
-std::vector<char*> Argv(std::vector<std::string>& words)
-{
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(&w[0]);
-    argv.push_back(nullptr);
-    return argv;
-}
-}
-
 KeyedRun PlayKeyedGames(int games, const std::vector<std::string>& arguments,
                         const std::function<void(int game, int frame)>& keys,
                         const std::function<void(int game, bool play, int count, SDL_Surface* screen)>& watch)
 {
-    constexpr int kTitleKeyPass = 501;
     constexpr int kResultKeyPass = 601;
+    // passes counts the first game's title from its first pass, and each later one from the
+    // result's last pass, which reads R: the first game's key comes a pass after the title takes
+    // keys and the others' on the first pass that does, as these runs always had it.
+    constexpr int kKeyedTitlePass = kTitleKeyPass + 1;
     constexpr int kGiveUpFlips = 20000;   // a plan out of step closes the window rather than hang
     KeyedRun run;
     testClock.Reset();
@@ -588,7 +588,7 @@ KeyedRun PlayKeyedGames(int games, const std::vector<std::string>& arguments,
         if (watch) watch(game, play, play ? frames : passes, screen);
         if (play) {
             keys(game, frames + 1);
-        } else if (!pastPlay && passes == kTitleKeyPass) {
+        } else if (!pastPlay && passes == kKeyedTitlePass) {
             PushKeyDown(SDLK_SPACE);
         } else if (pastPlay && passes == kResultKeyPass) {
             PushKeyDown(game < games ? SDLK_r : SDLK_e);
@@ -652,14 +652,9 @@ KeyedRun PlayKeyedGamesWithComforts(
 
 ProgramOutput RunFarrun(const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> words = {"farrun"};
-    words.insert(words.end(), arguments.begin(), arguments.end());
     ProgramOutput result;
     testing::internal::CaptureStderr();
-    result.out = CaptureStdout([&] {
-        std::vector<char*> argv = Argv(words);
-        result.exitCode = FarrunMain(static_cast<int>(words.size()), argv.data());
-    });
+    result.out = CaptureStdout([&] { result.exitCode = RunMain(arguments); });
     result.err = testing::internal::GetCapturedStderr();
     return result;
 }
