@@ -100,14 +100,17 @@ void RunRight(int, int frame)
 {
     if (frame == 2) PushKeyDown(SDLK_RIGHT);
 }
-// The first game's runner stops at this frame, in the meadow's run-in, where the default game's
-// eased fire (the same every game) knocks it out of all its lives before the clock runs out;
-// stopped at other frames tried (1, 10, 20, 60, 150, 400, 700, 1500) it kept at least one life.
-constexpr int kStandFrame = 45;
+// The first game's runner stops at this frame in the meadow and hops in place, a short jump
+// every kHopFrames (up held for half of them), until the default game's eased fire (the same
+// every game) knocks it out of all its lives before the clock runs out. Standing still, or with
+// hops every 40 to 60 frames, it kept a life at every stopping frame tried (45, 300, 900); with
+// hops every 30 frames it lost them all stopping anywhere from frame 100 to 1200.
+constexpr int kStandFrame = 400;
+constexpr int kHopFrames = 30;
 }  // namespace
 
 // Two games of the default game on the built data, recorded so that their endings are known: the
-// first runs a little, then stands and is knocked out of lives; the second runs and jumps. Each result screen
+// first runs a little, then hops in place and is knocked out of lives; the second runs and jumps. Each result screen
 // at rest says how its run ended, the section reached, the best (the first game's too), the ghost
 // (the second game races the first) and the medal; and no line of it covers the picture's art,
 // which every line avoids at every scale, as the window enlarges this picture whole.
@@ -130,6 +133,8 @@ TEST(ResultScreen, TellsTheStoryClearOfTheArt)
         [](int game, int frame) {
             RunRight(game, frame);
             if (game == 1 && frame == kStandFrame) PushKeyUp(SDLK_RIGHT);
+            if (game == 1 && frame > kStandFrame && frame % kHopFrames == 0) PushKeyDown(SDLK_UP);
+            if (game == 1 && frame > kStandFrame && frame % kHopFrames == kHopFrames / 2) PushKeyUp(SDLK_UP);
             if (game == 2 && frame % 90 == 0) PushKeyDown(SDLK_UP);
             if (game == 2 && frame % 90 == 20) PushKeyUp(SDLK_UP);
         },
