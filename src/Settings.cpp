@@ -109,10 +109,11 @@ bool ParseScale(const std::string& value, int* scale, std::string* why)
     return false;
 }
 
-// Every line of the file, in the order it is written.
+// Every line of the file, in the order it is written. Never destroyed: the save worker may still
+// be editing the file with it while the program ends.
 const std::vector<SettingLine>& SettingLines()
 {
-    static const std::vector<SettingLine> lines = [] {
+    static const std::vector<SettingLine>* lines = new std::vector<SettingLine>([] {
         std::vector<SettingLine> all;
         all.push_back({"scale",
                        [](const std::string& value, Settings* s, std::string* why) {
@@ -163,8 +164,8 @@ const std::vector<SettingLine>& SettingLines()
                                   : nullptr});
         }
         return all;
-    }();
-    return lines;
+    }());
+    return *lines;
 }
 
 const SettingLine* FindLine(const std::string& name)
