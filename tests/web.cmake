@@ -4,12 +4,37 @@
 set(FARRUN_WEB_SITE ${CMAKE_SOURCE_DIR}/build-web CACHE PATH "The page make web built")
 set(web_env "FARRUN_WEB_SITE=${FARRUN_WEB_SITE};FARRUN_BINARY=$<TARGET_FILE:farrun>;FARRUN_DATA_DIR=${FARRUN_DATA_DIR}")
 
-# The recorded stage replays to the desktop game's lines, on the default game and the designed one.
-foreach(variant default classic)
+# Recorded runs replay to the desktop game's lines: the designed rules' run (stage.demo) on the
+# default program and the designed one, and a run of the default game's rules (default.demo: its
+# course, its eased fire and bursts, the hit's own numbers).
+foreach(replay "default;stage.demo" "classic;stage.demo" "default-rules;default.demo")
+  list(GET replay 0 variant)
+  list(GET replay 1 demo)
   add_test(NAME Web.Replay.${variant}
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/replay-test.sh ${CMAKE_CURRENT_SOURCE_DIR}/data/stage.demo ${variant})
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/replay-test.sh ${CMAKE_CURRENT_SOURCE_DIR}/data/${demo} ${variant})
   set_tests_properties(Web.Replay.${variant} PROPERTIES
     LABELS web TIMEOUT 300 SKIP_RETURN_CODE 77 ENVIRONMENT "${web_env}")
+endforeach()
+
+# A screenshot of the page in play equals the desktop game's picture at the same flip of the same
+# run, enlarged three times: the default game's recorded run at flip 1100 (the runner dashing,
+# its blended afterimages behind it, on the course's steps) and the designed one's at flip 1500
+# (shots in the air).
+add_executable(web_frame web/frame.cpp)
+target_link_libraries(web_frame PRIVATE farrun_testsupport)
+add_dependencies(web_frame farrun)
+if(TARGET gamedata)
+  add_dependencies(web_frame gamedata)
+endif()
+foreach(shot "default;default.demo;1100" "classic;stage.demo;1500")
+  list(GET shot 0 variant)
+  list(GET shot 1 demo)
+  list(GET shot 2 flip)
+  add_test(NAME Web.Screenshot.${variant}
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/shot-test.sh ${CMAKE_CURRENT_SOURCE_DIR}/data/${demo} ${flip} ${variant})
+  set_tests_properties(Web.Screenshot.${variant} PROPERTIES
+    LABELS web TIMEOUT 300 SKIP_RETURN_CODE 77
+    ENVIRONMENT "${web_env};FARRUN_WEB_FRAME=$<TARGET_FILE:web_frame>")
 endforeach()
 
 # Sound starts with the first key press; real key presses move the runner (the terrain scrolls in

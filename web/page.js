@@ -201,6 +201,10 @@
       }
       pending = { pixels, w, h, pitch };
     },
+    // The game hides the mouse's cursor over its picture (web/sdl/SDL_webvideo.c).
+    farrunShowCursor(shown) {
+      canvas.style.cursor = shown ? "" : "none";
+    },
     farrunNextInput() {
       return inputs.length > 0 ? inputs.shift() : -1;
     },

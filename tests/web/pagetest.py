@@ -3,6 +3,9 @@
 pipe: no WebSocket library needed), served from 127.0.0.1 by a server of its own.
 
   pagetest.py replay SITE DEMO [--classic]   prints the page's log once the timed demo has ended
+  pagetest.py shot SITE DEMO FRAME NATIVE.ppm [--classic]
+                                             the page's screenshot at flip FRAME of the timed
+                                             demo equals the desktop game's picture, enlarged
   pagetest.py play SITE                      sound starts with the first key; keys move the runner;
                                              the best score survives a reload; Q on the
                                              title returns to a new title
@@ -15,6 +18,7 @@ import base64
 import functools
 import http.server
 import json
+import math
 import os
 import shutil
 import subprocess
@@ -22,6 +26,7 @@ import sys
 import tempfile
 import threading
 import time
+import zlib
 
 CHROMIUM = os.environ.get("FARRUN_CHROMIUM", "chromium")
 # Headless Chromium's flags: no sandbox (tests run as root), software drawing.
@@ -164,6 +169,53 @@ class Browser:
 CANVAS_PIXELS = "Array.from(document.getElementById('screen').getContext('2d').getImageData(0, 0, 420, 250).data)"
 
 
+def png_rgb(data):
+    """The pixels of an 8-bit RGB or RGBA PNG without interlacing (what Chromium's screenshots
+    are), as (width, height, rows of RGB bytes)."""
+    pos, chunks = 8, []
+    while pos < len(data):
+        length = int.from_bytes(data[pos:pos + 4], "big")
+        chunks.append((data[pos + 4:pos + 8], data[pos + 8:pos + 8 + length]))
+        pos += 12 + length
+    header = next(body for kind, body in chunks if kind == b"IHDR")
+    width, height = int.from_bytes(header[0:4], "big"), int.from_bytes(header[4:8], "big")
+    depth, colour, interlace = header[8], header[9], header[12]
+    if depth != 8 or colour not in (2, 6) or interlace != 0:
+        raise ValueError("a PNG of depth %d, colour type %d, interlace %d" % (depth, colour, interlace))
+    step = 3 if colour == 2 else 4
+    raw = zlib.decompress(b"".join(body for kind, body in chunks if kind == b"IDAT"))
+    stride = width * step
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - step] if i >= step else 0
+            up, corner = previous[i], previous[i - step] if i >= step else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 0xFF
+        previous = line
+        rows.append(bytes(line) if step == 3 else bytes(b for i, b in enumerate(line) if i % 4 != 3))
+    return width, height, rows
+
+
+def ppm_rgb(path):
+    """A binary PPM's (width, height, RGB bytes)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    fields = data.split(None, 4)
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise ValueError("%s is not an 8-bit binary PPM" % path)
+    return int(fields[1]), int(fields[2]), fields[4]
+
+
 def differing(a, b, top, bottom):
     row = 420 * 4
     return sum(1 for i in range(top * row, bottom * row, 4) if a[i:i + 3] != b[i:i + 3])
@@ -178,6 +230,80 @@ def replay(args):
         browser.wait_for("/^(timedemo:|farrun: )/m.test(%s)" % LOG_TEXT,
                          args.timeout, "the timed demo's summary")
         sys.stdout.write(browser.log())
+        return report_errors(browser)
+    finally:
+        browser.close()
+        site.close()
+
+
+# The page held at one flip: from that flip on, what the game shows is not passed on, and the
+# flip's own picture is shown from a copy (the game goes on drawing into its screen before the
+# browser paints). Set before the page's own scripts run.
+HOLD_SCRIPT = """
+(() => {
+  let module;
+  Object.defineProperty(window, "Module", { configurable: true, get() { return module; }, set(m) {
+    module = m;
+    if (!m || !m.farrunShow || m.farrunShow.held) return;
+    const show = m.farrunShow;
+    let flips = 0;
+    m.farrunShow = function (pixels, w, h, pitch) {
+      if (window.farrunHeld) return;
+      if (pixels === 0) return show(pixels, w, h, pitch);
+      if (++flips < %d) return show(pixels, w, h, pitch);
+      const copy = m._malloc(pitch * h);
+      m.HEAPU8.copyWithin(copy, pixels, pixels + pitch * h);
+      show(copy, w, h, pitch);
+      window.farrunHeld = true;
+    };
+    m.farrunShow.held = true;
+  } });
+})();
+"""
+# A viewport in which the page enlarges the picture three times.
+SHOT_VIEW = (1300, 820)
+SHOT_SCALE = 3
+
+
+def shot(args):
+    site = Site(args.site, args.demo)
+    browser = Browser()
+    try:
+        width, height = SHOT_VIEW
+        browser.command("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1, mobile=False)
+        browser.command("Page.addScriptToEvaluateOnNewDocument", source=HOLD_SCRIPT % args.frame)
+        query = "?timedemo=demo/" + os.path.basename(args.demo) + ("&classic" if args.classic else "")
+        browser.open(site.url + "index.html" + query)
+        browser.wait_for("window.farrunHeld === true", args.timeout, "flip %d of the timed demo" % args.frame)
+        # Two animation frames: the held picture is painted at the first.
+        browser.evaluate("new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))", wait=True)
+        box = browser.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+                               " return [r.left, r.top, r.width, r.height]; })()")
+        # The page lays the canvas out on whole pixels, a half rounded up.
+        left, top, shown_w, shown_h = (int(math.floor(v + 0.5)) for v in box)
+        data = base64.b64decode(browser.command("Page.captureScreenshot", format="png")["data"])
+        _, _, rows = png_rgb(data)
+        native_w, native_h, native = ppm_rgb(args.native)
+        print("canvas shown at %d,%d, %dx%d; the desktop picture %dx%d" % (left, top, shown_w, shown_h, native_w, native_h))
+        if (shown_w, shown_h) != (native_w * SHOT_SCALE, native_h * SHOT_SCALE):
+            print("FAIL: the page did not show the picture %d times enlarged" % SHOT_SCALE, file=sys.stderr)
+            return 1
+        # Every screen pixel of each enlarged pixel equals the desktop picture's pixel.
+        wrong = 0
+        for y in range(native_h * SHOT_SCALE):
+            row = rows[top + y]
+            for x in range(native_w * SHOT_SCALE):
+                at = ((y // SHOT_SCALE) * native_w + x // SHOT_SCALE) * 3
+                shown = row[(left + x) * 3:(left + x) * 3 + 3]
+                if shown != native[at:at + 3]:
+                    wrong += 1
+        print("screen pixels unlike the desktop picture at flip %d: %d of %d" % (args.frame, wrong, shown_w * shown_h))
+        if wrong:
+            if args.keep:
+                with open(args.keep, "wb") as f:
+                    f.write(data)
+            print("FAIL: the page's picture differs from the desktop game's", file=sys.stderr)
+            return 1
         return report_errors(browser)
     finally:
         browser.close()
@@ -291,6 +417,14 @@ def main():
     r.add_argument("demo")
     r.add_argument("--classic", action="store_true")
     r.add_argument("--timeout", type=int, default=240)
+    s = commands.add_parser("shot")
+    s.add_argument("site")
+    s.add_argument("demo")
+    s.add_argument("frame", type=int)
+    s.add_argument("native")
+    s.add_argument("--classic", action="store_true")
+    s.add_argument("--timeout", type=int, default=240)
+    s.add_argument("--keep", help="where to keep the page's screenshot when it differs")
     p = commands.add_parser("play")
     p.add_argument("site")
     p.add_argument("--screenshot")
@@ -299,7 +433,7 @@ def main():
     if reason:
         print("SKIP: " + reason)
         return SKIP
-    return replay(args) if args.command == "replay" else play(args)
+    return {"replay": replay, "shot": shot, "play": play}[args.command](args)
 
 
 if __name__ == "__main__":

@@ -30,6 +30,13 @@
 #define WEB_FOCUS_GAINED 3
 #define WEB_NO_INPUT (-1)
 
+/* The mouse's cursor is the browser's own: SDL draws no cursor of its own into the game's
+   screen (and shows no flip of its own for it), and hiding it hides the browser's over the
+   canvas. */
+struct WMcursor {
+	int unused;
+};
+
 struct SDL_PrivateVideoData {
 	void *buffer;   /* the screen's pixels, owned by the driver */
 };
@@ -41,6 +48,10 @@ EM_JS(void, web_show, (const void *pixels, int w, int h, int pitch), {
 });
 
 /* The page's next key or focus event, or -1 when none is waiting. */
+EM_JS(void, web_show_cursor, (int shown), {
+	Module.farrunShowCursor(shown);
+});
+
 EM_JS(int, web_next_input, (void), {
 	return Module.farrunNextInput();
 });
@@ -134,6 +145,24 @@ static void WEB_VideoQuit(_THIS)
 	if (this->screen != NULL) this->screen->pixels = NULL;
 }
 
+static WMcursor *WEB_CreateWMCursor(_THIS, Uint8 *data, Uint8 *mask, int w, int h, int hot_x, int hot_y)
+{
+	WMcursor *cursor = (WMcursor *)SDL_calloc(1, sizeof *cursor);
+	if (cursor == NULL) SDL_OutOfMemory();
+	return cursor;
+}
+
+static void WEB_FreeWMCursor(_THIS, WMcursor *cursor)
+{
+	SDL_free(cursor);
+}
+
+static int WEB_ShowWMCursor(_THIS, WMcursor *cursor)
+{
+	web_show_cursor(cursor != NULL);
+	return 1;
+}
+
 static void WEB_InitOSKeymap(_THIS)
 {
 }
@@ -180,6 +209,9 @@ static SDL_VideoDevice *WEB_CreateDevice(int devindex)
 	device->LockHWSurface = WEB_LockHWSurface;
 	device->UnlockHWSurface = WEB_UnlockHWSurface;
 	device->FreeHWSurface = WEB_FreeHWSurface;
+	device->CreateWMCursor = WEB_CreateWMCursor;
+	device->FreeWMCursor = WEB_FreeWMCursor;
+	device->ShowWMCursor = WEB_ShowWMCursor;
 	device->InitOSKeymap = WEB_InitOSKeymap;
 	device->PumpEvents = WEB_PumpEvents;
 	device->free = WEB_DeleteDevice;
