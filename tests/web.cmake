@@ -37,8 +37,9 @@ foreach(shot "default;default.demo;1100" "classic;stage.demo;1500")
     ENVIRONMENT "${web_env};FARRUN_WEB_FRAME=$<TARGET_FILE:web_frame>")
 endforeach()
 
-# Sound starts with the first key press; real key presses move the runner (the terrain scrolls in
+# Sound starts with the first key press (the sounds the page rendered from their text are the
+# desktop build's, byte for byte); real key presses move the runner (the terrain scrolls in
 # the canvas); a whole stage is played and its best score is still in the browser's storage after
 # a reload.
-add_test(NAME Web.Play COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/pagetest.py play ${FARRUN_WEB_SITE})
+add_test(NAME Web.Play COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/pagetest.py play ${FARRUN_WEB_SITE} --data ${FARRUN_DATA_DIR})
 set_tests_properties(Web.Play PROPERTIES LABELS web TIMEOUT 300 SKIP_RETURN_CODE 77)

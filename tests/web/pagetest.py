@@ -6,7 +6,8 @@ pipe: no WebSocket library needed), served from 127.0.0.1 by a server of its own
   pagetest.py shot SITE DEMO FRAME NATIVE.ppm [--classic]
                                              the page's screenshot at flip FRAME of the timed
                                              demo equals the desktop game's picture, enlarged
-  pagetest.py play SITE                      sound starts with the first key; keys move the runner;
+  pagetest.py play SITE [--data DIR]         sound starts with the first key (sounds the page
+                                             rendered equal the desktop data's); keys move the runner;
                                              the best score survives a reload; Q on the
                                              title returns to a new title
 
@@ -16,6 +17,7 @@ with the reason when the page is not built or there is no Chromium."""
 import argparse
 import base64
 import functools
+import hashlib
 import http.server
 import json
 import math
@@ -330,6 +332,12 @@ def play(args):
         time.sleep(1)
         blocks, peak = browser.evaluate("[Module.farrunAudioBlocks, Module.farrunAudioPeak]")
         print("Web Audio blocks played: %d before the first key, %d after; loudest sample %d" % (held, blocks, peak))
+        # The page rendered its sounds from their text: the same bytes as the desktop build's.
+        if args.data:
+            unlike = sounds_unlike(browser, args.data)
+            if unlike:
+                print("FAIL: the page's sounds differ from the desktop build's: %s" % ", ".join(unlike), file=sys.stderr)
+                return 1
         if held != 0 or blocks == 0 or peak == 0:
             print("FAIL: sound did not start with the first key", file=sys.stderr)
             return 1
@@ -389,6 +397,34 @@ def play(args):
         site.close()
 
 
+SOUND_DIGESTS = """
+(async () => {
+  const digests = {};
+  for (const name of FS.readdir("/Sounds")) {
+    if (!name.endsWith(".wav")) continue;
+    const hash = await crypto.subtle.digest("SHA-256", FS.readFile("/Sounds/" + name));
+    digests[name] = Array.from(new Uint8Array(hash), (b) => b.toString(16).padStart(2, "0")).join("");
+  }
+  return digests;
+})()
+"""
+
+
+def sounds_unlike(browser, data):
+    """The sounds (by name) in which the page's and the desktop data's differ, or which only one
+    of them has."""
+    page = browser.evaluate(SOUND_DIGESTS, wait=True)
+    folder = os.path.join(data, "Sounds")
+    desktop = {}
+    for name in os.listdir(folder):
+        if name.endswith(".wav"):
+            with open(os.path.join(folder, name), "rb") as f:
+                desktop[name] = hashlib.sha256(f.read()).hexdigest()
+    print("sounds rendered by the page: %d, alike the desktop build's: %d of %d"
+          % (len(page), sum(1 for n in page if desktop.get(n) == page[n]), len(desktop)))
+    return sorted(n for n in set(page) | set(desktop) if page.get(n) != desktop.get(n))
+
+
 def report_errors(browser):
     browser.evaluate("0")   # collects any console messages still in the pipe
     for error in browser.errors:
@@ -428,6 +464,7 @@ def main():
     p = commands.add_parser("play")
     p.add_argument("site")
     p.add_argument("--screenshot")
+    p.add_argument("--data", help="the desktop build's data directory, whose sounds the page's must equal")
     args = parser.parse_args()
     reason = can_run(args.site)
     if reason:
