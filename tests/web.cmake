@@ -43,3 +43,8 @@ endforeach()
 # a reload.
 add_test(NAME Web.Play COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/pagetest.py play ${FARRUN_WEB_SITE} --data ${FARRUN_DATA_DIR})
 set_tests_properties(Web.Play PROPERTIES LABELS web TIMEOUT 300 SKIP_RETURN_CODE 77)
+
+# A gamepad (a stand-in for the browser's Gamepad API, in the standard layout) moves the runner
+# with its left stick and its d-pad.
+add_test(NAME Web.Gamepad COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/pagetest.py pad ${FARRUN_WEB_SITE})
+set_tests_properties(Web.Gamepad PROPERTIES LABELS web TIMEOUT 300 SKIP_RETURN_CODE 77)

@@ -205,6 +205,21 @@
     farrunShowCursor(shown) {
       canvas.style.cursor = shown ? "" : "none";
     },
+    // The first connected gamepad, for SDL's joystick (web/sdl/SDL_webjoystick.c): its left stick
+    // (-32768 to 32767), its first buttons, and in the browser's standard layout its d-pad.
+    farrunReadPad(axes, naxes, buttons, nbuttons, dpad) {
+      const pads = navigator.getGamepads ? Array.from(navigator.getGamepads()) : [];
+      const pad = pads.find((p) => p && p.connected) || null;
+      const standard = pad !== null && pad.mapping === "standard";
+      for (let i = 0; i < naxes; i++) {
+        const value = pad !== null && i < pad.axes.length ? Math.round(pad.axes[i] * 32767) : 0;
+        Module.HEAP16[(axes >> 1) + i] = Math.max(-32768, Math.min(32767, value));
+      }
+      const pressed = (i) => pad !== null && i < pad.buttons.length && pad.buttons[i].pressed ? 1 : 0;
+      for (let i = 0; i < nbuttons; i++) Module.HEAPU8[buttons + i] = pressed(i);
+      const dpadButtons = [12, 13, 14, 15];   // up, down, left, right in the standard layout
+      dpadButtons.forEach((b, i) => { Module.HEAPU8[dpad + i] = standard ? pressed(b) : 0; });
+    },
     farrunNextInput() {
       return inputs.length > 0 ? inputs.shift() : -1;
     },

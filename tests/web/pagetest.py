@@ -10,6 +10,7 @@ pipe: no WebSocket library needed), served from 127.0.0.1 by a server of its own
                                              rendered equal the desktop data's); keys move the runner;
                                              the best score survives a reload; Q on the
                                              title returns to a new title
+  pagetest.py pad SITE                       a gamepad's stick and d-pad move the runner
 
 Every command fails when the page logs an error to its console or throws, and exits 77 (skipped)
 with the reason when the page is not built or there is no Chromium."""
@@ -425,6 +426,56 @@ def sounds_unlike(browser, data):
     return sorted(n for n in set(page) | set(desktop) if page.get(n) != desktop.get(n))
 
 
+# A gamepad of the test's own in place of the browser's: a pad in the standard layout whose
+# stick and buttons the test sets (window.farrunTestPad), connected from the start.
+PAD_SCRIPT = """
+(() => {
+  const button = () => ({ pressed: false, touched: false, value: 0 });
+  window.farrunTestPad = { id: "test pad", index: 0, connected: true, mapping: "standard",
+    axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, button), timestamp: 0 };
+  navigator.getGamepads = () => [window.farrunTestPad, null, null, null];
+})();
+"""
+# What the pad does in each case, set by an expression and undone by another.
+PAD_INPUTS = [
+    ("the left stick pushed right", "farrunTestPad.axes[0] = 1", "farrunTestPad.axes[0] = 0"),
+    ("the d-pad's right", "farrunTestPad.buttons[15].pressed = true", "farrunTestPad.buttons[15].pressed = false"),
+]
+
+
+def pad(args):
+    """Each input in a new game of its own: a runner that walked into a wall stays there."""
+    site = Site(args.site)
+    browser = Browser()
+    try:
+        browser.command("Page.addScriptToEvaluateOnNewDocument", source=PAD_SCRIPT)
+        ground_top, ground_bottom = 200, 250
+        failed = False
+        for what, hold, release in PAD_INPUTS:
+            browser.open(site.url + "index.html")
+            browser.wait_for("typeof Module !== 'undefined' && Module.calledRun", 60, "the game's start")
+            time.sleep(TITLE_S)
+            browser.press("Space")
+            time.sleep(1)
+            still_a = browser.evaluate(CANVAS_PIXELS)
+            time.sleep(0.5)
+            still = differing(still_a, browser.evaluate(CANVAS_PIXELS), ground_top, ground_bottom)
+            browser.evaluate(hold)
+            time.sleep(HOLD_S)
+            walk_a = browser.evaluate(CANVAS_PIXELS)
+            time.sleep(0.5)
+            walked = differing(walk_a, browser.evaluate(CANVAS_PIXELS), ground_top, ground_bottom)
+            browser.evaluate(release)
+            print("ground pixels changed in half a second: %d standing, %d with %s" % (still, walked, what))
+            if walked <= 10 * max(still, 100):
+                print("FAIL: %s did not move the runner" % what, file=sys.stderr)
+                failed = True
+        return report_errors(browser) or int(failed)
+    finally:
+        browser.close()
+        site.close()
+
+
 def report_errors(browser):
     browser.evaluate("0")   # collects any console messages still in the pipe
     for error in browser.errors:
@@ -465,12 +516,14 @@ def main():
     p.add_argument("site")
     p.add_argument("--screenshot")
     p.add_argument("--data", help="the desktop build's data directory, whose sounds the page's must equal")
+    g = commands.add_parser("pad")
+    g.add_argument("site")
     args = parser.parse_args()
     reason = can_run(args.site)
     if reason:
         print("SKIP: " + reason)
         return SKIP
-    return {"replay": replay, "shot": shot, "play": play}[args.command](args)
+    return {"replay": replay, "shot": shot, "play": play, "pad": pad}[args.command](args)
 
 
 if __name__ == "__main__":

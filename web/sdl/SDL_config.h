@@ -65,10 +65,10 @@
 #define HAVE_NANOSLEEP 1
 #define HAVE_CLOCK_GETTIME 1
 
-/* The page has no CD drive and no dynamic loading; one thread runs everything, and the sound
+/* The joystick is the browser's gamepad (SDL_webjoystick.c). The page has no CD drive and no
+ * dynamic loading; one thread runs everything, and the sound
  * driver is called from the page's audio callback instead of a mixing thread. */
 #define SDL_CDROM_DISABLED 1
-#define SDL_JOYSTICK_DISABLED 1
 #define SDL_LOADSO_DISABLED 1
 #define SDL_THREADS_DISABLED 1
 
