@@ -11,6 +11,8 @@ pipe: no WebSocket library needed), served from 127.0.0.1 by a server of its own
                                              the best score survives a reload; Q on the
                                              title returns to a new title
   pagetest.py pad SITE                       a gamepad's stick and d-pad move the runner
+  pagetest.py pace SITE DEMO RATE...         prints the frames a second a recorded run is shown
+                                             at, with animation frames at each display rate
 
 Every command fails when the page logs an error to its console or throws, and exits 77 (skipped)
 with the reason when the page is not built or there is no Chromium."""
@@ -476,6 +478,65 @@ def pad(args):
         site.close()
 
 
+# The display's refresh in place of the browser's: animation frames at a fixed rate (a virtual
+# vsync on the page's clock), and the game's flips counted with their times.
+PACE_SCRIPT = """
+(() => {
+  const period = 1000 / %g;
+  let queued = [];
+  const tick = () => {
+    const now = performance.now();
+    const due = queued;
+    queued = [];
+    for (const f of due) f(now);
+    setTimeout(tick, period - (performance.now() %% period));
+  };
+  setTimeout(tick, period);
+  window.requestAnimationFrame = (f) => { queued.push(f); return queued.length; };
+  window.farrunFlips = [];
+  let module;
+  Object.defineProperty(window, "Module", { configurable: true, get() { return module; }, set(m) {
+    module = m;
+    if (!m || !m.farrunShow || m.farrunShow.paced) return;
+    const show = m.farrunShow;
+    m.farrunShow = function (pixels, w, h, pitch) {
+      if (pixels !== 0) window.farrunFlips.push(performance.now());
+      return show(pixels, w, h, pitch);
+    };
+    m.farrunShow.paced = true;
+  } });
+})();
+"""
+PACE_SKIP_S = 2
+PACE_MEASURE_S = 10
+
+
+def pace(args):
+    """Frames a second of a recorded run shown at normal speed, with animation frames at each of
+    the given display rates (a figure, not a test)."""
+    site = Site(args.site, args.demo)
+    try:
+        for rate in args.rates:
+            browser = Browser()
+            try:
+                browser.command("Page.addScriptToEvaluateOnNewDocument", source=PACE_SCRIPT % rate)
+                browser.open(site.url + "index.html?playdemo=demo/" + os.path.basename(args.demo))
+                browser.wait_for("window.farrunFlips && window.farrunFlips.length > 0", 60, "the first flip")
+                time.sleep(PACE_SKIP_S + PACE_MEASURE_S + 1)
+                flips = browser.evaluate("window.farrunFlips")
+                start = flips[0] + PACE_SKIP_S * 1000
+                window = [t for t in flips if start <= t < start + PACE_MEASURE_S * 1000]
+                gaps = [b - a for a, b in zip(window, window[1:])]
+                print("%g Hz: %.2f frames a second over %d s (the game's 62.5); steps %.1f to %.1f ms, "
+                      "%d over 20 ms" % (rate, len(window) / PACE_MEASURE_S, PACE_MEASURE_S,
+                                         min(gaps), max(gaps), sum(1 for g in gaps if g > 20)))
+            finally:
+                browser.close()
+        return 0
+    finally:
+        site.close()
+
+
 def report_errors(browser):
     browser.evaluate("0")   # collects any console messages still in the pipe
     for error in browser.errors:
@@ -516,6 +577,10 @@ def main():
     p.add_argument("site")
     p.add_argument("--screenshot")
     p.add_argument("--data", help="the desktop build's data directory, whose sounds the page's must equal")
+    c = commands.add_parser("pace")
+    c.add_argument("site")
+    c.add_argument("demo")
+    c.add_argument("rates", type=float, nargs="+")
     g = commands.add_parser("pad")
     g.add_argument("site")
     args = parser.parse_args()
@@ -523,7 +588,7 @@ def main():
     if reason:
         print("SKIP: " + reason)
         return SKIP
-    return {"replay": replay, "shot": shot, "play": play, "pad": pad}[args.command](args)
+    return {"replay": replay, "shot": shot, "play": play, "pad": pad, "pace": pace}[args.command](args)
 
 
 if __name__ == "__main__":
