@@ -149,7 +149,7 @@ void GameBase::Pause()
 {
     if (gameState != kPlaying) return;
     pauseNotice.Show(font, present.frame, *input.bindings);
-    present.Show();
+    ShowPaused();
     AudioPauseMusic(true);
     bool paused = true;
     while (paused) {
@@ -160,7 +160,7 @@ void GameBase::Pause()
         const Commands commands = input.Read(event, InputScreen::kPause);
         if (commands.Has(Command::kFullscreen)) {
             SwitchDisplay(InputScreen::kPause);
-            present.Show();   // the switched window shows the paused picture at once
+            ShowPaused();   // the switched window shows the paused picture at once
         }
         if (commands.Has(Command::kSound)) ToggleSound();
         if (commands.Has(Command::kGhost)) run->options.ghost = !run->options.ghost;
@@ -170,13 +170,19 @@ void GameBase::Pause()
             quitAsked = true;
             paused = false;
         }
-        if (commands.Has(Command::kShow)) present.Show();   // shown again where the window was covered
+        if (commands.Has(Command::kShow)) ShowPaused();   // shown again where the window was covered
     }
     pauseNotice.Hide(present.frame);
     AudioPauseMusic(false);
     // Play goes on with the keys down now, whatever of their releases the pause missed.
     input.TakeKeysDown(input.keyboardKeys);
     RestartPacing();
+}
+
+void GameBase::ShowPaused()
+{
+    ReportPhase(GamePhase::kPause);
+    present.Show();
 }
 
 void GameBase::UpdateTask()
@@ -226,6 +232,7 @@ void GameBase::Draw()
     DrawNum(kStatusX, kStatusY, static_cast<int>(time), kStatusTopPlace, chara.Get_Life());
     if (run->options.comfort && SoundMuted(*run)) DrawSoundOff(font, present.frame);
     if (run->options.comfort) text.DrawSplits(font, splits.View(), present.frame);
+    ReportPhase(GamePhase::kPlay);
     present.Show();
     FollowSaves(*run);
 }
@@ -301,6 +308,7 @@ void GameBase::Start()
         begin();
     } else {
         ScreenParts title;
+        title.phase = GamePhase::kTitle;
         title.keyWait = kTitleKeyWait;
         AudioStartMusic(Sound::TitleTune);
         // Only the first key counts, and none after a close.
@@ -335,6 +343,7 @@ void GameBase::End()
     AudioPlay(run->bestScore.Beaten() ? Sound::BestResult : Sound::Result);
 
     ScreenParts result;
+    result.phase = GamePhase::kResult;
     result.keyWait = kResultKeyWait;
     const auto press = [&](Commands commands) {
         if (commands.Has(Command::kExit)) gameState = kQuit;

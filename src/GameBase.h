@@ -91,6 +91,8 @@ public:
 
 private:
     void FireFromTheSky(int waitBefore, int freeSlot);
+    // Shows the paused picture as it is.
+    void ShowPaused();
     bool ReadScreenEvents(InputScreen screenShown, const std::function<void(Commands)>& press, bool keysCount);
     void RunScreen(ScreenParts& parts);
     StoryLines Story();

@@ -39,6 +39,7 @@ void RunScreen(const ScreenParts& parts)
     do {
         parts.events(keyWait <= 0);
         parts.draw(drop.Step());
+        ReportPhase(parts.phase);
         parts.show();
         if (keyWait > 0) keyWait--;
     } while (!parts.over());
@@ -74,6 +75,7 @@ void RunPacedScreen(const ScreenParts& parts, Uint32 showEveryMs)
         const bool over = parts.over();
         if (moved || mustShow || over) {
             if (!moved) parts.draw(row);
+            ReportPhase(parts.phase);
             parts.show();
             shown = true;
         }

@@ -5,9 +5,12 @@
 
 #include <functional>
 
+#include "GamePhase.h"
+
 // What the title or the result screen gives the screen loop; the loop does the rest alike for
 // both: the picture's bouncing drop, the passes, the lockout and when the picture is shown.
 struct ScreenParts {
+    GamePhase phase;                              // told before each show: the title or the result
     int keyWait;                                  // passes before a key or pad button counts
     std::function<bool(bool keysCount)> events;   // reads every pending event; true when the window must be shown anew
     std::function<void(int row)> draw;            // the picture, top edge at row, and what is on it

@@ -96,18 +96,16 @@ TEST(Allocations, PlayAllocatesOnlyWhenAPanelIsRead)
     std::vector<Frame> frames;
     frames.reserve(kPlayFrames + 1);
     bool done = false;
+    // The title's key; or, should the lives run out, E on the result screen.
+    DrivePlan plan = ClassicGames(1);
+    plan.freshClock = false;
     // Each play flip closes a frame: everything since the flip before belongs to that frame.
-    const auto script = [&](const ProgramFlip& f) {
-        if (f.play && !done) frames.push_back({allocations, panelReads});
+    plan.watch = [&](const DrivenFlip& f) {
+        if (f.Play() && !done) frames.push_back({allocations, panelReads});
         allocations = 0;
         panelReads = 0;
         counting = !done;
-        if (!f.play) {
-            // The title; or, should the lives run out, the result screen, which E leaves.
-            if (f.inPhase == kTitleKeyPass) PushKeyDown(SDLK_SPACE);
-            if (f.inPhase > kTitleKeyPass) PushKeyDown(SDLK_e);
-            return;
-        }
+        if (!f.Play()) return;
         if (frames.size() == size_t(kPlayFrames)) {
             done = true;
             counting = false;
@@ -116,7 +114,7 @@ TEST(Allocations, PlayAllocatesOnlyWhenAPanelIsRead)
         }
         PushKeysFor(static_cast<int>(frames.size()) + 1);
     };
-    RunProgram(script, 30000, {"--classic"});
+    DriveProgram(plan);
     counting = false;
 
     ASSERT_EQ(frames.size(), size_t(kPlayFrames)) << "the play ended before a thousand frames";

@@ -426,9 +426,9 @@ TEST_P(BadFiles, WholeGamePlaysOnAndSaysWhatWasWrong)
     const auto before = Snapshot(dir.Path());
 
     bool stripShown = false;
-    const ScriptedRun run = PlayGames(1, [&](int, int flip, SDL_Surface* screen) {
-        if (flip == kFirstPlayFlip) stripShown = NearRgb(ReadRgb(screen, 300, 4), kStripColour);
-    }, kFirstPlayFlip);
+    const DrivenRun run = DriveProgram(Watched(FullStageGames(1, kFirstPlayFlip), [&](const DrivenFlip& f) {
+        if (f.inGame == kFirstPlayFlip) stripShown = NearRgb(ReadRgb(f.screen, 300, 4), kStripColour);
+    }));
 
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.flips, kGameFlips) << "the stage did not run its 4000 frames";

@@ -196,13 +196,16 @@ TEST(BestScore, TwoGamesTheSecondBeatingTheFirst)
     int score1 = 0;
     Seen seen[3];
     bool played[3] = {false, false, false};
-    const KeyedRun run = PlayKeyedGamesWithComforts(
-        2, {},
-        [&](int game, int frame) {
-            if (frame == 2) PushKeyDown(SDLK_RIGHT);
-            if (game == 1 && frame == 1000) PushKeyUp(SDLK_RIGHT);
-        },
-        [&](int game, bool play, int, SDL_Surface* screen) {
+    const DrivenRun run = DriveProgram(Watched(
+        ComfortGames(2, {},
+                     [&](int game, int frame) {
+                         if (frame == 2) PushKeyDown(SDLK_RIGHT);
+                         if (game == 1 && frame == 1000) PushKeyUp(SDLK_RIGHT);
+                     }),
+        [&](const DrivenFlip& f) {
+            const int game = f.game;
+            const bool play = f.Play();
+            SDL_Surface* screen = f.screen;
             played[game] = played[game] || play;
             if (play) return;
             if (!played[game]) {
@@ -215,7 +218,7 @@ TEST(BestScore, TwoGamesTheSecondBeatingTheFirst)
             const std::string line = Line(best, true);
             seen[game].resultBest = best;
             seen[game].resultShowsLine = ShowsText(screen, font, CentredX(line), kResultBestY, line);
-        });
+        }));
     EXPECT_EQ(run.exitCode, 1);
     ASSERT_EQ(run.frames.size(), 2u);
     EXPECT_GT(score1, 0);
@@ -229,26 +232,28 @@ TEST(BestScore, TwoGamesTheSecondBeatingTheFirst)
 
     // A new run: the title shows the best; a standing game does not beat it.
     bool titleShows = false, resultShows = false, playedAgain = false;
-    PlayKeyedGamesWithComforts(1, {}, [](int, int) {}, [&](int, bool play, int, SDL_Surface* screen) {
-        playedAgain = playedAgain || play;
-        if (play) return;
-        if (!playedAgain) titleShows = ShowsText(screen, font, kTitleBestX, kTitleBestY, Line(best, false));
-        else resultShows = ShowsText(screen, font, CentredX(Line(best, false)), kResultBestY, Line(best, false));
-    });
+    DriveProgram(Watched(ComfortGames(1), [&](const DrivenFlip& f) {
+        playedAgain = playedAgain || f.Play();
+        if (f.Play()) return;
+        if (!playedAgain) titleShows = ShowsText(f.screen, font, kTitleBestX, kTitleBestY, Line(best, false));
+        else resultShows = ShowsText(f.screen, font, CentredX(Line(best, false)), kResultBestY, Line(best, false));
+    }));
     EXPECT_TRUE(titleShows);
     EXPECT_TRUE(resultShows);
 
     // --classic: no best read or kept.
     bool classicShows = false, classicPlayed = false;
-    const KeyedRun classic = PlayKeyedGames(
-        1, {}, [](int, int frame) { if (frame == 2) PushKeyDown(SDLK_RIGHT); },
-        [&](int, bool play, int count, SDL_Surface* screen) {
+    const DrivenRun classic = DriveProgram(Watched(
+        ClassicGames(1, {}, [](int, int frame) { if (frame == 2) PushKeyDown(SDLK_RIGHT); }),
+        [&](const DrivenFlip& f) {
+            const bool play = f.Play();
+            SDL_Surface* screen = f.screen;
             classicPlayed = classicPlayed || play;
-            if (play || count < kTitleKeyPass) return;
+            if (play || f.count < kTitleKeyPass) return;
             classicShows = classicShows || ShowsText(screen, font, kTitleBestX, kTitleBestY, "BEST") ||
                            ShowsText(screen, font, CentredX(Line(best, false)), kResultBestY, "BEST") ||
                            ShowsText(screen, font, kClassicResultBestX, kClassicResultBestY, "BEST");
-        });
+        }));
     EXPECT_EQ(classic.exitCode, 1);
     EXPECT_FALSE(classicShows);
     EXPECT_EQ(SavedBest(), best) << "a --classic game never replaces the default game's best";
@@ -262,9 +267,9 @@ TEST(BestScore, DamagedFileLetsTheGamePlay)
     WriteSampleGameData(dir);
     PutBestFile("farrun-best-score 1\nscore 12x\n");
     testing::internal::CaptureStderr();
-    const KeyedRun run = PlayKeyedGamesWithComforts(1, {}, [](int, int frame) {
+    const DrivenRun run = DriveProgram(ComfortGames(1, {}, [](int, int frame) {
         if (frame == 2) PushKeyDown(SDLK_RIGHT);
-    });
+    }));
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(run.exitCode, 1);
     ASSERT_EQ(run.frames.size(), 1u);

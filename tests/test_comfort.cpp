@@ -140,7 +140,7 @@ TEST(Comfort, HeldKeys)
             // Right pressed once the lockout is over starts the game and stays down.
             bool pressed = false;
             RunScreen(game, &GameBase::Start, [&](int flip, Uint32 now) {
-                if (!pressed && (c.comfort ? now >= 520 : flip == 501)) {
+                if (!pressed && (c.comfort ? now >= 520 : flip == kTitlePasses)) {
                     HoldRightInSdl(true);
                     PushKeyDown(SDLK_RIGHT);
                     pressed = true;
@@ -192,7 +192,7 @@ TEST(Comfort, ScreensPacedByTheClock)
             ComfortSwitch mode(comfort);
             Game g;
             if (result) g.game->gameState = kGameOver;
-            const int lockout = result ? 600 : 500;
+            const int lockout = result ? kResultKeyPass : kTitleKeyPass;
             int ended = 0;
             const ScreenRun run = RunScreen(*g.game, result ? &GameBase::End : &GameBase::Start, [&](int flip, Uint32 now) {
                 // A stretch of load: 200 ms go by within one flip.
@@ -298,7 +298,7 @@ TEST(Comfort, WaysInAndOut)
         Game g;
         if (c.result) g.game->gameState = kGameOver;
         // With the comforts the title's quit keys count in its lockout too.
-        const int at = c.comfort && !c.result ? 3 : c.result ? 601 : 501;
+        const int at = c.comfort && !c.result ? 3 : c.result ? kResultPasses : kTitlePasses;
         const ScreenRun run = RunScreen(*g.game, c.result ? &GameBase::End : &GameBase::Start, [&](int flip, Uint32 now) {
             const int pass = int(now) + 1;
             if (c.comfort ? (c.result ? pass >= at && pass < at + 16 : flip == at) : flip == at) PushKeyDown(c.key);
@@ -317,10 +317,10 @@ TEST(Comfort, WaysInAndOut)
         Game g;
         g.game->playAtOnce = true;
         const ScreenRun run = RunScreen(*g.game, &GameBase::Start, [&](int flip, Uint32) {
-            if (flip == 501) PushKeyDown(SDLK_SPACE);
+            if (flip == kTitlePasses) PushKeyDown(SDLK_SPACE);
         });
         EXPECT_EQ(g.game->gameState, kPlaying);
-        EXPECT_EQ(run.flips, comfort ? 0 : 502);
+        EXPECT_EQ(run.flips, comfort ? 0 : kTitlePasses + 1);
     }
 }
 
@@ -336,39 +336,27 @@ TEST(Comfort, RetryStartsPlayAtOnce)
         testClock.restartsWithSdl = true;
         TempDir dir;
         WriteSampleGameData(dir, 2);
-        testBlits.Reset();
-        testBlits.on = true;
         int game = 1, inGame2 = 0, sdlStarts = 0;
         Uint32 last = 0;
-        bool played = false, lastTerrain = false;   // play has drawn a frame; the latest flip was play's
-        // Screen flips of the second game: a frame of play draws the composed terrain (the one
-        // picture with alpha), a screen never does.
-        int screenFlips2 = 0;
+        int screenFlips2 = 0;   // flips of the second game's title or result screen
+        DrivePlan plan;
+        if (!comfort) plan.arguments = {"--classic"};
+        plan.closeAfter = 40000;
         // The paced screens sleep without flipping once their picture rests: R goes in at every
         // sleep too (in play, at every frame's pacing; it does nothing there).
-        testClock.onDelay = [](Uint32) { PushKeyDown(SDLK_r); };
-        const ProgramRun run = RunProgram([&](const ProgramFlip&) {
-            bool terrain = false;
-            for (const BlitLog::Blit& b : testBlits.blits) terrain = terrain || b.srcAlpha;
-            // Classic, a new game starts SDL again, and its clock from 0; with the comforts the
-            // next game is play that follows the result screen.
-            if (testClock.now < last) {
-                sdlStarts++;
-                game++;
-            } else if (comfort && terrain && !lastTerrain && played) {
-                game++;
-            }
+        for (GamePhase phase : {GamePhase::kTitle, GamePhase::kPlay, GamePhase::kResult, GamePhase::kPause})
+            plan.keys.push_back({phase, kEveryGame, kAtEveryWait, SDLK_r});
+        plan.watch = [&](const DrivenFlip& f) {
+            // Classic, a new game starts SDL again, and its clock from 0.
+            if (testClock.now < last) sdlStarts++;
             last = testClock.now;
-            played = played || terrain;
-            lastTerrain = terrain;
-            if (!terrain && game == 2) screenFlips2++;
-            testBlits.blits.clear();
+            game = f.game;
+            if (!f.Play() && game == 2) screenFlips2++;
             PushKeyDown(SDLK_r);
             if (game == 2 && ++inGame2 == 50) PushQuit();
-        }, 40000, comfort ? std::vector<std::string>{} : std::vector<std::string>{"--classic"});
-        testClock.onDelay = nullptr;
-        testBlits.Reset();
-        EXPECT_EQ(run.status, 1);
+        };
+        const DrivenRun run = DriveProgram(plan);
+        EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(game, 2);
         // Classic, the second game shows its title until the close is read (one pass after it came);
         // with the comforts it only plays.

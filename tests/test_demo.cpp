@@ -103,7 +103,7 @@ TEST(Demo, RecordedRunTimesToTheSameEnd)
     TempDir dir;
     dir.CopyGameData();
     const std::string demoPath = dir.Path() + "/run.demo";
-    const KeyedRun recorded = PlayKeyedGames(2, {"--record", demoPath}, RunAndJump);
+    const DrivenRun recorded = DriveProgram(ClassicGames(2, {"--record", demoPath}, RunAndJump));
     ASSERT_EQ(recorded.exitCode, 1);
     ASSERT_EQ(recorded.frames.size(), 2u);
 
@@ -148,7 +148,7 @@ TEST(Demo, DefaultGameRunsTheSameCourseEveryGame)
     TempDir dir;
     dir.CopyGameData();
     const std::string demoPath = dir.Path() + "/run.demo";
-    const KeyedRun recorded = PlayKeyedGamesWithComforts(2, {"--record", demoPath}, RunAndJump);
+    const DrivenRun recorded = DriveProgram(ComfortGames(2, {"--record", demoPath}, RunAndJump));
     ASSERT_EQ(recorded.exitCode, 1);
     ASSERT_EQ(recorded.frames.size(), 2u);
 
@@ -224,8 +224,8 @@ TEST(Demo, ForeignRandCallsLeaveTheShotsAlone)
         std::vector<std::string> arguments = {"--record", demoPath};
         if (c.classic) arguments.push_back("--classic");
         const long before = foreignCalls;
-        const KeyedRun recorded = c.classic ? PlayKeyedGames(2, arguments, RunAndJump)
-                                            : PlayKeyedGamesWithComforts(2, arguments, RunAndJump);
+        const DrivenRun recorded = c.classic ? DriveProgram(ClassicGames(2, arguments, RunAndJump))
+                                            : DriveProgram(ComfortGames(2, arguments, RunAndJump));
         ASSERT_EQ(recorded.exitCode, 1) << recorded.output;
         EXPECT_GT(foreignCalls, before) << "the other thread drew while the games were recorded";
         const ProgramOutput timed = RunFarrun({"--timedemo", demoPath});
@@ -242,7 +242,7 @@ TEST(Demo, PlaydemoIgnoresTheKeyboardAndEndsOnTheResult)
     TempDir dir;
     WriteFallThroughGame(dir);
     const std::string demoPath = dir.Path() + "/run.demo";
-    const KeyedRun recorded = PlayKeyedGames(1, {"--record", demoPath}, RunAndJump);
+    const DrivenRun recorded = DriveProgram(ClassicGames(1, {"--record", demoPath}, RunAndJump));
     ASSERT_EQ(recorded.exitCode, 1);
     DemoFile demo;
     std::string error;
@@ -250,10 +250,10 @@ TEST(Demo, PlaydemoIgnoresTheKeyboardAndEndsOnTheResult)
 
     // Left held and right pressed through the whole playback.
     testClock.Reset();
-    const KeyedRun shown = PlayKeyedGames(1, {"--playdemo", demoPath}, [](int, int frame) {
+    const DrivenRun shown = DriveProgram(ClassicGames(1, {"--playdemo", demoPath}, [](int, int frame) {
         if (frame == 2) PushKeyDown(SDLK_LEFT);
         if (frame % 50 == 0) PushKeyDown(SDLK_RIGHT);
-    });
+    }));
     EXPECT_EQ(shown.exitCode, 0) << shown.output;
     ASSERT_EQ(shown.frames.size(), 1u);
     EXPECT_EQ(shown.frames[0], recorded.frames[0]);
@@ -268,7 +268,7 @@ TEST(Demo, DepartureIsReportedAtItsFrame)
     TempDir dir;
     WriteFallThroughGame(dir);
     const std::string demoPath = dir.Path() + "/run.demo";
-    ASSERT_EQ(PlayKeyedGames(1, {"--record", demoPath}, RunAndJump).exitCode, 1);
+    ASSERT_EQ(DriveProgram(ClassicGames(1, {"--record", demoPath}, RunAndJump)).exitCode, 1);
     DemoFile demo;
     std::string error;
     ASSERT_TRUE(ReadDemo(demoPath, &demo, &error)) << error;
@@ -289,7 +289,7 @@ TEST(Demo, OtherTerrainIsRefusedBeforeAnyWindow)
     TempDir dir;
     WriteFallThroughGame(dir);
     const std::string demoPath = dir.Path() + "/run.demo";
-    ASSERT_EQ(PlayKeyedGames(1, {"--record", demoPath}, RunAndJump).exitCode, 1);
+    ASSERT_EQ(DriveProgram(ClassicGames(1, {"--record", demoPath}, RunAndJump)).exitCode, 1);
     std::vector<Uint8> panel = BmpBytes(420, 250, 24, StripPanel());
     panel[panel.size() - 1] ^= 0x40;
     ASSERT_TRUE(WriteBytes(dir.Path() + "/Maps/b.bmp", panel));
@@ -451,7 +451,7 @@ TEST(Demo, DefaultGameRunTimesToTheSameEnd)
     TempDir dir;
     dir.CopyGameData();
     const std::string demoPath = dir.Path() + "/run.demo";
-    ASSERT_EQ(PlayKeyedGamesWithComforts(1, {"--record", demoPath}, RunAndJump).exitCode, 1);
+    ASSERT_EQ(DriveProgram(ComfortGames(1, {"--record", demoPath}, RunAndJump)).exitCode, 1);
     DemoFile demo;
     std::string error;
     ASSERT_TRUE(ReadDemo(demoPath, &demo, &error)) << error;
@@ -470,7 +470,7 @@ TEST(Demo, StoredRunEndsAsRecorded)
     TempDir dir;
     dir.CopyGameData();
     if (getenv("FARRUN_RECORD_DEMO") != nullptr) {
-        ASSERT_EQ(PlayKeyedGames(1, {"--record", kStoredDemo}, RunAndJump).exitCode, 1);
+        ASSERT_EQ(DriveProgram(ClassicGames(1, {"--record", kStoredDemo}, RunAndJump)).exitCode, 1);
         GTEST_SKIP() << "recorded " << kStoredDemo;
     }
     const ProgramOutput timed = RunFarrun({"--timedemo", kStoredDemo});
@@ -487,7 +487,7 @@ TEST(Demo, FifosAreNeverWaitedOn)
     std::filesystem::remove(dir.Path() + "/Maps/b.bmp");
     ASSERT_EQ(mkfifo((dir.Path() + "/Maps/b.bmp").c_str(), 0644), 0);
     const std::string demoPath = dir.Path() + "/run.demo";
-    ASSERT_EQ(PlayKeyedGames(1, {"--record", demoPath}, RunAndJump).exitCode, 1);
+    ASSERT_EQ(DriveProgram(ClassicGames(1, {"--record", demoPath}, RunAndJump)).exitCode, 1);
     const ProgramOutput timed = RunFarrun({"--timedemo", demoPath});
     EXPECT_EQ(timed.exitCode, 0) << timed.out << timed.err;
     EXPECT_EQ(Count(timed.out, ", as recorded"), 1) << timed.out;
@@ -541,7 +541,7 @@ TEST(Demo, RelativeNamesAreTheStartDirectorys)
     const std::string start = dir.Path() + "/start";
     dir.MakeDir("start");
     setenv(kStartDirVariable, start.c_str(), 1);
-    const KeyedRun recorded = PlayKeyedGames(1, {"--record", "run.demo"}, RunAndJump);
+    const DrivenRun recorded = DriveProgram(ClassicGames(1, {"--record", "run.demo"}, RunAndJump));
     EXPECT_EQ(recorded.exitCode, 1);
     EXPECT_TRUE(std::filesystem::exists(start + "/run.demo"));
     EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/run.demo")) << "written into the data directory";
@@ -557,7 +557,7 @@ TEST(Demo, TerrainChangedMidRunEndsWithTheSummarySoFar)
     TempDir dir;
     WriteFallThroughGame(dir);
     const std::string demoPath = dir.Path() + "/run.demo";
-    const KeyedRun recorded = PlayKeyedGames(2, {"--record", demoPath}, RunAndJump);
+    const DrivenRun recorded = DriveProgram(ClassicGames(2, {"--record", demoPath}, RunAndJump));
     ASSERT_EQ(recorded.exitCode, 1);
     ASSERT_EQ(recorded.frames.size(), 2u);
     std::vector<Uint8> panel = BmpBytes(420, 250, 24, StripPanel());

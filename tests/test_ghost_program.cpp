@@ -43,21 +43,22 @@ std::vector<Uint32> PlayFramePictures(const std::vector<std::string>& args, std:
     MapClass::ListPosition() = 0;
     // The ghost is one of the comforts: the program runs without --classic unless args say so.
     const bool classic = std::find(args.begin(), args.end(), "--classic") != args.end();
-    const auto play = classic ? PlayKeyedGames : PlayKeyedGamesWithComforts;
-    const KeyedRun run = play(
-        1, args,
-        [](int, int frame) {
-            if (frame == 2) PushKeyDown(SDLK_RIGHT);
-            if (frame % 60 == 0) PushKeyDown(SDLK_UP);
-            if (frame % 60 == 5) PushKeyUp(SDLK_UP);
-        },
-        [&](int, bool play, int, SDL_Surface* screen) {
-            if (!play) return;
+    const auto plan = classic ? ClassicGames : ComfortGames;
+    const DrivenRun run = DriveProgram(Watched(
+        plan(1, args,
+             [](int, int frame) {
+                 if (frame == 2) PushKeyDown(SDLK_RIGHT);
+                 if (frame % 60 == 0) PushKeyDown(SDLK_UP);
+                 if (frame % 60 == 5) PushKeyUp(SDLK_UP);
+             }),
+        [&](const DrivenFlip& f) {
+            if (!f.Play()) return;
+            SDL_Surface* screen = f.screen;
             Uint32 crc = 0;
             for (int y = 0; y < screen->h; y++)
                 crc = Crc32(static_cast<const Uint8*>(screen->pixels) + y * screen->pitch, screen->w * 2u, crc);
             pictures.push_back(crc);
-        });
+        }));
     if (output != nullptr) *output = run.output;
     return pictures;
 }
@@ -110,13 +111,16 @@ TEST(GhostInPlay, ProgramKeepsTheBestRunAndTheResultSaysHowTheGameDid)
     std::string secondResult;    // the line under the best on the second game's result, as last shown
     int expectedBest = 0;        // the first game's score, read from the best-score file once it is written
     bool secondPlayed = false;   // the second game has begun: its result screen comes next
-    const KeyedRun run = PlayKeyedGamesWithComforts(
-        2, {},
-        [](int game, int frame) {
-            if (game == 1 && frame == 2) PushKeyDown(SDLK_RIGHT);
-            if (game == 2 && frame == 2) PushKeyUp(SDLK_RIGHT);
-        },
-        [&](int game, bool play, int, SDL_Surface* screen) {
+    const DrivenRun run = DriveProgram(Watched(
+        ComfortGames(2, {},
+                     [](int game, int frame) {
+                         if (game == 1 && frame == 2) PushKeyDown(SDLK_RIGHT);
+                         if (game == 2 && frame == 2) PushKeyUp(SDLK_RIGHT);
+                     }),
+        [&](const DrivenFlip& f) {
+            const int game = f.game;
+            const bool play = f.Play();
+            SDL_Surface* screen = f.screen;
             if (play && game == 2) secondPlayed = true;
             // The last flip of the result screen shows its picture at rest, at row 1.
             if (play || !secondPlayed) return;
@@ -128,7 +132,7 @@ TEST(GhostInPlay, ProgramKeepsTheBestRunAndTheResultSaysHowTheGameDid)
                 const int code = CodedGlyphAt(screen, left + 8 * static_cast<int>(i), kGhostLineY, resultBackground);
                 secondResult += code == kGlyphBackground ? ' ' : static_cast<char>(code > 0 ? code : '?');
             }
-        });
+        }));
     ASSERT_EQ(run.frames.size(), 2u) << run.exitCode << " " << run.output;
     GhostRun kept;
     ASSERT_EQ(DecodeBestRun(FileContents(BestRunFile()), &kept), BestRunState::kValid);

@@ -41,10 +41,10 @@ TEST(Leaks, FiftyGamesThroughRetryKeepTheHeapFlat)
     // built and its window open, the same point in every game.
     std::vector<long> heapAtTitle(kGames + 1, 0);
     int stripFrames = 0;   // first play frames that show the terrain strip: the panels loaded
-    const ScriptedRun run = PlayGames(kGames, [&](int game, int flip, SDL_Surface* screen) {
-        if (flip == 1 && game <= kGames) heapAtTitle[game] = HeapInUse();
-        if (flip == kFirstPlayFlip && NearRgb(ReadRgb(screen, 300, 4), kStripColour)) stripFrames++;
-    }, kFirstPlayFlip);
+    const DrivenRun run = DriveProgram(Watched(FullStageGames(kGames, kFirstPlayFlip), [&](const DrivenFlip& f) {
+        if (f.inGame == 1 && f.game <= kGames) heapAtTitle[f.game] = HeapInUse();
+        if (f.inGame == kFirstPlayFlip && NearRgb(ReadRgb(f.screen, 300, 4), kStripColour)) stripFrames++;
+    }));
 
     EXPECT_EQ(run.exitCode, 1);
     ASSERT_EQ(run.flips, kGames * kGameFlips) << "a stage did not run its full 4000 frames";

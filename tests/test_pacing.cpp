@@ -26,15 +26,15 @@ TEST(Pacing, RealClockFramesAtLeast16MsApartMedianUnder17)
 
     std::vector<Uint32> pacingPoints;
     pacingPoints.reserve(kIntervals + 2);
-    RunProgram([&](const ProgramFlip& f) {
-        if (!f.play) {
-            if (f.inPhase == kTitleKeyPass) PushKeyDown(SDLK_SPACE);
-            if (f.inPhase > kTitleKeyPass) PushKeyDown(SDLK_e);   // a result screen, should one come
-            return;
-        }
+    // The title's key, and E on a result screen, should one come.
+    DrivePlan plan = ClassicGames(1);
+    plan.freshClock = false;
+    plan.watch = [&](const DrivenFlip& f) {
+        if (!f.Play()) return;
         pacingPoints.push_back(testClock.lastRead);
         if (pacingPoints.size() == size_t(kIntervals + 1)) PushQuit();
-    }, 30000, {"--classic"});
+    };
+    DriveProgram(plan);
 
     // The first frame follows the title, which is not paced; from the second frame on all are.
     ASSERT_GE(pacingPoints.size(), size_t(kIntervals + 1));

@@ -15,10 +15,9 @@ bool EndsWithOffOnce(const std::string& out)
            out.find("OFF") == out.size() - off.size();
 }
 
-// The result screen ends on a key pushed in its pass 600 (read in pass 601).
 constexpr int kTitle = kTitlePasses;
-constexpr int kStage = 4000;
-constexpr int kResult = 601;
+constexpr int kStage = kStageFrames;
+constexpr int kResult = kResultPasses;
 }
 
 TEST(Program, RetryPlaysAWholeNewGameThenExits)
@@ -30,18 +29,19 @@ TEST(Program, RetryPlaysAWholeNewGameThenExits)
     const int game2 = kTitle + kStage + kResult;   // flips of the first game
     size_t delaysOfGame1 = 0;
     Uint32 clockAtEndOfStage1 = 0, clockOnTitle2 = 0;
-    const ProgramRun run = RunProgram([&](const ProgramFlip& f) {
+    // The title's key in each game, R on the first result screen and E on the second.
+    DrivePlan plan = ClassicGames(2);
+    plan.freshClock = false;
+    plan.closeAfter = 30000;
+    plan.watch = [&](const DrivenFlip& f) {
         const int flip = f.number;
-        if (flip == kTitleKeyPass) PushKeyDown(SDLK_SPACE);
         if (flip == kTitle + kStage) clockAtEndOfStage1 = testClock.now;
-        if (flip == kTitle + kStage + kResult - 1) PushKeyDown(SDLK_r);
         if (flip == game2) delaysOfGame1 = testClock.delays.size();
-        if (flip == game2 + kTitleKeyPass) PushKeyDown(SDLK_SPACE);
         if (flip == game2 + kTitle) clockOnTitle2 = testClock.now;
-        if (flip == game2 + kTitle + kStage + kResult - 1) PushKeyDown(SDLK_e);
-    }, 30000, {"--classic"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(EndsWithOffOnce(run.out)) << run.out;
+    };
+    const DrivenRun run = DriveProgram(plan);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(EndsWithOffOnce(run.output)) << run.output;
     // The first result screen and the second title run back to back.
     EXPECT_EQ(run.phases, (std::vector<int>{kTitle, kStage, kResult + kTitle, kStage, kResult}));
     // SDL's clock did start again, far below the pacing point of the first game...
@@ -68,14 +68,13 @@ TEST(Program, WindowClose)
         testClock.Reset();
         TempDir dir;
         WriteSolidStage(dir);
-        const ProgramRun run = RunProgram([&](const ProgramFlip& f) {
-            const int flip = f.number;
-            if (flip == kTitleKeyPass) PushKeyDown(SDLK_SPACE);
-            if (flip == c.closeAt) PushQuit();
-            if (flip == kTitle + kStage + kResult - 1) PushKeyDown(SDLK_e);
-        }, 30000, {"--classic"});
-        EXPECT_EQ(run.status, 1);
-        EXPECT_TRUE(EndsWithOffOnce(run.out)) << run.out;
+        // The title's key, the close at its flip, and E should a result screen come.
+        DrivePlan plan = ClassicGames(1);
+        plan.freshClock = false;
+        plan.closeAfter = c.closeAt;
+        const DrivenRun run = DriveProgram(plan);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(EndsWithOffOnce(run.output)) << run.output;
         EXPECT_EQ(run.phases, c.phases);
     }
 }

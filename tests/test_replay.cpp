@@ -96,6 +96,24 @@ void PushFrameEvents(const std::vector<ScriptEvent>& script, int frame)
     }
 }
 
+// The program on --classic playing the script's stage of `frames` frames: titleKey ends the title,
+// whose last pass queues the events of play frame 1; each frame's flip queues the next frame's.
+// watch sees every flip.
+DrivePlan ScriptedStage(const std::vector<ScriptEvent>& script, int frames, SDLKey titleKey,
+                        const std::function<void(const DrivenFlip&)>& watch)
+{
+    DrivePlan plan = ClassicGames(1, {}, [&script, frames](int, int frame) {
+        if (frame <= frames) PushFrameEvents(script, frame);
+    });
+    plan.keys = {{GamePhase::kTitle, 1, kTitleKeyPass, titleKey}};
+    plan.closeAfter = kTitlePasses + kMaxFrames + 1000;
+    plan.watch = [&script, watch](const DrivenFlip& f) {
+        if (f.phase == GamePhase::kTitle && f.count == kTitlePasses) PushFrameEvents(script, 1);
+        watch(f);
+    };
+    return plan;
+}
+
 // The expected result without its notes.
 std::string ReadExpected(const std::string& path)
 {
@@ -367,23 +385,19 @@ TEST(Replay, WholeProgramPlaysTheSameStage)
     // window close.
     TempDir dir;
     dir.CopyGameData();
-    testClock.Reset();
     const int titleEnd = kTitlePasses;
     std::vector<Uint8> lastFrame;
     int quitAt = 0;
-    const ProgramRun run = RunProgram([&](const ProgramFlip& f) {
-        const int flip = f.number;
-        if (flip == kTitleKeyPass) PushKeyDown(SDLK_SPACE);
-        if (flip >= titleEnd && flip < titleEnd + frames) PushFrameEvents(script, flip - titleEnd + 1);
-        if (flip == titleEnd + frames) lastFrame = ScreenBytes(f.screen);
+    const DrivenRun run = DriveProgram(ScriptedStage(script, frames, SDLK_SPACE, [&](const DrivenFlip& f) {
+        if (f.Play() && f.count == frames) lastFrame = ScreenBytes(f.screen);
         // Ends the program on the result screen.
-        if (flip == titleEnd + frames + 1) {
+        if (f.phase == GamePhase::kResult && f.count == 1) {
             PushQuit();
-            quitAt = flip;
+            quitAt = f.number;
         }
-    }, titleEnd + kMaxFrames + 1000, {"--classic"});
-    const int exitCode = run.status;
-    const std::string& out = run.out;
+    }));
+    const int exitCode = run.exitCode;
+    const std::string& out = run.output;
     const int totalFlips = run.flips;
 
     EXPECT_EQ(exitCode, 1);
@@ -417,18 +431,14 @@ TEST(Replay, BoundKeysPlayTheSameStage)
 
     TempDir dir;
     dir.CopyGameData();
-    testClock.Reset();
     const int titleEnd = kTitlePasses;
     std::vector<Uint8> lastFrame;
-    const ProgramRun run = RunProgram([&](const ProgramFlip& f) {
-        const int flip = f.number;
-        if (flip == kTitleKeyPass) PushKeyDown(SDLK_RETURN);
-        if (flip >= titleEnd && flip < titleEnd + frames) PushFrameEvents(script, flip - titleEnd + 1);
-        if (flip == titleEnd + frames) lastFrame = ScreenBytes(f.screen);
-        if (flip == titleEnd + frames + 1) PushQuit();
-    }, titleEnd + kMaxFrames + 1000, {"--classic"});
+    const DrivenRun run = DriveProgram(ScriptedStage(script, frames, SDLK_RETURN, [&](const DrivenFlip& f) {
+        if (f.Play() && f.count == frames) lastFrame = ScreenBytes(f.screen);
+        if (f.phase == GamePhase::kResult && f.count == 1) PushQuit();
+    }));
     std::filesystem::remove_all(TestConfigHome() + "/farrun");
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.flips, titleEnd + frames + 2);
     ASSERT_EQ(lastFrame.size(), reference.lastFrame.size());
     EXPECT_TRUE(lastFrame == reference.lastFrame) << "the last frame of play differs from the arrows' run";

@@ -128,22 +128,19 @@ TEST(ResultScreen, TellsTheStoryClearOfTheArt)
     SDL_Surface* last[3] = {nullptr, nullptr, nullptr};   // each game's last result picture
     bool played[3] = {false, false, false};
     const std::string demoPath = dir.Path() + "/run.demo";
-    const KeyedRun run = PlayKeyedGamesWithComforts(
-        2, {"--record", demoPath},
-        [](int game, int frame) {
+    const DrivenRun run = DriveProgram(Watched(ComfortGames(2, {"--record", demoPath}, [](int game, int frame) {
             RunRight(game, frame);
             if (game == 1 && frame == kStandFrame) PushKeyUp(SDLK_RIGHT);
             if (game == 1 && frame > kStandFrame && frame % kHopFrames == 0) PushKeyDown(SDLK_UP);
             if (game == 1 && frame > kStandFrame && frame % kHopFrames == kHopFrames / 2) PushKeyUp(SDLK_UP);
             if (game == 2 && frame % 90 == 0) PushKeyDown(SDLK_UP);
             if (game == 2 && frame % 90 == 20) PushKeyUp(SDLK_UP);
-        },
-        [&](int game, bool play, int, SDL_Surface* screen) {
-            played[game] = played[game] || play;
-            if (play || !played[game]) return;
-            SDL_FreeSurface(last[game]);
-            last[game] = SDL_ConvertSurface(screen, screen->format, SDL_SWSURFACE);
-        });
+        }), [&](const DrivenFlip& f) {
+            played[f.game] = played[f.game] || f.Play();
+            if (f.Play() || !played[f.game]) return;
+            SDL_FreeSurface(last[f.game]);
+            last[f.game] = SDL_ConvertSurface(f.screen, f.screen->format, SDL_SWSURFACE);
+        }));
     ASSERT_EQ(run.frames.size(), 2u) << run.output;
     DemoFile demo;
     std::string error;

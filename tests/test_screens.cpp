@@ -205,10 +205,10 @@ void CheckScreen(void (GameBase::*screen)(), int before, const std::vector<Scree
 TEST(TitleScreen, KeysAndWindowClose)
 {
     const std::vector<ScreenCase> cases = {
-        {"the first key after the lockout", {{500, Ev::Down, SDLK_SPACE}}, 501, kPlaying},
+        {"the first key after the lockout", {{kTitleKeyPass, Ev::Down, SDLK_SPACE}}, kTitlePasses, kPlaying},
         {"keys in the lockout are dropped, not remembered",
          {{0, Ev::Down, SDLK_RIGHT}, {0, Ev::Up, SDLK_RIGHT}, {250, Ev::Down, SDLK_a}, {250, Ev::Up, SDLK_a},
-          {499, Ev::Down, SDLK_RETURN}, {499, Ev::Up, SDLK_RETURN}, {900, Ev::Down, SDLK_z}},
+          {kTitleKeyPass - 1, Ev::Down, SDLK_RETURN}, {kTitleKeyPass - 1, Ev::Up, SDLK_RETURN}, {900, Ev::Down, SDLK_z}},
          901, kPlaying},
         // Only a new key-down counts: not the release of a key held through the lockout's end.
         {"a key held through the lockout",
@@ -218,11 +218,11 @@ TEST(TitleScreen, KeysAndWindowClose)
         {"close after the lockout", {{600, Ev::Quit, SDLK_UNKNOWN}}, 601, kQuit},
         {"a key and a close in one pass", {{600, Ev::Down, SDLK_SPACE}, {600, Ev::Quit, SDLK_UNKNOWN}}, 601, kQuit},
         // Any pad button starts, after the same lockout; moving the stick or the hat does not.
-        {"pad button 0 after the lockout", {{500, Ev::PadDown, SDLK_UNKNOWN, 0}}, 501, kPlaying},
+        {"pad button 0 after the lockout", {{kTitleKeyPass, Ev::PadDown, SDLK_UNKNOWN, 0}}, kTitlePasses, kPlaying},
         {"pad button 3 after the lockout", {{650, Ev::PadDown, SDLK_UNKNOWN, 3}}, 651, kPlaying},
         {"pad Start after the lockout", {{520, Ev::PadDown, SDLK_UNKNOWN, 7}}, 521, kPlaying},
         {"pad buttons in the lockout are dropped",
-         {{10, Ev::PadDown, SDLK_UNKNOWN, 0}, {499, Ev::PadDown, SDLK_UNKNOWN, 1}, {700, Ev::PadDown, SDLK_UNKNOWN, 2}},
+         {{10, Ev::PadDown, SDLK_UNKNOWN, 0}, {kTitleKeyPass - 1, Ev::PadDown, SDLK_UNKNOWN, 1}, {700, Ev::PadDown, SDLK_UNKNOWN, 2}},
          701, kPlaying},
         {"a button released, the stick and the hat moved, start nothing",
          {{400, Ev::PadDown, SDLK_UNKNOWN, 0}, {600, Ev::PadUp, SDLK_UNKNOWN, 0}, {610, Ev::PadMove, SDLK_UNKNOWN},
@@ -235,8 +235,8 @@ TEST(TitleScreen, KeysAndWindowClose)
 TEST(ResultScreen, KeysAndWindowClose)
 {
     const std::vector<ScreenCase> cases = {
-        {"E after the lockout exits", {{600, Ev::Down, SDLK_e}}, 601, kQuit},
-        {"R after the lockout retries", {{600, Ev::Down, SDLK_r}}, 601, kPlaying},
+        {"E after the lockout exits", {{kResultKeyPass, Ev::Down, SDLK_e}}, kResultPasses, kQuit},
+        {"R after the lockout retries", {{kResultKeyPass, Ev::Down, SDLK_r}}, kResultPasses, kPlaying},
         {"E in the lockout is dropped, not remembered", {{0, Ev::Down, SDLK_e}, {599, Ev::Down, SDLK_e}, {700, Ev::Down, SDLK_r}},
          701, kPlaying},
         {"R in the lockout is dropped", {{300, Ev::Down, SDLK_r}, {650, Ev::Down, SDLK_e}}, 651, kQuit},
@@ -328,17 +328,19 @@ TEST(TitleScreen, TheKeyThatEndsItNeverReachesPlay)
         WriteSolidBmp("Images/End.bmp", 420, 250, kResultPicture);
         constexpr int kStage = 4000;
         std::string digits;
-        const ProgramRun run = RunProgram([&](const ProgramFlip& f) {
-            const int flip = f.number;
-            if (flip == kTitleKeyPass) PushKeyDown(SDLK_RIGHT);
-            if (pressedAgain && flip == kTitlePasses + 1) {   // read in the second frame
+        DrivePlan plan = ClassicGames(1, {}, [&](int, int frame) {
+            if (pressedAgain && frame == 2) {
                 PushKeyUp(SDLK_RIGHT);
                 PushKeyDown(SDLK_RIGHT);
             }
-            if (flip == kTitlePasses + kStage + 500) digits = ResultDigits(f.screen, 101);
-            if (flip == kTitlePasses + kStage + 600) PushKeyDown(SDLK_e);
-        }, 20000, {"--classic"});
-        EXPECT_EQ(run.status, 1);
+        });
+        plan.keys = {{GamePhase::kTitle, 1, kTitleKeyPass, SDLK_RIGHT}, {GamePhase::kResult, 1, kResultKeyPass, SDLK_e}};
+        plan.closeAfter = 20000;
+        plan.watch = [&](const DrivenFlip& f) {
+            if (f.phase == GamePhase::kResult && f.count == 500) digits = ResultDigits(f.screen, 101);
+        };
+        const DrivenRun run = DriveProgram(plan);
+        EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.flips, kTitlePasses + kStage + 601);
         EXPECT_EQ(digits, pressedAgain ? "011997" : "000000");
     }

@@ -62,7 +62,7 @@ void Bind(Settings& s, KeyAction action, std::vector<BoundKey> keys)
 // flip a pass) unless asked otherwise, so that flips count passes; the settings are read and
 // written alike either way.
 struct TitleRun {
-    ProgramRun run;
+    DrivenRun run;
     std::string err;
     Options options;        // the run's options, as the game saw them at the last flip
     KeyBindings bindings;   // the run's key bindings, likewise
@@ -78,11 +78,15 @@ TitleRun RunTitle(const std::vector<std::string>& args, const std::function<void
     std::vector<std::string> classicArgs = args;
     if (designedTitle && std::find(args.begin(), args.end(), "--classic") == args.end())
         classicArgs.push_back("--classic");
-    r.run = RunProgram([&](const ProgramFlip& f) {
+    DrivePlan plan;
+    plan.arguments = classicArgs;
+    plan.closeAfter = closeAfter;
+    plan.watch = [&](const DrivenFlip& f) {
         r.options = CurrentRun().options;
         r.bindings = CurrentRun().keyBindings;
         script(f.number);
-    }, closeAfter, classicArgs);
+    };
+    r.run = DriveProgram(plan);
     r.err = testing::internal::GetCapturedStderr();
     return r;
 }
@@ -432,7 +436,7 @@ TEST(SettingsFile, WindowAndSoundKeptForTheNextStart)
         if (flip == 10) PushKeyDown(SDLK_F11);
         if (flip == 11) PushKeyDown(SDLK_m);
     }, 20);
-    EXPECT_EQ(first.run.status, 1);
+    EXPECT_EQ(first.run.exitCode, 1);
     EXPECT_EQ(first.err, "");
     std::vector<std::string> complaints;
     const Settings kept = ParseSettings(FileContents(ConfFile()), "F", &complaints);
@@ -453,7 +457,7 @@ TEST(SettingsFile, WindowAndSoundKeptForTheNextStart)
         const TitleRun next = RunTitle(c.args, [&](int flip) {
             if (flip == 5) shownFullscreen = (SDL_GetVideoSurface()->flags & SDL_FULLSCREEN) != 0;
         }, 10);
-        EXPECT_EQ(next.run.status, 1);
+        EXPECT_EQ(next.run.exitCode, 1);
         EXPECT_EQ(next.err, "");
         EXPECT_EQ(next.options.fullscreen, c.fullscreen);
         EXPECT_EQ(shownFullscreen, c.fullscreen);
@@ -521,7 +525,7 @@ TEST(SettingsFile, ALockHeldElsewhereNeverStopsTheGame)
         }, 100);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (c.releaseAt == 0) close(lock);
-        EXPECT_EQ(run.run.status, 1);
+        EXPECT_EQ(run.run.exitCode, 1);
         EXPECT_TRUE(mutedAtOnce);
         EXPECT_LE(lastFlip, 32) << "SIGTERM was not answered";
         EXPECT_LT(seconds, 3.0);
@@ -563,7 +567,7 @@ TEST(SettingsFile, LinksStayLinksAndBrokenOnesAreNamedOnce)
             if (flip == 7) PushKeyDown(SDLK_m);
             if (flip == 9) PushKeyDown(SDLK_m);
         }, 12);
-        EXPECT_EQ(run.run.status, 1);
+        EXPECT_EQ(run.run.exitCode, 1);
         EXPECT_EQ(run.err, c.said);
         EXPECT_TRUE(std::filesystem::is_symlink(ConfFile()));
         EXPECT_EQ(std::filesystem::read_symlink(ConfFile()), c.link);
@@ -580,7 +584,7 @@ TEST(SettingsFile, CommandLineWinsAndLeavesTheFile)
     const std::string text = "scale = 2\nfullscreen = yes\nsound = on\nclassic = no\nghost = on\nkey.jump = space\n";
     PutConf(text);
     const TitleRun run = RunTitle({"--scale", "3", "--windowed", "--mute", "--classic"}, [](int) {}, 5);
-    EXPECT_EQ(run.run.status, 1);
+    EXPECT_EQ(run.run.exitCode, 1);
     EXPECT_EQ(run.options.scale, 3);
     EXPECT_FALSE(run.options.fullscreen);
     EXPECT_TRUE(run.options.mute);
@@ -621,7 +625,7 @@ TEST(SettingsFile, UnwritableDirectorySaysSoOnce)
         if (flip == 11 || flip == 13) PushKeyDown(SDLK_m);
     }, 30);
     setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-    EXPECT_EQ(run.run.status, 1);
+    EXPECT_EQ(run.run.exitCode, 1);
     EXPECT_EQ(run.run.flips, 31);
     EXPECT_EQ(Count(run.err, "\n"), 1u) << run.err;
     EXPECT_EQ(run.err.rfind("farrun: the settings were not saved: cannot create directory " + blocker.Path() + "/file", 0),
@@ -650,7 +654,7 @@ TEST(SettingsFile, BadFilesStillStart)
         EXPECT_NE(keys.out.find("Keys (settings file: " + ConfFile() + "):\n"), std::string::npos) << keys.out;
         EXPECT_NE(keys.out.find("\n  jump          " + c.jump + "\n"), std::string::npos) << keys.out;
         const TitleRun run = RunTitle({}, [](int) {}, 5);
-        EXPECT_EQ(run.run.status, 1);
+        EXPECT_EQ(run.run.exitCode, 1);
         EXPECT_EQ(run.run.flips, 6);
     }
     // A file too large to read is left as it is, even when F11 changes the window.

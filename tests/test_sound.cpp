@@ -40,9 +40,9 @@ TEST(Sound, NoDeviceSaysSoOnceAndTheGamesPlayOn)
     TempDir dir;
     WriteFallThroughGame(dir);
     bool opened = true;
-    const ScriptedRun run = PlayGames(2, [&](int, int flip, SDL_Surface*) {
-        if (flip == kFirstPlayFlip) opened = opened && AudioOpened();
-    });
+    const DrivenRun run = DriveProgram(Watched(FullStageGames(2), [&](const DrivenFlip& f) {
+        if (f.inGame == kFirstPlayFlip) opened = opened && AudioOpened();
+    }));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.flips, 2 * kGameFlips) << "a stage was cut short";
     EXPECT_FALSE(opened);
@@ -69,9 +69,9 @@ TEST(Sound, BadSoundFilesAreNamedOnceAndOnlyThoseAreSilent)
     WriteBytes(at + SoundFile(Sound::PlayTune), garbage);
 
     bool opened = true;
-    const ScriptedRun run = PlayGames(2, [&](int, int flip, SDL_Surface*) {
-        if (flip == kFirstPlayFlip) opened = opened && AudioOpened();
-    });
+    const DrivenRun run = DriveProgram(Watched(FullStageGames(2), [&](const DrivenFlip& f) {
+        if (f.inGame == kFirstPlayFlip) opened = opened && AudioOpened();
+    }));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.flips, 2 * kGameFlips) << "a stage was cut short";
     EXPECT_TRUE(opened) << "the device did not open for the good files";
@@ -148,9 +148,9 @@ TEST(Sound, HostileSoundFilesAreRefusedBeforeSdlSeesThem)
         }
     }
     bool opened = true;
-    const ScriptedRun run = PlayGames(1, [&](int, int flip, SDL_Surface*) {
-        if (flip == kFirstPlayFlip) opened = opened && AudioOpened();
-    });
+    const DrivenRun run = DriveProgram(Watched(FullStageGames(1), [&](const DrivenFlip& f) {
+        if (f.inGame == kFirstPlayFlip) opened = opened && AudioOpened();
+    }));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.flips, kGameFlips) << "the stage was cut short";
     EXPECT_TRUE(opened);
@@ -173,35 +173,25 @@ TEST(Sound, MuteOptionAndTheMKey)
     TempDir dir;
     WriteFallThroughGame(dir);
     std::vector<int> seen;  // SoundMuted() at the flips below, in order
-    const std::vector<int> looks = {10, kFirstPlayFlip + 10, kFirstPlayFlip + 11, kFirstPlayFlip + 20,
-                                    kTitleFlips + kStageFrames + 10, kGameFlips + 10};
-    testClock.Reset();
-    testFlip.Reset();
-    testFlip.onFlip = [&](SDL_Surface* screen, int flip) {
-        for (int look : looks)
-            if (flip == look) seen.push_back(SoundMuted(CurrentRun()) ? 1 : 0);
-        // M on the title (in the lockout), twice in play, once on the result screen.
-        if (flip == 10 || flip == kFirstPlayFlip + 10 || flip == kFirstPlayFlip + 11 ||
-            flip == kTitleFlips + kStageFrames + 10)
-            PushKeyDown(SDLK_m);
-        const int inGame = (flip - 1) % kGameFlips + 1;
-        // Drawing costs most of a headless frame: nothing is drawn (an empty clip rectangle).
-        SDL_Rect nothing = {0, 0, 0, 0};
-        if (inGame == 1) SDL_SetClipRect(screen, &nothing);
-        if (inGame == kTitleFlips - 1) PushKeyDown(SDLK_SPACE);
-        if (inGame == kGameFlips - 1) PushKeyDown(flip < kGameFlips ? SDLK_r : SDLK_e);
-        if (flip > 2 * kGameFlips) PushQuit();
+    // Where SoundMuted() is looked at: the title, play, the result and the next game's title.
+    struct Look { GamePhase phase; int game; int count; };
+    const Look looks[] = {{GamePhase::kTitle, 1, 10}, {GamePhase::kPlay, 1, 11}, {GamePhase::kPlay, 1, 12},
+                          {GamePhase::kPlay, 1, 21}, {GamePhase::kResult, 1, 10}, {GamePhase::kTitle, 2, 10}};
+    DrivePlan plan = ClassicGames(2, {"--mute"});
+    // M on the title (in the lockout), twice in play, once on the result screen.
+    for (const Look& m : {looks[0], looks[1], looks[2], looks[4]}) plan.keys.push_back({m.phase, m.game, m.count, SDLK_m});
+    // Drawing costs most of a headless frame: nothing is drawn (an empty clip rectangle).
+    plan.skipDrawing = true;
+    plan.closeAfter = 2 * kGameFlips + 1;
+    plan.watch = [&](const DrivenFlip& f) {
+        for (const Look& look : looks)
+            if (look.phase == f.phase && look.game == f.game && look.count == f.count)
+                seen.push_back(SoundMuted(CurrentRun()) ? 1 : 0);
     };
-    int exitCode = 0;
-    const std::string out = CaptureStdout([&] {
-        char name[] = "farrun";
-        char mute[] = "--mute";
-        char classic[] = "--classic";
-        char* argv[] = {name, mute, classic, nullptr};
-        exitCode = FarrunMain(3, argv);
-    });
-    const int flips = testFlip.flips;
-    testFlip.Reset();
+    const DrivenRun run = DriveProgram(plan);
+    const int exitCode = run.exitCode;
+    const std::string& out = run.output;
+    const int flips = run.flips;
     EXPECT_EQ(exitCode, 1);
     EXPECT_EQ(out, kNoSky + "open\n" + kNoSky + "open\nOFF\n");
     EXPECT_EQ(flips, 2 * kGameFlips) << "a key changed the course of a game";
@@ -225,13 +215,13 @@ TEST(Sound, TheTitleTunePlaysOnTheTitle)
     // The device runs from its opening, before the title: only what it writes once the title
     // is up counts.
     long titleFrom = 0, heardOnTitle = 0;
-    const ScriptedRun run = PlayGames(1, [&](int, int flip, SDL_Surface*) {
-        if (flip == 1) titleFrom = FileSize(file) & ~1L;
-        if (flip != kTitleFlips / 2) return;
+    const DrivenRun run = DriveProgram(Watched(FullStageGames(1), [&](const DrivenFlip& f) {
+        if (f.inGame == 1) titleFrom = FileSize(file) & ~1L;
+        if (f.inGame != kTitlePasses / 2) return;
         for (int waited = 0; FileSize(file) < titleFrom + kListenBytes && waited < 20000; waited += 5)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         heardOnTitle = FileSize(file);
-    });
+    }));
     unsetenv("SDL_DISKAUDIOFILE");
     unsetenv("SDL_DISKAUDIODELAY");
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -301,16 +291,16 @@ TEST(Sound, PlaydemoPlaysTheTune)
     TempDir dir;
     WriteFallThroughGame(dir);
     const std::string demoPath = dir.Path() + "/run.demo";
-    ASSERT_EQ(PlayKeyedGames(1, {"--record", demoPath}, [](int, int) {}).exitCode, 1);
+    ASSERT_EQ(DriveProgram(ClassicGames(1, {"--record", demoPath})).exitCode, 1);
 
     const std::string file = dir.Path() + "/disk-audio.raw";
     UseDiskAudio(file);
     constexpr long kListen = kDiskAudioBytesPerSecond * 6 / 10;   // the tune is heard within 0.6 s
     long heard = 0;
-    const KeyedRun shown = PlayKeyedGames(1, {"--playdemo", demoPath}, [&](int, int frame) {
+    const DrivenRun shown = DriveProgram(ClassicGames(1, {"--playdemo", demoPath}, [&](int, int frame) {
         if (frame == 2) heard = WaitForAudio(file, kListen);
         if (frame == 3) PushQuit();
-    });
+    }));
     EXPECT_EQ(shown.exitCode, 1) << shown.output;
     ASSERT_GE(heard, kListen) << "the disk driver wrote nothing";
     EXPECT_GT(Loudest(ReadSamples(file), 0, heard / 2), 1000) << "the playback was silent";

@@ -95,6 +95,15 @@ void VirtualSdlStarted()
     if (testClock.restartsWithSdl) testClock.now = 0;
 }
 
+// The phase the game told last, for the driver.
+struct ToldPhase {
+    GamePhase phase = GamePhase::kTitle;   // the latest told
+    bool told = false;                     // one was told since the driver began
+};
+ToldPhase toldPhase;
+
+void NotePhase(GamePhase phase) { toldPhase = {phase, true}; }
+
 int HookedFlip(SDL_Surface* window)
 {
     testFlip.flips++;
@@ -102,10 +111,12 @@ int HookedFlip(SDL_Surface* window)
     return SDL_Flip(window);
 }
 
-// The game's clock and flip are the tests' own in every test process, from before any test runs.
+// The game's clock, flip and phase report are the tests' own in every test process, from before
+// any test runs.
 const bool kSeamsSet = [] {
     GameClock() = ClockFunctions{VirtualTicks, VirtualDelay, VirtualSdlStarted};
     WindowFlip() = HookedFlip;
+    PhaseReport() = NotePhase;
     return true;
 }();
 }
@@ -492,9 +503,8 @@ void WriteFallThroughGame(const TempDir& dir)
 
 namespace {
 constexpr size_t kPhasesReserved = 256;
-}
+constexpr size_t kGamesReserved = 64;
 
-namespace {
 // FarrunMain run as the program named farrun with the arguments after its name.
 int RunMain(const std::vector<std::string>& arguments)
 {
@@ -505,149 +515,166 @@ int RunMain(const std::vector<std::string>& arguments)
     argv.push_back(nullptr);
     return FarrunMain(static_cast<int>(words.size()), argv.data());
 }
+
+void PushPlanned(SDLKey key)
+{
+    if (key == kCloseWindow) PushQuit();
+    else PushKeyDown(key);
 }
 
-ProgramRun RunProgram(const std::function<void(const ProgramFlip&)>& script, int closeAfter,
-                      const std::vector<std::string>& args)
+bool Matches(const PlannedKey& k, GamePhase phase, int game, int count)
 {
-    testFlip.Reset();
-    ProgramRun run;
-    run.phases.reserve(kPhasesReserved);   // so that no flip allocates (the allocation test counts)
-    run.phases.push_back(0);
-    int readsBefore = testClock.reads;
-    bool playing = false;
-    testFlip.onFlip = [&](SDL_Surface* screen, int flip) {
-        const bool play = testClock.reads != readsBefore;
-        readsBefore = testClock.reads;
-        if (play != playing) run.phases.push_back(0);
-        playing = play;
+    return k.phase == phase && (k.game == kEveryGame || k.game == game) && k.count == count;
+}
+
+// Follows a run flip by flip: which game, which phase and how far into it.
+class Driver {
+public:
+    explicit Driver(const DrivePlan& plan) : plan_(plan)
+    {
+        // Reserved up front, so that no flip allocates (the allocation test counts).
+        run.phases.reserve(kPhasesReserved);
+        run.phases.push_back(0);
+        run.frames.reserve(kGamesReserved);
+    }
+
+    void Flip(SDL_Surface* screen, int number)
+    {
+        const GamePhase now = toldPhase.phase;
+        Follow(now);
+        if (plan_.forgetDelays && inGame_ == 1) std::vector<Uint32>().swap(testClock.delays);
+        if (plan_.watch) plan_.watch({number, game_, now, count_, inGame_, screen});
+        if (plan_.skipDrawing) SkipDrawing(screen);
+        for (const PlannedKey& k : plan_.keys)
+            if (Matches(k, now, game_, count_)) PushPlanned(k.key);
+        if (now == GamePhase::kPlay && plan_.playKeys) plan_.playKeys(game_, count_ + 1);
+        if (number == plan_.closeAfter) PushQuit();
+    }
+
+    // A wait of the clock: the keys planned for every wait of the phase last shown.
+    void Wait()
+    {
+        if (!toldPhase.told) return;
+        for (const PlannedKey& k : plan_.keys)
+            if (Matches(k, toldPhase.phase, game_, kAtEveryWait)) PushPlanned(k.key);
+    }
+
+    DrivenRun run;
+
+private:
+    // A title or play after a result screen begins the next game; a play frame counts on from
+    // the game's frame before a pause, a screen's pass or a pause's flip from the phase's start.
+    void Follow(GamePhase now)
+    {
+        const bool play = now == GamePhase::kPlay;
+        if (begun_ && phase_ == GamePhase::kResult && now != GamePhase::kResult) {
+            game_++;
+            inGame_ = 0;
+            frames_ = 0;
+        }
+        if (play != (phase_ == GamePhase::kPlay)) run.phases.push_back(0);
         run.phases.back()++;
-        script({flip, play, run.phases.back(), screen});
-        if (flip == closeAfter) PushQuit();
-    };
-    run.out = CaptureStdout([&] { run.status = RunMain(args); });
-    run.flips = testFlip.flips;
+        if (phase_ == GamePhase::kPlay && now == GamePhase::kResult) run.frames.push_back(frames_);
+        if (!begun_ || now != phase_) count_ = 0;
+        count_ = play ? ++frames_ : count_ + 1;
+        inGame_++;
+        phase_ = now;
+        begun_ = true;
+    }
+
+    // Nothing is drawn onto the screen from each game's first flip on but the flip planned.
+    void SkipDrawing(SDL_Surface* screen) const
+    {
+        SDL_Rect nothing = {0, 0, 0, 0};
+        if (inGame_ == plan_.drawnFlip - 1) SDL_SetClipRect(screen, nullptr);
+        else if (inGame_ == 1 || inGame_ == plan_.drawnFlip) SDL_SetClipRect(screen, &nothing);
+    }
+
+    const DrivePlan& plan_;
+    int game_ = 1;                        // the game shown, from 1
+    GamePhase phase_ = GamePhase::kTitle; // the phase of the flip before
+    bool begun_ = false;                  // a flip was seen
+    int count_ = 0;                       // pass, pause flip or play frame of the flip before
+    int inGame_ = 0;                      // flips of this game so far
+    int frames_ = 0;                      // play frames of this game so far
+};
+}  // namespace
+
+DrivenRun DriveProgram(const DrivePlan& plan)
+{
+    if (plan.freshClock) testClock.Reset();
     testFlip.Reset();
-    return run;
+    toldPhase = ToldPhase();
+    Driver driver(plan);
+    testFlip.onFlip = [&](SDL_Surface* screen, int flip) { driver.Flip(screen, flip); };
+    testClock.onDelay = [&](Uint32) { driver.Wait(); };
+    driver.run.output = CaptureStdout([&] { driver.run.exitCode = RunMain(plan.arguments); });
+    driver.run.flips = testFlip.flips;
+    testFlip.Reset();
+    testClock.onDelay = nullptr;
+    return driver.run;
 }
 
-ScriptedRun PlayGames(int games, const std::function<void(int game, int flip, SDL_Surface* screen)>& watch,
-                      int shownFlip)
+namespace {
+// The screens' keys of a run of games: the title's, and R on each result but the last, whose key is E.
+std::vector<PlannedKey> ScreenKeys(int games, int titleCount, int resultCount)
 {
-    testClock.Reset();
-    const ProgramRun program = RunProgram(
-        [&](const ProgramFlip& f) {
-            const int game = (f.number - 1) / kGameFlips + 1;
-            const int inGame = (f.number - 1) % kGameFlips + 1;
-            // The clock logs every delay: 16 KB a game that a long run would otherwise pile up.
-            if (inGame == 1) std::vector<Uint32>().swap(testClock.delays);
-            if (watch) watch(game, inGame, f.screen);
-            SDL_Rect nothing = {0, 0, 0, 0};
-            if (inGame == shownFlip - 1) SDL_SetClipRect(f.screen, nullptr);
-            else if (inGame == 1 || inGame == shownFlip) SDL_SetClipRect(f.screen, &nothing);
-            if (inGame == kTitleKeyPass) PushKeyDown(SDLK_SPACE);
-            // The title swallowed its key: the right arrow goes down again once play has begun.
-            if (inGame == kFirstPlayFlip) PushKeyDown(SDLK_RIGHT);
-            if (inGame == kGameFlips - 1) PushKeyDown(game < games ? SDLK_r : SDLK_e);
-        },
-        // A stage cut short puts the plan out of step: close the window rather than hang.
-        games * kGameFlips + 1, {"--classic"});
-    ScriptedRun run;
-    run.exitCode = program.status;
-    run.output = program.out;
-    run.flips = program.flips;
-    return run;
+    std::vector<PlannedKey> keys = {{GamePhase::kTitle, kEveryGame, titleCount, SDLK_SPACE}};
+    for (int game = 1; game <= games; game++)
+        keys.push_back({GamePhase::kResult, game, resultCount, game < games ? SDLK_r : SDLK_e});
+    return keys;
 }
 
-KeyedRun PlayKeyedGames(int games, const std::vector<std::string>& arguments,
-                        const std::function<void(int game, int frame)>& keys,
-                        const std::function<void(int game, bool play, int count, SDL_Surface* screen)>& watch)
+std::vector<std::string> Classic(const std::vector<std::string>& arguments)
 {
-    constexpr int kResultKeyPass = 601;
-    // passes counts the first game's title from its first pass, and each later one from the
-    // result's last pass, which reads R: the first game's key comes a pass after the title takes
-    // keys and the others' on the first pass that does, as these runs always had it.
-    constexpr int kKeyedTitlePass = kTitleKeyPass + 1;
-    constexpr int kGiveUpFlips = 20000;   // a plan out of step closes the window rather than hang
-    KeyedRun run;
-    testClock.Reset();
-    int game = 1, passes = 0, frames = 0;
-    bool inPlay = false, pastPlay = false;
-    const auto script = [&](const ProgramFlip& f) {
-        const bool play = f.play;
-        SDL_Surface* screen = f.screen;
-        if (play && !inPlay) frames = 0;
-        if (!play && inPlay) {
-            run.frames.push_back(frames);
-            pastPlay = true;
-            passes = 0;
-        }
-        inPlay = play;
-        if (play) frames++;
-        else passes++;
-        if (watch) watch(game, play, play ? frames : passes, screen);
-        if (play) {
-            keys(game, frames + 1);
-        } else if (!pastPlay && passes == kKeyedTitlePass) {
-            PushKeyDown(SDLK_SPACE);
-        } else if (pastPlay && passes == kResultKeyPass) {
-            PushKeyDown(game < games ? SDLK_r : SDLK_e);
-            // The last game's result screen keeps its number for its remaining pass.
-            if (game < games) game++;
-            pastPlay = false;
-            passes = 0;
-        }
-    };
     std::vector<std::string> classic = {"--classic"};
     classic.insert(classic.end(), arguments.begin(), arguments.end());
-    const ProgramRun program = RunProgram(script, games * kGiveUpFlips + 1, classic);
-    run.exitCode = program.status;
-    run.output = program.out;
-    return run;
+    return classic;
 }
 
-KeyedRun PlayKeyedGamesWithComforts(
-    int games, const std::vector<std::string>& arguments, const std::function<void(int game, int frame)>& keys,
-    const std::function<void(int game, bool play, int count, SDL_Surface* screen)>& watch)
+constexpr int kGiveUpFlips = 20000;   // flips of a game: a plan out of step closes the window rather than hang
+}  // namespace
+
+DrivePlan ClassicGames(int games, const std::vector<std::string>& arguments,
+                       const std::function<void(int game, int frame)>& playKeys)
 {
-    constexpr int kGiveUpFlips = 20000;   // a plan out of step closes the window rather than hang
-    KeyedRun run;
-    testClock.Reset();
-    testBlits.Reset();
-    testBlits.on = true;
-    int game = 1, flips = 0, frames = 0;
-    bool inPlay = false, pastPlay = false;
-    testClock.onDelay = [&](Uint32) {
-        if (inPlay) return;
-        if (!pastPlay) PushKeyDown(SDLK_SPACE);
-        else PushKeyDown(game < games ? SDLK_r : SDLK_e);
-    };
-    const auto script = [&](const ProgramFlip& f) {
-        bool play = false;
-        for (const BlitLog::Blit& b : testBlits.blits) play = play || b.composedImage;
-        testBlits.blits.clear();
-        if (play && !inPlay) {
-            if (pastPlay && game < games) game++;
-            frames = 0;
-            pastPlay = false;
-        }
-        if (!play && inPlay) {
-            run.frames.push_back(frames);
-            pastPlay = true;
-            flips = 0;
-        }
-        inPlay = play;
-        if (play) frames++;
-        else flips++;
-        if (watch) watch(game, play, play ? frames : flips, f.screen);
-        if (play) keys(game, frames + 1);
-    };
-    const ProgramRun program = RunProgram(script, games * kGiveUpFlips + 1, arguments);
-    testClock.onDelay = nullptr;
-    testBlits.Reset();
-    run.exitCode = program.status;
-    run.output = program.out;
-    return run;
+    DrivePlan plan;
+    plan.arguments = Classic(arguments);
+    plan.keys = ScreenKeys(games, kTitleKeyPass, kResultKeyPass);
+    plan.playKeys = playKeys;
+    plan.closeAfter = games * kGiveUpFlips + 1;
+    plan.freshClock = true;
+    return plan;
+}
+
+DrivePlan ComfortGames(int games, const std::vector<std::string>& arguments,
+                       const std::function<void(int game, int frame)>& playKeys)
+{
+    DrivePlan plan;
+    plan.arguments = arguments;
+    plan.keys = ScreenKeys(games, kAtEveryWait, kAtEveryWait);
+    plan.playKeys = playKeys;
+    plan.closeAfter = games * kGiveUpFlips + 1;
+    plan.freshClock = true;
+    return plan;
+}
+
+DrivePlan FullStageGames(int games, int drawnFlip)
+{
+    DrivePlan plan = ClassicGames(games);
+    // The title swallowed its key: the right arrow goes down again once play has begun.
+    plan.keys.push_back({GamePhase::kPlay, kEveryGame, 1, SDLK_RIGHT});
+    plan.closeAfter = games * kGameFlips + 1;
+    plan.skipDrawing = true;
+    plan.drawnFlip = drawnFlip;
+    plan.forgetDelays = true;
+    return plan;
+}
+
+DrivePlan Watched(DrivePlan plan, const std::function<void(const DrivenFlip&)>& watch)
+{
+    plan.watch = watch;
+    return plan;
 }
 
 ProgramOutput RunFarrun(const std::vector<std::string>& arguments)

@@ -1,14 +1,16 @@
 #ifndef FARRUN_TESTSUPPORT_H
 #define FARRUN_TESTSUPPORT_H
 
-// Shared helpers for the tests: a virtual clock and a flip hook, set as the game's clock and flip
-// (Clock.h, Present.h) in every test executable before any test runs (SDL itself keeps its own),
-// SDL's dummy audio driver unless SDL_AUDIODRIVER names another, key-event scripting, and
-// fixtures that build BMP files, map lists and composed map images.
+// Shared helpers for the tests: a virtual clock, a flip hook and a phase listener, set as the
+// game's clock, flip and phase report (Clock.h, Present.h, GamePhase.h) in every test executable
+// before any test runs (SDL itself keeps its own), SDL's dummy audio driver unless
+// SDL_AUDIODRIVER names another, key-event scripting, the whole-program driver, and fixtures that
+// build BMP files, map lists and composed map images.
 
 #include <SDL.h>
 
 #include "Events.h"
+#include "GamePhase.h"
 #include "PendingSaves.h"
 #include "Simd.h"
 #include "artimage.h"
@@ -181,76 +183,87 @@ void PrintTo(const Rgb& c, std::ostream* out);
 // Equal as a 5-6-5 screen holds them: SDL widens 5 and 6 bits back to 8 with a few low bits set.
 bool Same565(Rgb a, Rgb b);
 
-// --- The whole program, run in-process through FarrunMain ---
+// --- The whole program, run in-process through FarrunMain, on a plan of key presses ---
 
-// The title ignores keys for 500 passes: a key pushed after pass kTitleKeyPass is read in the
-// next pass, which ends the title.
+// The title ignores keys for 500 passes and the result screen for 600: a key pushed at the flip
+// of pass kTitleKeyPass (kResultKeyPass) is read in the next pass, which ends the screen.
 constexpr int kTitleKeyPass = 500;
 constexpr int kTitlePasses = kTitleKeyPass + 1;
+constexpr int kResultKeyPass = 600;
+constexpr int kResultPasses = kResultKeyPass + 1;
+// A designed game of a stage that runs its full 4000 frames, keyed on time.
+constexpr int kStageFrames = 4000;
+constexpr int kFirstPlayFlip = kTitlePasses + 1;
+constexpr int kGameFlips = kTitlePasses + kStageFrames + kResultPasses;
 
-// One flip of a whole-program run. Only play reads the clock, so a flip after new clock reads
-// ends a frame of play; any other closes a pass of the title or result screen.
-struct ProgramFlip {
-    int number;                        // from 1, over the whole run
-    bool play;                         // it ended a frame of play
-    int inPhase;                       // from 1 within its run of screen passes or of play frames
-    SDL_Surface* screen;
+// One key of a plan: pushed at the flip of pass or frame `count` of `phase` in game `game`, so
+// that the game reads it in the next pass or frame. A paced screen rests without flipping: a key
+// at kAtEveryWait goes in at every wait of the clock while that phase was the last shown.
+constexpr int kEveryGame = 0;
+constexpr int kAtEveryWait = 0;
+constexpr SDLKey kCloseWindow = SDLK_UNKNOWN;   // the window's close instead of a key
+struct PlannedKey {
+    GamePhase phase;   // the screen, play or the pause
+    int game;          // from 1, or kEveryGame
+    int count;         // the pass, frame or pause flip, from 1; or kAtEveryWait
+    SDLKey key;        // or kCloseWindow
 };
-struct ProgramRun {
-    int status = 0;                    // FarrunMain's return value
-    std::string out;                   // everything the program printed
-    // Lengths of the runs of flips, alternately of the screens (title and result passes) and of
+
+// One flip of a driven run, as the game's phase report tells it.
+struct DrivenFlip {
+    int number;            // from 1, over the whole run
+    int game;              // from 1: a title or play after a result screen begins the next game
+    GamePhase phase;       // what the game said it shows
+    int count;             // the screen's pass or the pause's flip (from 1 in each), or the game's play frame
+    int inGame;            // the flip within its game, from 1
+    SDL_Surface* screen;   // the window
+    bool Play() const { return phase == GamePhase::kPlay; }
+};
+
+// What a run does at each flip: the keys of the table, then the keys of the next play frame.
+struct DrivePlan {
+    std::vector<std::string> arguments;                  // after the program's name
+    std::vector<PlannedKey> keys;                        // pushed at their flips or waits
+    // At each play flip: pushes the events of the game's next frame, so from frame 2 (the title
+    // swallows whatever comes with its key).
+    std::function<void(int game, int frame)> playKeys;
+    std::function<void(const DrivenFlip&)> watch;        // sees each flip before its keys go in
+    int closeAfter = 30000;                              // a run that outlives its plan is closed after this flip
+    // Drawing onto the screen costs most of a headless frame: when set, it is skipped (an empty
+    // clip rectangle on the screen) but for flip drawnFlip of each game, drawn in full to watch.
+    bool skipDrawing = false;
+    int drawnFlip = 0;
+    bool freshClock = false;                             // testClock reset before the run
+    // The clock's delay log emptied as each game begins, so it does not grow with a long run.
+    bool forgetDelays = false;
+};
+struct DrivenRun {
+    int exitCode = 0;              // FarrunMain's return value
+    std::string output;            // everything the program printed
+    int flips = 0;                 // flips seen; a stage cut short shows here
+    std::vector<int> frames;       // play frames of each game that reached its result screen
+    // Lengths of the runs of flips, alternately of the screens (title, result and pause) and of
     // play frames, starting with the screens.
     std::vector<int> phases;
-    int flips = 0;
 };
-// Runs the program with the given arguments (after the program's name), calling script on every
-// flip. A program that outlives its plan is closed after flip closeAfter.
-ProgramRun RunProgram(const std::function<void(const ProgramFlip&)>& script, int closeAfter = 30000,
-                      const std::vector<std::string>& args = {});
+// Runs the program on the plan; standard output captured.
+DrivenRun DriveProgram(const DrivePlan& plan);
 
-// Plays games through the program on --classic (the designed title and result screens, whose
-// passes the plan counts) on a fixed plan, for stages that always run the full 4000
-// frames: the title key after pass kTitleKeyPass, the right arrow pressed at the first frame and
-// held, R on result pass 601 to retry and E there after the last game. watch (when set) sees
-// every flip with the game's number (from 1) and the flip's number within that game (from 1).
-// Drawing onto the screen costs most of a headless frame and is skipped (an empty clip rectangle
-// on the screen), except for the frame of flip shownFlip of each game, drawn in full for watch to
-// read. testClock's delay log is emptied as each game begins, so it does not grow with the run.
-constexpr int kTitleFlips = kTitlePasses;
-constexpr int kStageFrames = 4000;
-constexpr int kResultFlips = 602;
-constexpr int kFirstPlayFlip = kTitleFlips + 1;
-constexpr int kGameFlips = kTitleFlips + kStageFrames + kResultFlips;
-struct ScriptedRun {
-    int exitCode = 0;
-    std::string output;                // everything the game printed
-    int flips = 0;                     // flips seen; a stage cut short shows here
-};
-ScriptedRun PlayGames(int games, const std::function<void(int game, int flip, SDL_Surface* screen)>& watch = nullptr,
-                      int shownFlip = 0);
-
-// Plays games through FarrunMain on --classic with the given arguments, whatever their stages' lengths: a key
-// on title pass 501; keys(game, frame) pushes the key events of play frame `frame` (from 2: the
-// title swallows whatever comes with its key) at the flip before it; R on result pass 601 to retry, E there after the last game. A frame is told
-// from a screen pass by its reading the clock. Every frame is drawn. watch (when set) sees every
-// flip with the game's number, whether it is a play frame, and the frame's or pass's number.
-struct KeyedRun {
-    int exitCode = 0;
-    std::string output;               // everything the game printed
-    std::vector<int> frames;          // play frames of each game
-};
-KeyedRun PlayKeyedGames(int games, const std::vector<std::string>& arguments,
-                        const std::function<void(int game, int frame)>& keys,
-                        const std::function<void(int game, bool play, int count, SDL_Surface* screen)>& watch = nullptr);
-
-// The same with the program's comforts on (no --classic): the screens are paced by the clock and
-// rest without flipping, so their keys go in at every wait of a screen (space on the title, R or E
-// on the result), and a flip is a frame of play when it drew the composed terrain. R plays again
-// at once. watch's count on a screen is its flips so far.
-KeyedRun PlayKeyedGamesWithComforts(
-    int games, const std::vector<std::string>& arguments, const std::function<void(int game, int frame)>& keys,
-    const std::function<void(int game, bool play, int count, SDL_Surface* screen)>& watch = nullptr);
+// Plans for whole games, tables over DriveProgram:
+// Games on --classic (the designed screens, a pass a flip): the title key at kTitleKeyPass, R at
+// result pass kResultKeyPass to retry and E there after the last game; playKeys in play.
+DrivePlan ClassicGames(int games, const std::vector<std::string>& arguments = {},
+                       const std::function<void(int game, int frame)>& playKeys = nullptr);
+// The same with the program's comforts on: the screens are paced and rest without flipping, so
+// their keys go in at every wait (space on the title, R or E on the result). R plays again at once.
+DrivePlan ComfortGames(int games, const std::vector<std::string>& arguments = {},
+                       const std::function<void(int game, int frame)>& playKeys = nullptr);
+// Classic games of stages that always run the full 4000 frames: the right arrow pressed at the
+// first frame and held, drawing skipped but for flip drawnFlip of each game, the delay log
+// emptied each game, and the window closed should a stage be cut short.
+DrivePlan FullStageGames(int games, int drawnFlip = 0);
+// The plan with its watch set.
+DrivePlan Watched(DrivePlan plan, const std::function<void(const DrivenFlip&)>& watch);
 
 // Runs FarrunMain with the arguments (after the program's name); standard output and error
 // captured.
