@@ -175,7 +175,13 @@ e2e_catch_window()
     e2e_log "window $WINDOW"
     # Keys reach the window through XTEST only with the pointer inside it (there is no window
     # manager to give it the focus).
-    xdotool mousemove --window "$WINDOW" 200 120 || e2e_fail "cannot move the pointer into the window"
+    if ! xdotool mousemove --window "$WINDOW" 200 120; then
+        # A window gone as soon as it was caught (X's BadWindow, seen once under sdl12-compat on a
+        # loaded machine): the game shows another by then; catch that one.
+        WINDOW=$("$FARRUN_E2E_TOOLS/catchwindow" Farrun 20000) || e2e_fail "no window captioned Farrun"
+        e2e_log "window again $WINDOW"
+        xdotool mousemove --window "$WINDOW" 200 120 || e2e_fail "cannot move the pointer into the window"
+    fi
 }
 
 e2e_resume() { kill -CONT "$e2e_game_pid"; }
