@@ -17,7 +17,7 @@
 #define WEB_AUDIO_NO_THREAD 1
 
 struct SDL_PrivateAudioData {
-	int unused;   /* the samples are written straight into the page's buffer */
+	const SDL_AudioSpec *opened;   /* the device's format and callback, as SDL settled them */
 };
 
 /* The page's audio graph at the game's rate, mono, asking for `samples` at a time. */
@@ -34,7 +34,7 @@ EM_JS(void, web_audio_close, (void), {
 EMSCRIPTEN_KEEPALIVE void web_audio_fill(Uint8 *buf, int len)
 {
 	SDL_AudioDevice *audio = current_audio;
-	const SDL_AudioSpec *opened = audio != NULL ? &audio->spec : NULL;   /* SDL's own field */
+	const SDL_AudioSpec *opened = audio != NULL ? audio->hidden->opened : NULL;
 	if (opened == NULL || !audio->enabled || audio->paused) {
 		SDL_memset(buf, opened != NULL ? opened->silence : 0, len);
 		return;
@@ -58,6 +58,7 @@ static int WEBAUD_OpenAudio(_THIS, SDL_AudioSpec *asked)
 		SDL_SetError("the browser has no Web Audio");
 		return -1;
 	}
+	this->hidden->opened = asked;   /* SDL's own copy, which it keeps while the device is open */
 	return WEB_AUDIO_NO_THREAD;
 }
 
