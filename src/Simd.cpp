@@ -8,6 +8,9 @@ SimdLevel Detect()
     if (__builtin_cpu_supports("avx2")) return SimdLevel::kAvx2;
     if (__builtin_cpu_supports("sse2")) return SimdLevel::kSse2;
 #endif
+#ifdef FARRUN_WASM_SIMD
+    return SimdLevel::kWasm128;
+#endif
     return SimdLevel::kScalar;
 }
 
@@ -38,6 +41,7 @@ const char* SimdLevelName(SimdLevel level)
     switch (level) {
     case SimdLevel::kAvx2: return "AVX2";
     case SimdLevel::kSse2: return "SSE2";
+    case SimdLevel::kWasm128: return "WebAssembly SIMD";
     default: return "scalar";
     }
 }

@@ -64,19 +64,7 @@ void DrawRowScalar(const Uint32* from, Uint16* to, int w, Uint32 roundUp)
     DrawPixels<SkipEmpty>(from, to, 0, w, kLayout565, roundUp);
 }
 
-#ifdef FARRUN_X86
-__attribute__((target("sse2"))) bool RowMixedSse2(const Uint32* from, int w)
-{
-    const __m128i alpha = _mm_set1_epi32(kImageAlphaMask);
-    __m128i ok = _mm_set1_epi32(-1);
-    int x = 0;
-    for (; x + 4 <= w; x += 4) {
-        const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)), alpha);
-        ok = _mm_and_si128(ok, _mm_or_si128(_mm_cmpeq_epi32(a, _mm_setzero_si128()), _mm_cmpeq_epi32(a, alpha)));
-    }
-    return _mm_movemask_epi8(ok) != 0xFFFF || MixedFrom(from, x, w);
-}
-
+#if defined(FARRUN_X86) || defined(FARRUN_WASM_SIMD)
 // Pixels in 16-bit lanes, any width: the screen's channels expanded as SDL reads them, the source
 // channels lifted one step where this SDL rounds up and the screen is brighter, packed to 5-6-5,
 // the screen kept under clear pixels. The lanes are compared signed, in one instruction (there is
@@ -106,6 +94,20 @@ FARRUN_LANES_INLINE void SplitPixels(const V& s, V* r, V* g, V* b, V* a)
     *b = (s >> 8) & kOpaque;
     *a = s & kOpaque;
     if (SkipEmpty) *a &= ~(V)(s == kEmpty);
+}
+#endif
+
+#ifdef FARRUN_X86
+__attribute__((target("sse2"))) bool RowMixedSse2(const Uint32* from, int w)
+{
+    const __m128i alpha = _mm_set1_epi32(kImageAlphaMask);
+    __m128i ok = _mm_set1_epi32(-1);
+    int x = 0;
+    for (; x + 4 <= w; x += 4) {
+        const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)), alpha);
+        ok = _mm_and_si128(ok, _mm_or_si128(_mm_cmpeq_epi32(a, _mm_setzero_si128()), _mm_cmpeq_epi32(a, alpha)));
+    }
+    return _mm_movemask_epi8(ok) != 0xFFFF || MixedFrom(from, x, w);
 }
 
 // Two groups of four 32-bit values packed to eight 16-bit lanes.
@@ -172,6 +174,43 @@ __attribute__((target("avx2"))) void DrawRowAvx2(const Uint32* from, Uint16* to,
 }
 #endif
 
+#ifdef FARRUN_WASM_SIMD
+bool RowMixedWasm128(const Uint32* from, int w)
+{
+    const v128_t alpha = wasm_i32x4_splat(static_cast<int32_t>(kImageAlphaMask));
+    v128_t ok = wasm_i32x4_splat(-1);
+    int x = 0;
+    for (; x + 4 <= w; x += 4) {
+        const v128_t a = wasm_v128_and(wasm_v128_load(from + x), alpha);
+        ok = wasm_v128_and(ok, wasm_v128_or(wasm_i32x4_eq(a, wasm_i32x4_splat(0)), wasm_i32x4_eq(a, alpha)));
+    }
+    return !wasm_i32x4_all_true(ok) || MixedFrom(from, x, w);
+}
+
+// Two groups of four 32-bit values packed to eight 16-bit lanes (every value is at most 255, so
+// the signed saturating narrow keeps it).
+inline U16x8 Pack16(const U32x4 (&v)[2])
+{
+    return (U16x8)wasm_i16x8_narrow_i32x4((v128_t)v[0], (v128_t)v[1]);
+}
+
+template <bool SkipEmpty>
+void DrawRowWasm128(const Uint32* from, Uint16* to, int w, Uint32 roundUp)
+{
+    const U16x8 round = roundUp != 0 ? ~U16x8{} : U16x8{};
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        U32x4 r[2], g[2], b[2], a[2];
+        SplitPixels<SkipEmpty>((U32x4)wasm_v128_load(from + x), &r[0], &g[0], &b[0], &a[0]);
+        SplitPixels<SkipEmpty>((U32x4)wasm_v128_load(from + x + 4), &r[1], &g[1], &b[1], &a[1]);
+        U16x8 out;
+        Blend565(Pack16(r), Pack16(g), Pack16(b), Pack16(a), (U16x8)wasm_v128_load(to + x), round, &out);
+        wasm_v128_store(to + x, (v128_t)out);
+    }
+    DrawPixels<SkipEmpty>(from, to, x, w, kLayout565, roundUp);
+}
+#endif
+
 struct RowLoops {
     RowMixedFn mixed;
     DrawRowFn draw;
@@ -183,6 +222,9 @@ RowLoops LoopsFor(SimdLevel level)
 #ifdef FARRUN_X86
     if (level == SimdLevel::kAvx2) return {RowMixedAvx2, DrawRowAvx2<SkipEmpty>};
     if (level == SimdLevel::kSse2) return {RowMixedSse2, DrawRowSse2<SkipEmpty>};
+#endif
+#ifdef FARRUN_WASM_SIMD
+    if (level == SimdLevel::kWasm128) return {RowMixedWasm128, DrawRowWasm128<SkipEmpty>};
 #endif
     (void)level;
     return {RowMixedScalar, DrawRowScalar<SkipEmpty>};

@@ -117,10 +117,10 @@
   }
   requestAnimationFrame(paintEachFrame);
 
-  // Yields to the browser (a task, not an animation frame: fast) when the game has held it for
-  // longer than a frame.
+  // A turn for the browser when the game has held it for longer than a frame: a task, not an
+  // animation frame (fast).
   const breatheMs = 16;
-  let lastYield = performance.now();
+  let lastTurn = performance.now();
   function macrotask() {
     return new Promise((resolve) => {
       const channel = new MessageChannel();
@@ -223,16 +223,18 @@
     farrunNextInput() {
       return inputs.length > 0 ? inputs.shift() : -1;
     },
-    async farrunBreathe() {
-      if (performance.now() - lastYield < breatheMs) return;
+    farrunTurnDue() {
+      return performance.now() - lastTurn >= breatheMs;
+    },
+    async farrunYield() {
       await macrotask();
-      lastYield = performance.now();
+      lastTurn = performance.now();
     },
     async farrunWait(ms) {
       const target = performance.now() + ms - carried;
       while (performance.now() < target) await nextAnimationFrame();
       carried = Math.min(performance.now() - target, stepMs);
-      lastYield = performance.now();
+      lastTurn = performance.now();
     },
     farrunSyncs: 0,
     farrunAudioBlocks: 0,   // blocks Web Audio has played: none until the browser lets sound start

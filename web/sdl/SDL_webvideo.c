@@ -47,21 +47,32 @@ EM_JS(void, web_show, (const void *pixels, int w, int h, int pitch), {
 	Module.farrunShow(pixels, w, h, pitch);
 });
 
-/* The page's next key or focus event, or -1 when none is waiting. */
 EM_JS(void, web_show_cursor, (int shown), {
 	Module.farrunShowCursor(shown);
 });
 
+/* The page's next key or focus event, or -1 when none is waiting. */
 EM_JS(int, web_next_input, (void), {
 	return Module.farrunNextInput();
 });
 
-/* Gives the browser a turn (input, drawing, the log) when the game has not let it have one for a
- * frame's time: a loop that never waits, as the unpaced screens and a timed demo are, still lets
- * the page live. */
-EM_ASYNC_JS(void, web_breathe, (void), {
-	await Module.farrunBreathe();
+/* Whether the game has held the browser for a frame's time since its last turn (a wait or a
+ * yield), and the turn itself: a task for input, drawing and the log, so that a loop that never
+ * waits, as the unpaced screens and a timed demo are, still lets the page live. */
+EM_JS(int, web_turn_due, (void), {
+	return Module.farrunTurnDue() ? 1 : 0;
 });
+
+EM_ASYNC_JS(void, web_yield, (void), {
+	await Module.farrunYield();
+});
+
+/* Asked first, synchronously: each call of an asynchronous import unwinds and rewinds the game's
+ * whole stack, even when it has nothing to wait for. */
+static void web_breathe(void)
+{
+	if (web_turn_due()) web_yield();
+}
 
 static int WEB_Available(void)
 {
