@@ -98,6 +98,8 @@ Uint8 HeldKeys::Now(const KeyBindings& bindings, Uint8 otherwise)
     if (info.info.x11.unlock_func != nullptr) info.info.x11.unlock_func();
     return bits;
 #else
+    // No X to ask (the browser build): what the caller knew stands.
+    (void)bindings;
     return otherwise;
 #endif
 }
