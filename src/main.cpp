@@ -72,18 +72,6 @@ void PlayStage(GameBase* game, DemoPlayback* playback, DemoRecording* recording)
     }
 }
 
-// The designed line, then SDL's reason for the player, who would otherwise not know whether the
-// display, the driver or the window size was at fault.
-void ReportCanNotInit()
-{
-    printf("Can Not Init");
-    const char* reason = SDL_GetError();
-    if (reason != nullptr && reason[0] != '\0')
-        fprintf(stderr, "farrun: the window could not open: %s\n", reason);
-    else
-        fprintf(stderr, "farrun: the window could not open\n");
-}
-
 // One game per GameBase: title, play, result; a retry throws the game away and builds a new one.
 // With the comforts the retry happens in place: the new game takes the old one's window, sound
 // device and pad as they are, so the window never leaves the screen and no black frame shows.
@@ -101,7 +89,7 @@ int PlayGames(RunState& run, DemoRecording* recording)
             previous = nullptr;
         }
         if (!game->InitGame()) {
-            ReportCanNotInit();
+            printf("Can Not Init");
             delete game;
             return kExitCanNotInit;
         }
@@ -167,7 +155,7 @@ int PlayBack(RunState& run, const DemoFile& demo, const std::string& path, bool 
             return kExitOff;
         }
         if (!game->InitGame()) {
-            ReportCanNotInit();
+            printf("Can Not Init");
             delete game;
             return kExitCanNotInit;
         }

@@ -124,12 +124,7 @@ TEST(Options, CommandLinesEndAsTheyShould)
         SCOPED_TRACE(shown);
         const GameRun run = RunGame(dir, c.args);
         EXPECT_EQ(run.status, c.status);
-        if (c.stream == kOut && c.status == 255) {
-            // SDL's reason in one line; its wording is the runtime's own.
-            EXPECT_EQ(FirstLine(run.out), c.firstLine);
-            EXPECT_EQ(run.err.rfind("farrun: the window could not open", 0), 0u) << run.err;
-            EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
-        } else if (c.stream == kOut) {
+        if (c.stream == kOut) {
             EXPECT_EQ(FirstLine(run.out), c.firstLine);
             EXPECT_EQ(run.err, "");
         } else {
