@@ -78,6 +78,7 @@ GameBase::GameBase() : GameBase(&CurrentRun()) {}
 
 GameBase::GameBase(RunState* runState) : input(&runState->keyBindings, &runState->options), run(runState)
 {
+    screen = nullptr;
     gameState = kPlaying;
     keyState = 0;
     score = 0;
@@ -101,11 +102,14 @@ GameBase::~GameBase()
     if (windowHandedOn) return;
     input.pad.Close();
     present.CloseWindow();
+    screen = nullptr;
 }
 
 void GameBase::TakeWindowFrom(GameBase& previous)
 {
     present.TakeFrom(previous.present);
+    FollowPicture();
+    previous.screen = nullptr;
     input.pad.joystick = previous.input.pad.joystick;
     previous.input.pad.joystick = nullptr;
     previous.windowHandedOn = true;
@@ -116,8 +120,14 @@ bool GameBase::InitGame()
     // A window taken over from the game before is open and shows its last picture.
     if (present.window != nullptr) return true;
     if (!present.OpenWindow(run->options.scale, run->options.fullscreen)) return false;
+    FollowPicture();
     input.pad.Open();
     return true;
+}
+
+void GameBase::FollowPicture()
+{
+    screen = present.frame;
 }
 
 // Reads every pending event: keys and the pad feed the key state, a window close asks to quit,
@@ -148,7 +158,7 @@ void GameBase::DrainEvents()
 void GameBase::Pause()
 {
     if (gameState != kPlaying) return;
-    pauseNotice.Show(font, present.frame, *input.bindings);
+    pauseNotice.Show(font, screen, *input.bindings);
     ShowPaused();
     AudioPauseMusic(true);
     bool paused = true;
@@ -172,7 +182,7 @@ void GameBase::Pause()
         }
         if (commands.Has(Command::kShow)) ShowPaused();   // shown again where the window was covered
     }
-    pauseNotice.Hide(present.frame);
+    pauseNotice.Hide(screen);
     AudioPauseMusic(false);
     // Play goes on with the keys down now, whatever of their releases the pause missed.
     input.TakeKeysDown(input.keyboardKeys);
@@ -201,7 +211,7 @@ void GameBase::UpdateTask()
     enemy.MoveAllShot(chara.scrollStep);
     if (easedFire) bursts.Meet(enemy.shot, map.MapImage());
     hit.HitSystem(&chara, enemy.shot);
-    chara.UpDate(present.frame, map.MapImage(), &score, keyState, &gameState);
+    chara.UpDate(screen, map.MapImage(), &score, keyState, &gameState);
     feel.Notice(chara);
     ghost.NoteFrame(score, chara);
     splits.NoteFrame(score);
@@ -222,16 +232,16 @@ void GameBase::FireFromTheSky(int waitBefore, int freeSlot)
 
 void GameBase::Draw()
 {
-    map.DrawMap(present.frame, &sky);
-    if (run->options.ShowGhost()) DrawGhost(font, ghost.View(score), chara, present.frame);
-    chara.Draw(present.frame);
-    feel.Draw(chara, present.frame);
-    enemy.DrawAllShot(present.frame);
-    if (easedFire) bursts.Draw(present.frame);
-    feel.Shake(present.frame);   // the status line stands still over a shaking picture
+    map.DrawMap(screen, &sky);
+    if (run->options.ShowGhost()) DrawGhost(font, ghost.View(score), chara, screen);
+    chara.Draw(screen);
+    feel.Draw(chara, screen);
+    enemy.DrawAllShot(screen);
+    if (easedFire) bursts.Draw(screen);
+    feel.Shake(screen);   // the status line stands still over a shaking picture
     DrawNum(kStatusX, kStatusY, static_cast<int>(time), kStatusTopPlace, chara.Get_Life());
-    if (run->options.comfort && SoundMuted(*run)) DrawSoundOff(font, present.frame);
-    if (run->options.comfort) text.DrawSplits(font, splits.View(), present.frame);
+    if (run->options.comfort && SoundMuted(*run)) DrawSoundOff(font, screen);
+    if (run->options.comfort) text.DrawSplits(font, splits.View(), screen);
     ReportPhase(GamePhase::kPlay);
     present.Show();
     FollowSaves(*run);
@@ -242,6 +252,7 @@ void GameBase::Draw()
 void GameBase::SwitchDisplay(InputScreen screenShown)
 {
     present.ToggleFullscreen();
+    FollowPicture();
     input.ModeSwitched(screenShown);
     run->settings.NoteFullscreen(present.fullscreen);
 }
@@ -270,12 +281,12 @@ void GameBase::DrawNum(int x, int y, int timeValue, int topPlace, int life)
     const int places = topPlace >= 0 ? topPlace + 1 : 0;
     if (timeValue < 0) timeValue = 0;
     auto drawCells = [&](const Cell* cells, int count, int left) {
-        for (int i = 0; i < count; i++) font.Draw(left + kGlyph * i, y, cells[i].sx, cells[i].sy, kGlyph, kGlyph, present.frame);
+        for (int i = 0; i < count; i++) font.Draw(left + kGlyph * i, y, cells[i].sx, cells[i].sy, kGlyph, kGlyph, screen);
     };
     auto drawNumber = [&](int value, int left) {
         if (places == 0) return;
         EachDigit(value, topPlace, [&](int i, int q) {
-            font.Draw(left + kGlyph * i, y, kGlyph * q, kDigitRow, kGlyph, kGlyph, present.frame);
+            font.Draw(left + kGlyph * i, y, kGlyph * q, kDigitRow, kGlyph, kGlyph, screen);
         });
     };
     // Two cells between a label and its digits for TIME, one for SCORE and LIFE;
@@ -288,7 +299,7 @@ void GameBase::DrawNum(int x, int y, int timeValue, int topPlace, int life)
     const int lifeX = scoreX + 8 * kGlyph + kGlyph * places;
     drawCells(kLifeLabel, 4, lifeX);
     for (int j = 0; j < life; j++)
-        font.Draw(lifeX + 5 * kGlyph + kGlyph * j, y, kLifeMarker.sx, kLifeMarker.sy, kGlyph, kGlyph, present.frame);
+        font.Draw(lifeX + 5 * kGlyph + kGlyph * j, y, kLifeMarker.sx, kLifeMarker.sy, kGlyph, kGlyph, screen);
 }
 
 // The title: the picture drops in, keys are ignored for 500 passes, then any key or pad button
@@ -298,9 +309,11 @@ void GameBase::DrawNum(int x, int y, int timeValue, int topPlace, int life)
 void GameBase::Start()
 {
     const bool comfort = run->options.comfort;
+    int running = 1;        // the title's loop flag: 0 once the screen is to end
     bool started = false;   // a key or button was taken after the lockout
     const auto begin = [&] {
         started = true;
+        running = 0;
         AudioPlay(Sound::Start);
         AudioStartMusic();
     };
@@ -313,17 +326,21 @@ void GameBase::Start()
         AudioStartMusic(Sound::TitleTune);
         // Only the first key counts, and none after a close.
         const auto press = [&](Commands commands) {
-            if (started || gameState == kQuit || !commands.Has(Command::kStart)) return;
+            if (running == 0 || gameState == kQuit || !commands.Has(Command::kStart)) return;
             begin();
         };
-        title.events = [&](bool keysCount) { return ReadScreenEvents(InputScreen::kTitle, press, keysCount); };
-        title.draw = [&](int row) {
-            startImage.Draw(0, row, 0, 0, kScreenWidth, kScreenHeight, present.frame);
-            if (comfort) DrawCentredGlyphText(font, row + kTitleHintRowOffset, kTitleHint, present.frame);
-            // A best from an earlier game; with none the title is the picture alone.
-            if (run->bestScore.Best() > 0) DrawBest(font, kTitleBestX, row + kTitleBestRowOffset, run->bestScore.Best(), false, present.frame);
+        title.events = [&](bool keysCount) {
+            const bool shown = ReadScreenEvents(InputScreen::kTitle, press, keysCount);
+            if (gameState == kQuit) running = 0;
+            return shown;
         };
-        title.over = [&] { return started || gameState == kQuit; };
+        title.draw = [&](int row) {
+            startImage.Draw(0, row, 0, 0, kScreenWidth, kScreenHeight, screen);
+            if (comfort) DrawCentredGlyphText(font, row + kTitleHintRowOffset, kTitleHint, screen);
+            // A best from an earlier game; with none the title is the picture alone.
+            if (run->bestScore.Best() > 0) DrawBest(font, kTitleBestX, row + kTitleBestRowOffset, run->bestScore.Best(), false, screen);
+        };
+        title.over = [&] { return running == 0; };
         RunScreen(title);
     }
     if (comfort && started && gameState != kQuit) input.TakeKeysFromSdl();
@@ -351,19 +368,19 @@ void GameBase::End()
     };
     result.events = [&](bool keysCount) { return ReadScreenEvents(InputScreen::kResult, press, keysCount); };
     result.draw = [&](int row) {
-        endImage.Draw(0, row, 0, 0, kScreenWidth, kScreenHeight, present.frame);
-        numImage.Draw(kResultLabelX, row + kResultRowOffset, kNumLabelX, 0, kNumLabelW, kNumDigitH, present.frame);
+        endImage.Draw(0, row, 0, 0, kScreenWidth, kScreenHeight, screen);
+        numImage.Draw(kResultLabelX, row + kResultRowOffset, kNumLabelX, 0, kNumLabelW, kNumDigitH, screen);
         EachDigit(score, kResultTopPlace, [&](int i, int q) {
             numImage.Draw(kResultDigitsX + kNumDigitW * i, row + kResultRowOffset, kNumDigitW * q, 0, kNumDigitW,
-                          kNumDigitH, present.frame);
+                          kNumDigitH, screen);
         });
         if (run->options.comfort) {
-            DrawStory(font, Story(), row, present.frame);
+            DrawStory(font, Story(), row, screen);
             return;
         }
         // Shown when a best was kept before this game; the mark says this game beat it.
         const BestScore& best = run->bestScore;
-        if (best.Before() > 0) DrawBest(font, kResultBestX, row + kResultBestRowOffset, best.Best(), best.Beaten(), present.frame);
+        if (best.Before() > 0) DrawBest(font, kResultBestX, row + kResultBestRowOffset, best.Best(), best.Beaten(), screen);
     };
     result.over = [&] { return gameState == kPlaying || gameState == kQuit; };
     RunScreen(result);

@@ -37,6 +37,7 @@ constexpr float kTimeStep = 0.025f;  // 4000 frames to a stage
 // One game, from construction to destruction; a retry builds a new one.
 class GameBase {
 public:
+    SDL_Surface* screen;     // the surface every drawing call targets: the video surface at 1x 16-bit, else the picture shown enlarged
     CSprite startImage;      // the title picture
     CSprite font;            // 8x8 glyphs of the status line
     int score;               // distance scrolled in pixels
@@ -90,6 +91,8 @@ public:
     void ToggleSound();
 
 private:
+    // screen follows the picture the window shows, which a display switch may replace.
+    void FollowPicture();
     void FireFromTheSky(int waitBefore, int freeSlot);
     // Shows the paused picture as it is.
     void ShowPaused();

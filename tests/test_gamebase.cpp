@@ -93,15 +93,17 @@ TEST(Window, OpensAt420x250With16BitsCaptionedFarrun)
         TempDir dir;
         if (withIcon) WriteSolidBmp("p.bmp", 32, 32, {200, 40, 40});
         GameBase game;
+        EXPECT_EQ(game.screen, nullptr);
         bool opened = false;
         // A missing icon is no error and says nothing.
         EXPECT_EQ(CaptureStdout([&] { opened = game.InitGame(); }), "");
         ASSERT_TRUE(opened);
-        ASSERT_NE(game.present.frame, nullptr);
-        EXPECT_EQ(game.present.frame, SDL_GetVideoSurface());
-        EXPECT_EQ(game.present.frame->w, 420);
-        EXPECT_EQ(game.present.frame->h, 250);
-        EXPECT_EQ(game.present.frame->format->BitsPerPixel, 16);
+        // The designed game draws straight into the video surface.
+        ASSERT_NE(game.screen, nullptr);
+        EXPECT_EQ(game.screen, SDL_GetVideoSurface());
+        EXPECT_EQ(game.screen->w, 420);
+        EXPECT_EQ(game.screen->h, 250);
+        EXPECT_EQ(game.screen->format->BitsPerPixel, 16);
         char* caption = nullptr;
         char* iconName = nullptr;
         SDL_WM_GetCaption(&caption, &iconName);

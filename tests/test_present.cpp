@@ -100,6 +100,7 @@ TEST(Present, WindowIsTheFrameRepeatedNByN)
         EXPECT_EQ(game.present.frame->w, kScreenWidth);
         EXPECT_EQ(game.present.frame->format->BitsPerPixel, 16);
         EXPECT_EQ(game.present.frame == window, c.scale == 1 && c.depth == 16);
+        EXPECT_EQ(game.screen, game.present.frame);
         for (SimdLevel level : SimdLevels()) {
             SCOPED_TRACE(SimdLevelName(level));
             ForceSimdLevel(level);
@@ -241,6 +242,7 @@ TEST(Present, ToggleKeepsThePictureAndThePlay)
         SDL_PushEvent(&e);
         game.DrainEvents();
         EXPECT_NE(game.present.fullscreen, wasFull);
+        EXPECT_EQ(game.screen, game.present.frame) << "drawing goes to a picture no longer shown";
         std::vector<Uint8> after(before.size());
         copyScreen(after);
         EXPECT_EQ(after, before) << "the picture changed in the switch";
