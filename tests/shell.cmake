@@ -6,3 +6,7 @@ set_tests_properties(Makefile.PlayStatus PROPERTIES TIMEOUT 60 LABELS fast)
 add_test(NAME Artwork.MenuIconsAreTheWindowIconUnblurred
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/shell/icons.sh ${FARRUN_ICON_DIR} ${FARRUN_DATA_DIR})
 set_tests_properties(Artwork.MenuIconsAreTheWindowIconUnblurred PROPERTIES TIMEOUT 60 LABELS fast)
+
+# The layers of src/: the build refuses an include that crosses one the wrong way.
+add_test(NAME Layers.IncludesFollowTheLayers COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/shell/layers.sh ${PROJECT_SOURCE_DIR}/src)
+set_tests_properties(Layers.IncludesFollowTheLayers PROPERTIES TIMEOUT 60 LABELS fast)

@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "BmpFile.h"
 #include "Clock.h"
 #include "DataFiles.h"
 #include "Options.h"
 #include "PixelFormat.h"
 #include "Simd.h"
-#include "SpriteClass.h"
 
 namespace {
 constexpr const char* kCaption = "Farrun";

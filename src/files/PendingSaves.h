@@ -7,8 +7,6 @@
 #include <memory>
 #include <string>
 
-struct RunState;
-
 // What became of one save.
 struct SaveAnswer {
     bool saved = false;   // written, or left because the file already held what it should
@@ -50,15 +48,5 @@ private:
 PendingSave HandOver(SaveRequest request);
 // Waits until the worker has answered every save handed over, or until; whether it has.
 bool WaitForSaves(std::chrono::steady_clock::time_point until);
-
-// Once a frame: the worker's answers are read (and named, once, on the game's thread), and a save
-// that found its directory locked by another program, or a change made meanwhile, is handed over
-// again. No frame waits on a lock or a disk.
-void FollowSaves(RunState& run);
-
-// On the way out: the saves still waiting get at most kFinishSavesMs, then each that could not be
-// saved is named in one line.
-constexpr int kFinishSavesMs = 1000;
-void FinishSaves(RunState& run);
 
 #endif

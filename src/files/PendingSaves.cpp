@@ -6,7 +6,6 @@
 #include <thread>
 #include <utility>
 
-#include "RunState.h"
 #include "SaveFile.h"
 
 #ifndef __EMSCRIPTEN__
@@ -20,8 +19,6 @@
 #endif
 
 namespace {
-constexpr int kFinishStepMs = 20;   // between tries of a held lock on the way out
-
 // The save itself, the same beside the game or inline.
 void MakeSave(const SaveRequest& request, PendingSave::Slot* slot)
 {
@@ -121,17 +118,6 @@ SaveWorker& Worker()
 }
 #endif
 
-bool AnyUnsaved(const RunState& run)
-{
-    std::string what;
-    return run.settings.Unsaved(&what) || run.bestScore.Unsaved() || run.bestRun.Unsaved();
-}
-
-// Why a save was not made by the end.
-const char* WhyUnsaved(bool lockedOut)
-{
-    return lockedOut ? "the directory stayed locked by another program" : "the disk did not answer in time";
-}
 }
 
 SaveAnswer PendingSave::Take()
@@ -162,31 +148,4 @@ bool WaitForSaves(std::chrono::steady_clock::time_point until)
 #else
     return Worker().Wait(until);
 #endif
-}
-
-void FollowSaves(RunState& run)
-{
-    run.settings.Follow();
-    run.bestScore.Follow();
-    run.bestRun.Follow();
-}
-
-void FinishSaves(RunState& run)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFinishSavesMs);
-    for (;;) {
-        const bool idle = WaitForSaves(until);
-        FollowSaves(run);
-        if (!AnyUnsaved(run) || std::chrono::steady_clock::now() >= until) break;
-        // A lock held elsewhere: tried again after a pause, not in a spin.
-        if (idle) std::this_thread::sleep_for(std::chrono::milliseconds(kFinishStepMs));
-    }
-    std::string what;
-    if (run.settings.Unsaved(&what))
-        fprintf(stderr, "farrun: %s could not be saved: %s\n", what.c_str(), WhyUnsaved(run.settings.LockedOut()));
-    if (run.bestScore.Unsaved())
-        fprintf(stderr, "farrun: the best score (%d) could not be saved: %s\n", run.bestScore.Best(),
-                WhyUnsaved(run.bestScore.LockedOut()));
-    if (run.bestRun.Unsaved())
-        fprintf(stderr, "farrun: the best run could not be saved: %s\n", WhyUnsaved(run.bestRun.LockedOut()));
 }

@@ -3,6 +3,10 @@
 
 #include <SDL.h>
 
+// The play area: the window, and the composed map image that the character probes.
+constexpr int kScreenWidth = 420;
+constexpr int kScreenHeight = 250;
+
 // The game's two pixel layouts.
 
 // The screen: 16 bits, 5-6-5.

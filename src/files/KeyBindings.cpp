@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "SpriteClass.h"
+#include "KeyBits.h"
 
 namespace {
 constexpr const char* kUnknownKeyName = "unknown key";   // SDL_GetKeyName's answer for no name

@@ -38,4 +38,14 @@ void SetSoundMuted(RunState& run, bool muted);
 // Opens the sound device for a game of the run, muted as the run is.
 void OpenSound(RunState& run);
 
+// Once a frame: the worker's answers are read (and named, once, on the game's thread), and a save
+// that found its directory locked by another program, or a change made meanwhile, is handed over
+// again. No frame waits on a lock or a disk.
+void FollowSaves(RunState& run);
+
+// On the way out: the saves still waiting get at most kFinishSavesMs, then each that could not be
+// saved is named in one line.
+constexpr int kFinishSavesMs = 1000;
+void FinishSaves(RunState& run);
+
 #endif

@@ -1,6 +1,6 @@
 #include "Gamepad.h"
 
-#include "SpriteClass.h"
+#include "KeyBits.h"
 
 namespace {
 constexpr int kPadIndex = 0;             // the first joystick SDL finds
