@@ -7,6 +7,7 @@
 #include "BestScore.h"
 #include "Course.h"
 #include "Demo.h"
+#include "Devices.h"
 #include "GameBase.h"
 #include "Ghost.h"
 #include "PendingSaves.h"
@@ -52,74 +53,96 @@ void EndGame(GameBase* game)
     delete game;
 }
 
-// What a demo reads of the game.
-DemoGameView ViewOf(const GameBase& game)
-{
-    return {game.score, game.time, game.chara, game.enemy, game.gameState == kPlaying, game.gameState == kQuit};
-}
-
 // The frames of one stage. A playback's keys replace the keyboard's once the events are drained
 // (a window close still counts); a recording notes each frame's keys. Play itself is the same.
 void PlayStage(GameBase* game, DemoPlayback* playback, DemoRecording* recording)
 {
-    while (game->gameState == kPlaying) {
+    while (game->Playing()) {
         game->DrainEvents();
         if (playback != nullptr && !playback->FeedKeys(&game->keyState)) return;
         game->UpdateTask();
         game->Draw();
-        if (recording != nullptr) recording->NoteFrame(game->keyState, FrameCheck(ViewOf(*game)));
-        if (playback != nullptr) playback->CheckFrame(FrameCheck(ViewOf(*game)));
+        if (recording != nullptr) recording->NoteFrame(game->keyState, FrameCheck(game->View()));
+        if (playback != nullptr) playback->CheckFrame(FrameCheck(game->View()));
     }
 }
 
+// The window, the pad and the sound a run keeps from game to game (with the comforts): opened
+// once, lent to every game, closed when the run ends. The designed game opens its own each game.
+class RunDevices {
+public:
+    explicit RunDevices(RunState* run) : run_(run), kept_(run->options.comfort) {}
+    ~RunDevices()
+    {
+        if (!open_) return;
+        AudioClose();   // the sound was opened after the window
+        devices_.Close();
+    }
+    RunDevices(const RunDevices&) = delete;
+    RunDevices& operator=(const RunDevices&) = delete;
+
+    // Opens them for the run's first game (built first, as every game is built before its window
+    // opens); false when the window cannot be had.
+    bool Open()
+    {
+        if (!kept_ || open_) return true;
+        if (!devices_.Open(run_->options.scale, run_->options.fullscreen)) return false;
+        open_ = true;
+        OpenSound(*run_);
+        return true;
+    }
+    // What a game is lent: null when each game opens its own.
+    Devices* Lent() { return kept_ ? &devices_ : nullptr; }
+    // A game of its own opens its sound after its window, and closes it before.
+    void GameOpened()
+    {
+        if (!kept_) OpenSound(*run_);
+    }
+    void EndGame(GameBase* game)
+    {
+        if (!kept_) AudioClose();
+        delete game;
+    }
+
+private:
+    RunState* run_;      // the run whose window is kept or not
+    bool kept_;          // one window for the run's games (the comforts), lent to each
+    Devices devices_;    // the run's window and pad, when kept_
+    bool open_ = false;  // devices_ are open
+};
+
 // One game per GameBase: title, play, result; a retry throws the game away and builds a new one.
-// With the comforts the retry happens in place: the new game takes the old one's window, sound
-// device and pad as they are, so the window never leaves the screen and no black frame shows.
+// With the comforts the games play on the run's window, so a retry never takes it off the screen.
 int PlayGames(RunState& run, DemoRecording* recording)
 {
-    bool retried = false;          // the player asked for this game on the result screen
-    GameBase* previous = nullptr;  // the game whose result screen asked for this one, its window still up
+    RunDevices devices(&run);
+    bool retried = false;   // the player asked for this game on the result screen
     for (;;) {
         BeginCourse(RulesOf(run.options));
-        GameBase* game = new GameBase(&run);
+        GameBase* game = new GameBase(&run, devices.Lent());
         game->playAtOnce = retried;
-        if (previous != nullptr) {
-            game->TakeWindowFrom(*previous);
-            delete previous;
-            previous = nullptr;
-        }
-        if (!game->InitGame()) {
+        if (!devices.Open() || !game->InitGame()) {
             printf("Can Not Init");
             delete game;
             return kExitCanNotInit;
         }
-        OpenSound(run);
-        // The best run is raced on the course it was run on (its terrain, start and rules), and
-        // this game's run may replace it.
-        const Uint32 terrain = TerrainChecksum(MapListNames(game->map));
-        const Uint32 start = static_cast<Uint32>(MapClass::ListPosition());
-        const CourseRules rules = RulesOf(run.options);
-        game->ghost.Race(run.bestRun.For(terrain, start, rules), terrain, start, rules);
-        game->splits.Begin(&game->sections, game->ghost.Raced());
+        devices.GameOpened();
+        game->RaceBestRun();
         game->Start();
-        if (recording != nullptr && game->gameState == kPlaying) recording->BeginGame(game->map);
+        if (recording != nullptr && game->Playing()) recording->BeginGame(game->map);
         PlayStage(game, nullptr, recording);
-        if (game->gameState != kQuit) {
-            if (recording != nullptr) recording->EndGame(ViewOf(*game));
-            if (run.options.comfort && run.bestScore.Offer(game->score)) run.bestRun.Keep(game->ghost.Noted());
+        if (!game->QuitChosen()) {
+            if (recording != nullptr) recording->EndGame(game->View());
+            game->OfferBest();
             game->End();
         }
-        const int state = game->gameState;
-        retried = true;
-        if (state != kQuit && run.options.comfort) {
-            previous = game;
-            continue;
-        }
-        EndGame(game);
-        if (state == kQuit) {
+        const bool quit = game->QuitChosen();
+        devices.EndGame(game);
+        if (quit) {
             printf("OFF\n");
             return kExitOff;
         }
+        retried = true;
     }
 }
 
@@ -142,10 +165,7 @@ int PlayBack(RunState& run, const DemoFile& demo, const std::string& path, bool 
     while (!playback.Done()) {
         if (game != nullptr) EndGame(game);
         game = new GameBase(&run);
-        // The fire it was recorded with, whatever this run's choice; its bursts' art too.
-        const bool easedFire = EasedFireOf(demo.rules);
-        if (easedFire && !game->easedFire) game->bursts.LoadArt();
-        game->easedFire = easedFire;
+        game->PlayFireOf(demo.rules);
         if (!playback.TerrainMatches(game->map, path)) {
             delete game;
             if (playback.GamesPlayed() == 0) return kExitBadDemo;
@@ -167,18 +187,18 @@ int PlayBack(RunState& run, const DemoFile& demo, const std::string& path, bool 
         const auto start = std::chrono::steady_clock::now();
         PlayStage(game, &playback, nullptr);
         played += std::chrono::steady_clock::now() - start;
-        if (game->gameState == kQuit) {
+        if (game->QuitChosen()) {
             EndGame(game);
             printf("OFF\n");
             return kExitOff;
         }
-        asRecorded = playback.EndGame(ViewOf(*game)) && asRecorded;
+        asRecorded = playback.EndGame(game->View()) && asRecorded;
     }
     if (timed) {
         PrintTimedemo(playback, played);
     } else {
         // A record that ran out before its game ended still ends on the result screen.
-        if (game->gameState == kPlaying) game->gameState = kGameOver;
+        game->StopPlay();
         game->End();
         printf("OFF\n");
     }

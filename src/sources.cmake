@@ -20,6 +20,7 @@ set(FARRUN_FILES_SOURCES
 set(FARRUN_PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/platform/Audio.cpp
   ${CMAKE_CURRENT_LIST_DIR}/platform/Clock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/platform/Devices.cpp
   ${CMAKE_CURRENT_LIST_DIR}/platform/GamePhase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/platform/Gamepad.cpp
   ${CMAKE_CURRENT_LIST_DIR}/platform/HeldKeys.cpp

@@ -76,7 +76,11 @@ void EachDigit(int value, int topPlace, DrawDigit drawDigit)
 
 GameBase::GameBase() : GameBase(&CurrentRun()) {}
 
-GameBase::GameBase(RunState* runState) : input(&runState->keyBindings, &runState->options), run(runState)
+GameBase::GameBase(RunState* runState, Devices* lent)
+    : input(&runState->keyBindings, &runState->options),
+      devices(lent != nullptr ? lent : &ownDevices),
+      present(devices->present),
+      run(runState)
 {
     screen = nullptr;
     gameState = kPlaying;
@@ -84,7 +88,6 @@ GameBase::GameBase(RunState* runState) : input(&runState->keyBindings, &runState
     score = 0;
     quitAsked = false;
     playAtOnce = false;
-    windowHandedOn = false;
     time = kStartTime;
     startImage.LoadImage(kTitleImageFile);
     font.LoadImage(kFontFile);
@@ -97,31 +100,20 @@ GameBase::GameBase(RunState* runState) : input(&runState->keyBindings, &runState
     text.TintFrom(font);
 }
 
+// Devices lent by the run stay open for its next game.
 GameBase::~GameBase()
 {
-    if (windowHandedOn) return;
-    input.pad.Close();
-    present.CloseWindow();
+    if (devices == &ownDevices) ownDevices.Close();
     screen = nullptr;
 }
 
-void GameBase::TakeWindowFrom(GameBase& previous)
-{
-    present.TakeFrom(previous.present);
-    FollowPicture();
-    previous.screen = nullptr;
-    input.pad.joystick = previous.input.pad.joystick;
-    previous.input.pad.joystick = nullptr;
-    previous.windowHandedOn = true;
-}
-
+// Opens the game's own window; devices lent by the run are open already and show the last game's
+// picture.
 bool GameBase::InitGame()
 {
-    // A window taken over from the game before is open and shows its last picture.
-    if (present.window != nullptr) return true;
-    if (!present.OpenWindow(run->options.scale, run->options.fullscreen)) return false;
+    if (devices == &ownDevices && !ownDevices.Open(run->options.scale, run->options.fullscreen)) return false;
     FollowPicture();
-    input.pad.Open();
+    input.pad.joystick = devices->pad.joystick;
     return true;
 }
 
@@ -138,14 +130,8 @@ void GameBase::DrainEvents()
     input.ReleaseKeysLetGo();
     while (SDL_PollEvent(&event) != 0) {
         const Commands commands = input.Read(event, InputScreen::kPlay);
-        if (commands.Has(Command::kFullscreen)) SwitchDisplay(InputScreen::kPlay);
-        if (commands.Has(Command::kSound)) ToggleSound();
-        if (commands.Has(Command::kGhost)) run->options.ghost = !run->options.ghost;
+        CarryOut(commands, InputScreen::kPlay);
         if (commands.Has(Command::kPause) || commands.Has(Command::kFocusLost)) Pause();
-        if (commands.Has(Command::kClose)) {
-            gameState = kQuit;
-            quitAsked = true;
-        }
     }
     keyState = input.KeyState();
 }
@@ -168,19 +154,10 @@ void GameBase::Pause()
             continue;
         }
         const Commands commands = input.Read(event, InputScreen::kPause);
-        if (commands.Has(Command::kFullscreen)) {
-            SwitchDisplay(InputScreen::kPause);
-            ShowPaused();   // the switched window shows the paused picture at once
-        }
-        if (commands.Has(Command::kSound)) ToggleSound();
-        if (commands.Has(Command::kGhost)) run->options.ghost = !run->options.ghost;
-        if (commands.Has(Command::kPause)) paused = false;
-        if (commands.Has(Command::kQuit) || commands.Has(Command::kClose)) {
-            gameState = kQuit;
-            quitAsked = true;
-            paused = false;
-        }
-        if (commands.Has(Command::kShow)) ShowPaused();   // shown again where the window was covered
+        CarryOut(commands, InputScreen::kPause);
+        if (commands.Has(Command::kPause) || gameState == kQuit) paused = false;
+        // The switched window shows the paused picture at once, as does one uncovered.
+        if (commands.Has(Command::kFullscreen) || commands.Has(Command::kShow)) ShowPaused();
     }
     pauseNotice.Hide(screen);
     AudioPauseMusic(false);
@@ -245,6 +222,53 @@ void GameBase::Draw()
     ReportPhase(GamePhase::kPlay);
     present.Show();
     FollowSaves(*run);
+}
+
+// A window close quits anywhere; Q or Escape quit where the screen takes them (never in play, where
+// Q only quits a paused game).
+void GameBase::CarryOut(Commands commands, InputScreen screenShown)
+{
+    if (commands.Has(Command::kFullscreen)) SwitchDisplay(screenShown);
+    if (commands.Has(Command::kSound)) ToggleSound();
+    if (commands.Has(Command::kGhost)) run->options.ghost = !run->options.ghost;
+    const bool quitKey = commands.Has(Command::kQuit) && screenShown != InputScreen::kPlay;
+    if (quitKey || commands.Has(Command::kClose)) {
+        gameState = kQuit;
+        quitAsked = true;
+    }
+}
+
+void GameBase::StopPlay()
+{
+    if (gameState == kPlaying) gameState = kGameOver;
+}
+
+// The best run is raced on the course it was run on (its terrain, start and rules).
+void GameBase::RaceBestRun()
+{
+    const Uint32 terrain = TerrainChecksum(MapListNames(map));
+    const Uint32 start = static_cast<Uint32>(MapClass::ListPosition());
+    const CourseRules rules = RulesOf(run->options);
+    ghost.Race(run->bestRun.For(terrain, start, rules), terrain, start, rules);
+    splits.Begin(&sections, ghost.Raced());
+}
+
+// Only the default game keeps a best.
+void GameBase::OfferBest()
+{
+    if (run->options.comfort && run->bestScore.Offer(score)) run->bestRun.Keep(ghost.Noted());
+}
+
+void GameBase::PlayFireOf(CourseRules rules)
+{
+    const bool eased = EasedFireOf(rules);
+    if (eased && !easedFire) bursts.LoadArt();
+    easedFire = eased;
+}
+
+DemoGameView GameBase::View() const
+{
+    return {score, time, chara, enemy, gameState == kPlaying, gameState == kQuit};
 }
 
 // Window to fullscreen or back, in any of the loops; the picture survives the switch: no frame
@@ -411,10 +435,8 @@ bool GameBase::ReadScreenEvents(InputScreen screenShown, const std::function<voi
     bool switched = false;
     while (SDL_PollEvent(&screenEvent) != 0) {
         const Commands commands = input.Read(screenEvent, screenShown);
-        if (commands.Has(Command::kFullscreen)) SwitchDisplay(screenShown);
+        CarryOut(commands, screenShown);
         if (commands.Has(Command::kFullscreen) || commands.Has(Command::kShow)) switched = true;
-        if (commands.Has(Command::kQuit) || commands.Has(Command::kClose)) gameState = kQuit;
-        if (commands.Has(Command::kSound)) ToggleSound();
         if (keysCount) press(commands);
     }
     return switched;

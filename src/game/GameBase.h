@@ -6,9 +6,12 @@
 #include <functional>
 #include <string>
 
-#include "CharaClass.h"
 #include "Backdrop.h"
+#include "CharaClass.h"
+#include "Course.h"
 #include "CourseSections.h"
+#include "Demo.h"
+#include "Devices.h"
 #include "Enemy.h"
 #include "Ghost.h"
 #include "HitClass.h"
@@ -53,7 +56,9 @@ public:
     Input input;             // what the keys and the pad mean, and the key bits they hold
     PauseNotice pauseNotice; // the notice of a paused game and the screen rows under it
     bool quitAsked;          // the window was closed this game: the quit outranks a game over
-    Present present;         // the window and the game's 420x250 picture in it (frame), drawn every frame
+    Devices ownDevices;      // the window and pad of a game that opens its own: opened by InitGame, closed at its end
+    Devices* devices;        // what the game plays on: its own, or the run's, lent for this game
+    Present& present;        // the window and the game's 420x250 picture in it: the devices' own
     Ghost ghost;             // the best run raced beside the runner, and this game's run noted
     bool playAtOnce;         // the player asked for this game from the result screen: the title starts play at once
     bool easedFire;          // the default game's fire: eased in, fired from the sky, bursting on the ground
@@ -63,20 +68,16 @@ public:
     CourseSections sections; // the course's sections, from their file beside the map list
     Splits splits;           // the checkpoints' times, shown as each section is reached
     StatusText text;         // the lines written beside the status line and on the title and result
-    bool windowHandedOn;     // the window, SDL and the pad went on to the next game: left up at the end
 
-    // A game of the run in use (a default run unless main handed its own in).
+    // A game of the run in use (a default run unless main handed its own in), on a window of its
+    // own, or on the devices the run lends it (open already, and left open at its end).
     GameBase();
-    explicit GameBase(RunState* runState);
+    explicit GameBase(RunState* runState, Devices* lent = nullptr);
     ~GameBase();
     GameBase(const GameBase&) = delete;
     GameBase& operator=(const GameBase&) = delete;
 
     bool InitGame();
-    // A retry in place (a comfort): this game takes the previous game's window, its mode and
-    // place, its picture and its pad as they are, so InitGame opens nothing and the window never
-    // leaves the screen.
-    void TakeWindowFrom(GameBase& previous);
     void DrainEvents();
     void UpdateTask();
     void Draw();
@@ -86,9 +87,25 @@ public:
     void Start();
     void End();
     void DrawNum(int x, int y, int timeValue, int topPlace, int life);
-    // The commands every loop carries out alike: window to fullscreen or back, sound off or on.
+    // The commands every loop carries out alike: window to fullscreen or back, sound off or on,
+    // the ghost shown or hidden, and a quit.
+    void CarryOut(Commands commands, InputScreen screenShown);
     void SwitchDisplay(InputScreen screenShown);
     void ToggleSound();
+
+    // What the program asks of a game between its screens and frames.
+    bool Playing() const { return gameState == kPlaying; }
+    bool QuitChosen() const { return gameState == kQuit; }
+    // Play ends here, as at the end of the time: the result screen follows.
+    void StopPlay();
+    // The run's best run on this course raced beside the runner, and the splits timed against it.
+    void RaceBestRun();
+    // The game's score offered as the run's best, and its run kept as the best run when it is.
+    void OfferBest();
+    // The fire of the rules a recorded run was played under, whatever this run's choice.
+    void PlayFireOf(CourseRules rules);
+    // What a recorded run notes and checks of the game.
+    DemoGameView View() const;
 
 private:
     // screen follows the picture the window shows, which a display switch may replace.

@@ -276,35 +276,6 @@ void Present::CloseWindow()
     icon = nullptr;
 }
 
-void Present::TakeFrom(Present& other)
-{
-    Close();
-    window = other.window;
-    icon = other.icon;
-    other.icon = nullptr;
-    frame = other.frame;
-    ownFrame = other.ownFrame;
-    scale = other.scale;
-    left = other.left;
-    top = other.top;
-    fromX = other.fromX;
-    fromY = other.fromY;
-    shownW = other.shownW;
-    shownH = other.shownH;
-    fullscreen = other.fullscreen;
-    windowScale = other.windowScale;
-    desktopW = other.desktopW;
-    desktopH = other.desktopH;
-    requestDepth = other.requestDepth;
-    toWindow.swap(other.toWindow);
-    formulaExact = other.formulaExact;
-    conversion = other.conversion;
-    row.swap(other.row);
-    lastShown.swap(other.lastShown);
-    other.ownFrame = false;
-    other.Close();
-}
-
 bool Present::Open(int scaleOption, bool startFullscreen)
 {
     // Before the first mode is set, SDL reports the desktop's own size.

@@ -58,9 +58,6 @@ public:
     void ShowWhole() { lastShown.clear(); }
     // Frees what Open made (before SDL_Quit).
     void Close();
-    // Takes over another's open window, its icon, its mode and its picture as they are; the other
-    // is left closed, with nothing to free.
-    void TakeFrom(Present& other);
 
 private:
     bool SetMode(bool full);
