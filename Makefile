@@ -32,7 +32,7 @@ check: configure
 # The browser's tests (label web) play the page of make web, built here first.
 test: configure web
 	cmake --build $(BUILD) -j $(JOBS)
-	bash scripts/run-tests.sh $(BUILD)
+	JOBS=$(JOBS) bash scripts/run-tests.sh $(BUILD)
 
 # Every libFuzzer target for FUZZ_SECONDS each (36 by default): FUZZ_SECONDS=3600 make fuzz is the
 # longer run made once per change to a loader (scripts/test-fuzz.sh).

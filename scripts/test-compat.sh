@@ -22,4 +22,4 @@ echo "== sdl12-compat: the game now loads $(ldd "$build/farrun" | awk '/libSDL-1
 # installed game loads the system's SDL 1.2; its dependency check covers sdl12-compat's stand-in.
 echo "== sdl12-compat: not run here (classic SDL 1.2 is their reference):"
 ctest --test-dir "$build" -N -L classic-sdl | sed -n 's/^ *Test *#[0-9]*: /   /p'
-ctest --test-dir "$build" --output-on-failure -j 2 -LE 'classic-sdl|fresh-build|package|web'
+ctest --test-dir "$build" --output-on-failure -j "${JOBS:-2}" -LE 'classic-sdl|fresh-build|package|web'

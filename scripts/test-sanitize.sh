@@ -16,4 +16,4 @@ cmake --build "$asan" -j "${JOBS:-2}"
 
 export ASAN_OPTIONS="exitcode=23:detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
 export UBSAN_OPTIONS="exitcode=23:print_stacktrace=1:halt_on_error=1"
-ctest --test-dir "$asan" --output-on-failure -j 2 -E '^Allocations[.]' -LE 'fresh-build|package|web'
+ctest --test-dir "$asan" --output-on-failure -j "${JOBS:-2}" -E '^Allocations[.]' -LE 'fresh-build|package|web'

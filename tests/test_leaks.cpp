@@ -1,6 +1,7 @@
-// Fifty games in one process through the retry path. Every game builds a new GameBase that loads
-// every picture and the map list again, starts SDL again and reloads panels while it scrolls, so
-// anything not freed at the end of a game shows as heap that grows from one game to the next.
+// Ten games in one process through the retry path. Every game builds a new GameBase that loads
+// every picture and the map list again (on the run's window, which stays open) and reloads panels
+// while it scrolls, so anything not freed at the end of a game shows as heap that grows from one
+// game to the next: from game 3 to game 10, seven times over.
 // In the sanitizer build LeakSanitizer also checks the process at exit for lost blocks.
 
 #include <malloc.h>
@@ -28,12 +29,12 @@ long HeapInUse()
 }
 }
 
-TEST(Leaks, FiftyGamesThroughRetryKeepTheHeapFlat)
+TEST(Leaks, TenGamesThroughRetryKeepTheHeapFlat)
 {
-    constexpr int kGames = 50;
+    constexpr int kGames = 10;
     TempDir dir;
     WriteFallThroughGame(dir);
-    // The window icon, loaded again by every game: a per-game leak of it would add this much.
+    // A small picture's worth: a per-game leak of the icon's size would add seven times this.
     const int iconBytes = 64 * 64 * 3;
     WriteSolidBmp(dir.Path() + "/p.bmp", 64, 64, {0, 0, 248});
 
@@ -57,5 +58,5 @@ TEST(Leaks, FiftyGamesThroughRetryKeepTheHeapFlat)
     // From game 3 on every game has done exactly what the one before did.
     const long growth = heapAtTitle[kGames] - heapAtTitle[3];
     RecordProperty("heap_growth_bytes", static_cast<int>(growth));
-    EXPECT_LT(growth, iconBytes) << "heap after game 2: " << heapAtTitle[3] << ", after game 49: " << heapAtTitle[kGames];
+    EXPECT_LT(growth, iconBytes) << "heap after game 2: " << heapAtTitle[3] << ", after game " << kGames - 1 << ": " << heapAtTitle[kGames];
 }

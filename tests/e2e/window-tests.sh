@@ -563,14 +563,20 @@ window_edges()
 # Fails unless the window stands in the middle of a W x H screen: to a pixel of rounding, and
 # moved by no more than its frame where a window manager frames it (the game asks for the middle;
 # the manager may put its frame's corner, not the window's, where the game asked).
+# A window manager places the window some time after it is mapped (later on a loaded machine):
+# its place is read again for up to 10 s before the window is called off-centre.
 expect_centred()
 {
-    local sw=$1 sh=$2 what=$3 left top right bottom fw fh
-    read -r left top right bottom fw fh < <(window_edges)
+    local sw=$1 sh=$2 what=$3 left top right bottom fw fh dx dy tries=0
+    while :; do
+        read -r left top right bottom fw fh < <(window_edges)
+        dx=$((left - (sw - right))) dy=$((top - (sh - bottom)))
+        [ "${dx#-}" -le $((2 * fw + 1)) ] && [ "${dy#-}" -le $((2 * fh + 1)) ] && break
+        tries=$((tries + 1))
+        [ $tries -lt 100 ] || e2e_fail "$what: the window is not centred (from $left,$top to $right,$bottom on ${sw}x$sh)"
+        sleep 0.1
+    done
     e2e_log "$what: window from $left,$top to $right,$bottom on ${sw}x$sh, frame adds ${fw}x$fh"
-    local dx=$((left - (sw - right))) dy=$((top - (sh - bottom)))
-    [ "${dx#-}" -le $((2 * fw + 1)) ] && [ "${dy#-}" -le $((2 * fh + 1)) ] \
-        || e2e_fail "$what: the window is not centred (from $left,$top to $right,$bottom on ${sw}x$sh)"
 }
 
 # The window opens in the middle of the desktop, and comes back there after fullscreen; with a
@@ -592,7 +598,6 @@ case_centred()
     xdotool mousemove --window "$WINDOW" 200 120
     e2e_key F11
     find_window_sized 840x500
-    sleep 0.5   # a window manager places the window after it is mapped
     expect_centred 1280 800 "back from fullscreen"
     close_and_expect_off
 }
