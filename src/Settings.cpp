@@ -458,20 +458,25 @@ void SettingsFile::Save()
     const Settings settings = settings_;
     const std::vector<std::string> names = changed_;
     const std::string fresh = FormatSettings(Settings());
-    auto unreadable = std::make_shared<bool>(false);
+    auto refused = std::make_shared<EditRefused>(EditRefused::kNone);
     const auto edit = [=](std::string* bytes) {
         std::string text;
         bool whole = false, missing = false;
-        if (!ReadSmallFile(path, kMaxFileBytes, &text, &whole, &missing)) {
-            if (!missing) return !(*unreadable = true);
-            text = fresh;
-        } else if (!whole) {
-            return !(*unreadable = true);
+        const bool read = ReadSmallFile(path, kMaxFileBytes, &text, &whole, &missing);
+        if ((!read && !missing) || (read && !whole)) {
+            *refused = EditRefused::kUnreadable;
+            return false;
         }
+        if (!read) text = fresh;
         *bytes = EditSettings(text, settings, names);
+        // The next start would refuse a file past the limit, and every setting in it with it.
+        if (bytes->size() > kMaxFileBytes) {
+            *refused = EditRefused::kTooLarge;
+            return false;
+        }
         return *bytes != text;
     };
-    unreadable_ = unreadable;
+    refused_ = refused;
     due_ = false;
     pending_ = HandOver(SaveRequest{path_, edit});
 }
@@ -484,9 +489,9 @@ void SettingsFile::Follow()
 
 void SettingsFile::Answered(const SaveAnswer& answer)
 {
-    const bool unreadable = *unreadable_;
+    const EditRefused refused = *refused_;
     busy_ = answer.busy;
-    if (answer.saved && !unreadable) {
+    if (answer.saved && refused == EditRefused::kNone) {
         // Changes made while it was with the worker are still to be saved.
         if (!due_) changed_.clear();
         return;
@@ -499,11 +504,19 @@ void SettingsFile::Answered(const SaveAnswer& answer)
         busySaid_ = true;
         return;
     }
-    const std::string error =
-        unreadable ? path_ + " can no longer be read as a settings file; it is left as it is" : answer.error;
     if (saveFailed_) return;
     saveFailed_ = true;
-    fprintf(stderr, "farrun: the settings were not saved: %s (play goes on; this is said once)\n", error.c_str());
+    fprintf(stderr, "farrun: the settings were not saved: %s (play goes on; this is said once)\n",
+            WhyNotSaved(refused, answer.error).c_str());
+}
+
+std::string SettingsFile::WhyNotSaved(EditRefused refused, const std::string& error) const
+{
+    if (refused == EditRefused::kUnreadable) return path_ + " can no longer be read as a settings file; it is left as it is";
+    if (refused == EditRefused::kTooLarge)
+        return "the change would make " + path_ + " larger than " + std::to_string(kMaxFileBytes / 1024) +
+               " KiB, which the game no longer reads; it is left as it is";
+    return error;
 }
 
 bool SettingsFile::Unsaved(std::string* what) const

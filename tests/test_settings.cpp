@@ -633,6 +633,51 @@ TEST(SettingsFile, UnwritableDirectorySaysSoOnce)
         << run.err;
 }
 
+// A file near the size limit: M and F11 change their lines when the file stays within it, and when
+// a line they would add takes it past, the file is left whole and one line says why. Either way
+// the next start reads the player's keys.
+TEST(SettingsFile, NeverWritesAFileItWouldRefuse)
+{
+    constexpr size_t kNearLimit = 65530;
+    const auto padded = [&](const std::string& lines) {
+        std::string text = "key.jump = z\n" + lines;
+        while (text.size() < kNearLimit) text += std::string(std::min<size_t>(100, kNearLimit - text.size()) - 1, '#') + "\n";
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string after;   // the file after M and F11
+        std::string said;
+    };
+    const std::string withLines = padded("sound = on\nfullscreen = no\n");
+    std::string edited = withLines;
+    edited.replace(edited.find("sound = on"), 10, "sound = off");
+    edited.replace(edited.find("fullscreen = no"), 15, "fullscreen = yes");
+    const Case cases[] = {
+        {"the edit fits", withLines, edited, ""},
+        {"an added line would not", padded(""), padded(""),
+         "farrun: the settings were not saved: the change would make " + ConfFile() +
+             " larger than 64 KiB, which the game no longer reads; it is left as it is (play goes on; this is said once)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.file.size(), kNearLimit);
+        PutConf(c.file);
+        const TitleRun run = RunTitle({}, [](int flip) {
+            if (flip == 5) PushKeyDown(SDLK_m);
+            if (flip == 7) PushKeyDown(SDLK_F11);
+        }, 12);
+        EXPECT_EQ(run.run.exitCode, 1);
+        EXPECT_EQ(run.err, c.said);
+        EXPECT_TRUE(FileContents(ConfFile()) == c.after) << "the file is not as it should be";
+        const ProgramOutput restart = RunFarrun({"--keys"});
+        EXPECT_EQ(restart.err, "");
+        EXPECT_NE(restart.out.find("\n  jump          z\n"), std::string::npos) << restart.out;
+    }
+    ClearConf();
+}
+
 // Damaged files of every kind: one line each on standard error naming the file (and the line),
 // and the game starts; --keys shows what counts.
 TEST(SettingsFile, BadFilesStillStart)
