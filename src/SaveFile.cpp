@@ -18,6 +18,7 @@
 namespace {
 constexpr mode_t kNewDirectoryMode = 0700;   // the user's own data: private, as XDG asks
 constexpr mode_t kNewFileMode = 0666;        // narrowed by the umask, as an ordinary file would be
+constexpr mode_t kPermissionBits = 0777;     // of a file replaced, kept by the new one
 constexpr const char* kTempSuffix = ".XXXXXX";
 constexpr size_t kTempSuffixBytes = 7;       // the dot and mkstemp's six characters
 
@@ -68,11 +69,11 @@ bool WriteAll(int fd, const std::string& bytes)
 }
 
 // The temporary file's contents made durable: written, synced and closed.
-bool FillTemp(int fd, const std::string& bytes, const std::string& temp, std::string* error)
+bool FillTemp(int fd, mode_t mode, const std::string& bytes, const std::string& temp, std::string* error)
 {
     const SaveCalls& calls = SaveFileCalls();
     bool ok = true;
-    if (calls.fchmod(fd, NewFileMode()) != 0) {
+    if (calls.fchmod(fd, mode) != 0) {
         *error = Failed("cannot set the mode of", temp);
         ok = false;
     } else if (!WriteAll(fd, bytes)) {
@@ -125,13 +126,26 @@ void RemoveStaleTemps(const std::string& dir, const std::string& base)
     closedir(d);
 }
 
-// An existing target that is not a regular file (a device, a FIFO, a directory) is never replaced.
-bool TargetReplaceable(const std::string& path, std::string* error)
+// An existing target that is not a regular file (a device, a FIFO, a directory) is never
+// replaced, nor is one its owner cannot write (the player made it read-only). The new file takes
+// the old one's permissions, *mode; a file not there yet takes what the umask leaves.
+bool TargetReplaceable(const std::string& path, mode_t* mode, std::string* error)
 {
+    *mode = NewFileMode();
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return true;
-    *error = path + " is not a regular file; it is left as it is";
-    return false;
+    if (stat(path.c_str(), &st) != 0) return true;
+    if (!S_ISREG(st.st_mode)) {
+        *error = path + " is not a regular file; it is left as it is";
+        return false;
+    }
+    if ((st.st_mode & S_IWUSR) == 0) {
+        char octal[8];
+        snprintf(octal, sizeof octal, "%04o", static_cast<unsigned>(st.st_mode & kPermissionBits));
+        *error = path + " is read-only (mode " + octal + "); the change is not kept and the file is left as it is";
+        return false;
+    }
+    *mode = st.st_mode & kPermissionBits;
+    return true;
 }
 
 // The rename itself is made durable by syncing the directory that holds the name.
@@ -152,8 +166,9 @@ bool SyncDirectory(const std::string& dir, std::string* error)
     return ok;
 }
 
-// The temporary file written and renamed over path, and the directory synced.
-bool WriteAndRename(const std::string& path, const std::string& dir, const std::string& bytes, std::string* error)
+// The temporary file written (with mode) and renamed over path, and the directory synced.
+bool WriteAndRename(const std::string& path, const std::string& dir, mode_t mode, const std::string& bytes,
+                    std::string* error)
 {
     const SaveCalls& calls = SaveFileCalls();
     // Hidden, in the same directory, so that the rename never crosses file systems.
@@ -166,7 +181,7 @@ bool WriteAndRename(const std::string& path, const std::string& dir, const std::
         return false;
     }
     temp = name.data();
-    if (!FillTemp(fd, bytes, temp, error)) {
+    if (!FillTemp(fd, mode, bytes, temp, error)) {
         calls.unlink(temp.c_str());
         return false;
     }
@@ -264,11 +279,12 @@ bool UpdateFileAtomically(const std::string& path, bool makeDirectory, const std
     }
     if (lock >= 0) RemoveStaleTemps(dir, BaseOf(target));
     std::string bytes;
-    bool ok = TargetReplaceable(target, error);
+    mode_t mode = 0;
+    bool ok = TargetReplaceable(target, &mode, error);
     if (ok && !decide(&bytes)) {
         error->clear();
     } else if (ok) {
-        ok = WriteAndRename(target, dir, bytes, error);
+        ok = WriteAndRename(target, dir, mode, bytes, error);
     }
     if (lock >= 0) close(lock);
     return ok;

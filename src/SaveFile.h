@@ -36,7 +36,8 @@ mode_t NewFileMode();
 // what failed. Saves into one directory hold a lock on it in turn; the lock is only tried, never
 // waited for: while another program holds it the save fails at once, with *busy set when given,
 // to be tried again later. The temporary files of saves killed midway are removed by the next. An existing path that is not a regular file (a device,
-// a FIFO) is refused, never replaced. A symbolic link stays one: the file it leads to is replaced
+// a FIFO), or one its owner cannot write, is refused, never replaced; the file that replaces
+// another keeps its permissions. A symbolic link stays one: the file it leads to is replaced
 // (see SaveTarget).
 bool SaveFileAtomically(const std::string& path, const std::string& bytes, bool makeDirectory, std::string* error,
                         bool* busy = nullptr);

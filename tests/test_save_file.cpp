@@ -207,6 +207,33 @@ TEST_F(SaveFile, AStopAfterEveryCallKeepsAWholeFile)
     EXPECT_TRUE(renamed) << "the last call left the old file";
 }
 
+// A file replaced keeps its permissions, whatever the umask says; one its owner cannot write is
+// left as it is, and the error says why.
+TEST_F(SaveFile, KeepsTheModeAndLeavesReadOnlyFiles)
+{
+    struct Case {
+        mode_t mode;
+        bool saved;
+    };
+    const Case cases[] = {{0600, true}, {0640, true}, {0604, true}, {0444, false}, {0400, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode));
+        std::ofstream(path_, std::ios::binary | std::ios::trunc) << kOld;
+        ASSERT_EQ(chmod(path_.c_str(), c.mode), 0);
+        std::string error;
+        EXPECT_EQ(SaveFileAtomically(path_, kNew, true, &error), c.saved) << error;
+        EXPECT_EQ(FileContents(path_), c.saved ? kNew : kOld);
+        EXPECT_EQ(OtherEntries(dir_, "best"), 0);
+        struct stat st {};
+        ASSERT_EQ(stat(path_.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.mode);
+        if (!c.saved) {
+            EXPECT_NE(error.find(path_ + " is read-only"), std::string::npos) << error;
+        }
+        chmod(path_.c_str(), 0600);
+    }
+}
+
 // A symbolic link stays a link: the file it leads to (through any number of links, relative or
 // absolute) is replaced beside itself, and nothing is written beside the link. A link to nothing
 // or a loop of links is named and left as it is.

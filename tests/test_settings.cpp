@@ -678,6 +678,39 @@ TEST(SettingsFile, NeverWritesAFileItWouldRefuse)
     ClearConf();
 }
 
+// M keeps the settings file's permissions: a private file stays private, and a file made
+// read-only is left as it is, with one line saying the change was not kept.
+TEST(SettingsFile, RewriteKeepsTheFilesMode)
+{
+    const std::string own = "# mine\nsound = on\n";
+    struct Case {
+        mode_t mode;
+        std::string after;
+        std::string said;
+    };
+    const Case cases[] = {
+        {0600, "# mine\nsound = off\n", ""},
+        {0644, "# mine\nsound = off\n", ""},
+        {0444, own,
+         "farrun: the settings were not saved: " + ConfFile() +
+             " is read-only (mode 0444); the change is not kept and the file is left as it is (play goes on; this is said "
+             "once)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode));
+        PutConf(own);
+        std::filesystem::permissions(ConfFile(), static_cast<std::filesystem::perms>(c.mode));
+        const TitleRun run = RunTitle({}, [](int flip) {
+            if (flip == 5) PushKeyDown(SDLK_m);
+        }, 10);
+        EXPECT_EQ(run.run.exitCode, 1);
+        EXPECT_EQ(run.err, c.said);
+        EXPECT_EQ(FileContents(ConfFile()), c.after);
+        EXPECT_EQ(static_cast<mode_t>(std::filesystem::status(ConfFile()).permissions()), c.mode);
+    }
+    ClearConf();
+}
+
 // Damaged files of every kind: one line each on standard error naming the file (and the line),
 // and the game starts; --keys shows what counts.
 TEST(SettingsFile, BadFilesStillStart)
