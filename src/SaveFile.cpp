@@ -37,13 +37,23 @@ std::string BaseOf(const std::string& path)
 
 constexpr int kMaxLinkHops = 40;            // as the kernel allows a path: more is taken as a loop
 
-// mkdir -p: each missing directory on the way, from the top.
+// Whether path is a directory (through links); errno says why not when it is not.
+bool IsDirectory(const std::string& path)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return false;
+    if (S_ISDIR(st.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
+}
+
+// mkdir -p: each missing directory on the way, from the top; a file in the place of one is named.
 bool MakeDirectories(const std::string& dir, std::string* error)
 {
     const SaveCalls& calls = SaveFileCalls();
     for (size_t at = dir.find('/', 1);; at = dir.find('/', at + 1)) {
         const std::string part = at == std::string::npos ? dir : dir.substr(0, at);
-        if (!part.empty() && calls.mkdir(part.c_str(), kNewDirectoryMode) != 0 && errno != EEXIST) {
+        if (!part.empty() && calls.mkdir(part.c_str(), kNewDirectoryMode) != 0 && (errno != EEXIST || !IsDirectory(part))) {
             *error = Failed("cannot create directory", part);
             return false;
         }

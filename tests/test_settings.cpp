@@ -50,6 +50,13 @@ size_t Count(const std::string& text, const std::string& what)
     return n;
 }
 
+std::string Repeated(const std::string& text, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; i++) all += text;
+    return all;
+}
+
 // Binds a key action in settings, as the file would.
 void Bind(Settings& s, KeyAction action, std::vector<BoundKey> keys)
 {
@@ -128,6 +135,8 @@ TEST(Settings, EachLineEndsAsItShould)
          "unknown setting '\\xEF\\xBB\\xBFscale'", 2},
         {"duplicate: the later line counts", "scale = 2\nscale = 3\n", [](Settings& s) { s.scale = 3; },
          "scale is set again (first on line 1); this line counts", 2},
+        {"set many times: one line with the count", Repeated("sound = on\nsound = off\n", 250),
+         [](Settings& s) { s.sound = false; }, "sound is set 500 times (first on line 1); this line counts", 500},
         {"bad switch", "sound = maybe\n", none, "bad value 'maybe' for sound: it takes on or off; the default (on) is used", 1},
         {"not a setting", "fullscreen\n", none, "'fullscreen' is not a setting (name = value)", 1},
         {"very long line", "key.jump = " + std::string(300, 'x') + "\n", none, "longer than 256 bytes", 1},
@@ -612,25 +621,37 @@ TEST(SettingsFile, CommandLineWinsAndLeavesTheFile)
     ClearConf();
 }
 
-// A file the game cannot write (its directory cannot be made) leaves play as it is: one line says
-// so, however many times the window and the sound change.
+// A file the game cannot write (its directory cannot be made: the configuration directory, or
+// the game's folder in it, is a file) leaves play as it is: one line names the real reason, however
+// many times the window and the sound change.
 TEST(SettingsFile, UnwritableDirectorySaysSoOnce)
 {
-    TempDir blocker;
-    blocker.WriteText("file", "not a directory\n");
-    const std::string saved = TestConfigHome();
-    setenv("XDG_CONFIG_HOME", (blocker.Path() + "/file").c_str(), 1);
-    const TitleRun run = RunTitle({}, [](int flip) {
-        if (flip == 10 || flip == 12) PushKeyDown(SDLK_F11);
-        if (flip == 11 || flip == 13) PushKeyDown(SDLK_m);
-    }, 30);
-    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-    EXPECT_EQ(run.run.exitCode, 1);
-    EXPECT_EQ(run.run.flips, 31);
-    EXPECT_EQ(Count(run.err, "\n"), 1u) << run.err;
-    EXPECT_EQ(run.err.rfind("farrun: the settings were not saved: cannot create directory " + blocker.Path() + "/file", 0),
-              0u)
-        << run.err;
+    struct Case {
+        const char* name;
+        std::string configHome;   // under the blocker's directory
+        std::string blocked;      // the directory that cannot be made, there
+    };
+    const Case cases[] = {
+        {"the configuration directory is a file", "/file", "/file"},
+        {"the game's folder is a file", "", "/farrun"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir blocker;
+        blocker.WriteText("file", "not a directory\n");
+        blocker.WriteText("farrun", "not a directory\n");
+        const std::string saved = TestConfigHome();
+        setenv("XDG_CONFIG_HOME", (blocker.Path() + c.configHome).c_str(), 1);
+        const TitleRun run = RunTitle({}, [](int flip) {
+            if (flip == 10 || flip == 12) PushKeyDown(SDLK_F11);
+            if (flip == 11 || flip == 13) PushKeyDown(SDLK_m);
+        }, 30);
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+        EXPECT_EQ(run.run.exitCode, 1);
+        EXPECT_EQ(run.run.flips, 31);
+        EXPECT_EQ(run.err, "farrun: the settings were not saved: cannot create directory " + blocker.Path() + c.blocked +
+                               ": Not a directory (play goes on; this is said once)\n");
+    }
 }
 
 // A file near the size limit: M and F11 change their lines when the file stays within it, and when
@@ -716,11 +737,16 @@ TEST(SettingsFile, RewriteKeepsTheFilesMode)
 TEST(SettingsFile, BadFilesStillStart)
 {
     struct Case { const char* name; std::string text; size_t lines; std::string said; std::string jump; };
+    const std::string tooLarge(100 * 1024, '#');   // the last case: its file stays for the check below
     const Case cases[] = {
         {"two bad lines among good ones", "key.jump = space\nbogus = 1\nkey.run = ???\n", 2,
          ConfFile() + ":2: unknown setting 'bogus'", "space"},
         {"binary", std::string("\x7f" "ELF\x02\x01\x01\x00\x00\x00", 10), 1, ConfFile() + ":1: ", "up"},
-        {"too large", std::string(100 * 1024, '#'), 1, "settings file " + ConfFile() + " is too large", "up"},
+        {"two settings 500 times each", Repeated("sound = on\nfullscreen = no\n", 500), 2,
+         ConfFile() + ":999: sound is set 500 times (first on line 1); this line counts\nfarrun: " + ConfFile() +
+             ":1000: fullscreen is set 500 times (first on line 2); this line counts\n",
+         "up"},
+        {"too large", tooLarge, 1, "settings file " + ConfFile() + " is too large", "up"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -737,7 +763,7 @@ TEST(SettingsFile, BadFilesStillStart)
     }
     // A file too large to read is left as it is, even when F11 changes the window.
     const TitleRun run = RunTitle({}, [](int flip) { if (flip == 2) PushKeyDown(SDLK_F11); }, 5);
-    EXPECT_EQ(FileContents(ConfFile()), cases[2].text);
+    EXPECT_EQ(FileContents(ConfFile()), tooLarge);
     ClearConf();
 }
 
