@@ -35,6 +35,7 @@ std::string BaseOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+constexpr int kMaxEditTries = 4;           // reads of a file another program keeps changing
 constexpr int kMaxLinkHops = 40;            // as the kernel allows a path: more is taken as a loop
 
 // Whether path is a directory (through links); errno says why not when it is not.
@@ -176,31 +177,96 @@ bool SyncDirectory(const std::string& dir, std::string* error)
     return ok;
 }
 
-// The temporary file written (with mode) and renamed over path, and the directory synced.
-bool WriteAndRename(const std::string& path, const std::string& dir, mode_t mode, const std::string& bytes,
-                    std::string* error)
+// What tells one version of a file from another without reading it: another program that
+// writes it without the lock (an editor) changes one of these.
+struct FileStamp {
+    bool there = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified {};
+    timespec changed {};
+
+    bool operator==(const FileStamp& o) const
+    {
+        return there == o.there && device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+FileStamp StampOf(const std::string& path)
+{
+    FileStamp stamp;
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return stamp;
+    stamp.there = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modified = st.st_mtim;
+    stamp.changed = st.st_ctim;
+    return stamp;
+}
+
+// The temporary file written (with mode) and made durable; *temp names it. Nothing is left on failure.
+bool WriteTemp(const std::string& path, const std::string& dir, mode_t mode, const std::string& bytes,
+               std::string* temp, std::string* error)
 {
     const SaveCalls& calls = SaveFileCalls();
     // Hidden, in the same directory, so that the rename never crosses file systems.
-    std::string temp = dir + "/." + BaseOf(path) + kTempSuffix;
-    std::vector<char> name(temp.begin(), temp.end());
+    *temp = dir + "/." + BaseOf(path) + kTempSuffix;
+    std::vector<char> name(temp->begin(), temp->end());
     name.push_back('\0');
     const int fd = calls.mkstemp(name.data());
     if (fd < 0) {
         *error = Failed("cannot create a file in", dir);
         return false;
     }
-    temp = name.data();
-    if (!FillTemp(fd, mode, bytes, temp, error)) {
-        calls.unlink(temp.c_str());
+    *temp = name.data();
+    if (!FillTemp(fd, mode, bytes, *temp, error)) {
+        calls.unlink(temp->c_str());
         return false;
     }
+    return true;
+}
+
+// The temporary file renamed over path, and the directory synced.
+bool RenameOver(const std::string& temp, const std::string& path, const std::string& dir, std::string* error)
+{
+    const SaveCalls& calls = SaveFileCalls();
     if (calls.rename(temp.c_str(), path.c_str()) != 0) {
         *error = Failed("cannot rename " + temp + " to", path);
         calls.unlink(temp.c_str());
         return false;
     }
     return SyncDirectory(dir, error);
+}
+
+enum class Edit { kSaved, kLeft, kFailed, kChanged };
+
+// One edit of target under the lock: read and decided, written beside it, and renamed over it
+// unless another program changed it meanwhile (kChanged: nothing is left behind).
+Edit EditOnce(const std::string& target, const std::string& dir, const std::function<bool(std::string*)>& decide,
+              std::string* error)
+{
+    const FileStamp read = StampOf(target);
+    mode_t mode = 0;
+    if (!TargetReplaceable(target, &mode, error)) return Edit::kFailed;
+    std::string bytes;
+    if (!decide(&bytes)) {
+        error->clear();
+        return Edit::kLeft;
+    }
+    std::string temp;
+    if (!WriteTemp(target, dir, mode, bytes, &temp, error)) return Edit::kFailed;
+    // The write and the sync take the longest: a program that takes no lock may have saved the
+    // file since it was read. Its change would be lost under the rename.
+    if (!(StampOf(target) == read)) {
+        SaveFileCalls().unlink(temp.c_str());
+        return Edit::kChanged;
+    }
+    return RenameOver(temp, target, dir, error) ? Edit::kSaved : Edit::kFailed;
 }
 }
 
@@ -288,14 +354,14 @@ bool UpdateFileAtomically(const std::string& path, bool makeDirectory, const std
         return false;
     }
     if (lock >= 0) RemoveStaleTemps(dir, BaseOf(target));
-    std::string bytes;
-    mode_t mode = 0;
-    bool ok = TargetReplaceable(target, &mode, error);
-    if (ok && !decide(&bytes)) {
-        error->clear();
-    } else if (ok) {
-        ok = WriteAndRename(target, dir, mode, bytes, error);
+    // A file changed under the edit is read and edited again; one that never holds still is
+    // left for a later try, as a held lock is.
+    Edit edit = Edit::kChanged;
+    for (int tries = 0; tries < kMaxEditTries && edit == Edit::kChanged; tries++) edit = EditOnce(target, dir, decide, error);
+    if (edit == Edit::kChanged) {
+        if (busy != nullptr) *busy = true;
+        *error = target + " kept changing while it was saved (another program is writing it)";
     }
     if (lock >= 0) close(lock);
-    return ok;
+    return edit == Edit::kSaved || edit == Edit::kLeft;
 }

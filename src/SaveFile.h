@@ -43,7 +43,10 @@ bool SaveFileAtomically(const std::string& path, const std::string& bytes, bool 
                         bool* busy = nullptr);
 
 // The same, with the bytes decided under the lock: decide may read the file as it is now and
-// gives the bytes to write, or false to leave it (the result is then true, *error empty).
+// gives the bytes to write, or false to leave it (the result is then true, *error empty). A
+// program that writes the file without the lock (an editor) is noticed just before the rename,
+// by the file's size, times and inode, and decide runs again on what it wrote; a file that keeps
+// changing fails as a held lock does, with *busy set.
 bool UpdateFileAtomically(const std::string& path, bool makeDirectory, const std::function<bool(std::string*)>& decide,
                           std::string* error, bool* busy = nullptr);
 

@@ -32,6 +32,8 @@ struct Plan {
     int failErrno = EIO;
     int stopAfter = 0;
     size_t writeChunk = 0;   // when set, a write takes at most this many bytes
+    int edits = 0;           // syncs at which another program, taking no lock, saves the file
+    std::string edited;      // the file that program saves
 };
 Plan plan;
 const SaveCalls real = RealSaveCalls();
@@ -61,7 +63,13 @@ SaveCalls StandIns()
         if (plan.writeChunk != 0 && n > plan.writeChunk) n = plan.writeChunk;
         return Done(real.write(fd, b, n));
     };
-    c.fsync = [](int fd) { return Failing() ? -1 : Done(real.fsync(fd)); };
+    c.fsync = [](int fd) {
+        if (plan.edits > 0) {
+            plan.edits--;
+            std::ofstream(plan.edited, std::ios::binary | std::ios::app) << "an editor's line\n";
+        }
+        return Failing() ? -1 : Done(real.fsync(fd));
+    };
     c.close = [](int fd) {
         // A failing close still closes: the descriptor is gone either way on Linux.
         const bool fail = Failing();
@@ -231,6 +239,47 @@ TEST_F(SaveFile, KeepsTheModeAndLeavesReadOnlyFiles)
             EXPECT_NE(error.find(path_ + " is read-only"), std::string::npos) << error;
         }
         chmod(path_.c_str(), 0600);
+    }
+}
+
+// Another program (an editor) saves the file, taking no lock, while the save writes its own:
+// the change is noticed before the rename and the file is read and edited again, so both stay.
+// A file that never holds still is left as it is, for a later try, as a held lock is.
+TEST_F(SaveFile, AFileChangedMeanwhileIsEditedAgain)
+{
+    const auto addOurs = [&](std::string* bytes) {
+        *bytes = FileContents(path_) + "our line\n";
+        return true;
+    };
+    struct Case {
+        int edits;
+        bool saved;
+        std::string file;
+    };
+    const std::string line = "an editor's line\n";
+    const Case cases[] = {
+        {0, true, kOld + "our line\n"},
+        {1, true, kOld + line + "our line\n"},
+        {2, true, kOld + line + line + "our line\n"},
+        {100, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edits);
+        std::ofstream(path_, std::ios::binary | std::ios::trunc) << kOld;
+        plan = Plan();
+        plan.edits = c.edits;
+        plan.edited = path_;
+        std::string error;
+        bool busy = false;
+        EXPECT_EQ(UpdateFileAtomically(path_, true, addOurs, &error, &busy), c.saved) << error;
+        EXPECT_EQ(busy, !c.saved);
+        if (c.saved) {
+            EXPECT_EQ(FileContents(path_), c.file);
+        } else {
+            EXPECT_EQ(FileContents(path_).find("our line"), std::string::npos);
+            EXPECT_NE(error.find(path_ + " kept changing"), std::string::npos) << error;
+        }
+        EXPECT_EQ(OtherEntries(dir_, "best"), 0);
     }
 }
 
