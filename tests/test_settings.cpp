@@ -546,6 +546,82 @@ TEST(SettingsFile, ALockHeldElsewhereNeverStopsTheGame)
     ClearConf();
 }
 
+// The title at rest shows nothing for as long as it stands, yet follows the saves. M is pressed
+// while another program holds the lock; once it is let go the save is made within a second, or,
+// when the file was made read-only meanwhile, its failure is named within a second: both before
+// the screen shows anything again. A line the test prints at that second shows the order.
+TEST(SettingsFile, ATitleAtRestFollowsTheSaves)
+{
+    const std::string own = "# mine\nsound = on\n";
+    constexpr Uint32 kPress = 1000;   // the drop-in is over by then: the title is at rest
+    constexpr Uint32 kRelease = 2000, kLook = kRelease + 1000, kEnd = kLook + 100;
+    constexpr const char* kMark = "a second later\n";
+    const std::string waited =
+        "farrun: the settings are not saved yet: " + ConfDir() + " is locked by another program; they will be when it is free\n";
+    struct Case {
+        const char* name;
+        mode_t modeAtRelease;
+        std::string file;   // at kLook
+        std::string err;
+    };
+    const Case cases[] = {
+        {"saved", 0644, "# mine\nsound = off\n", waited + kMark},
+        {"refused", 0444, own,
+         waited + "farrun: the settings were not saved: " + ConfFile() +
+             " is read-only (mode 0444); the change is not kept and the file is left as it is (play goes on; this is "
+             "said once)\n" + kMark},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutConf(own);
+        int lock = open(ConfDir().c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(lock, 0);
+        ASSERT_EQ(flock(lock, LOCK_EX), 0);
+        int flipsAfterRelease = 0;
+        bool pressed = false, released = false, looked = false, ended = false;
+        std::string fileThen;
+        TempDir dir;
+        WriteSolidStage(dir);
+        testClock.Reset();
+        testing::internal::CaptureStderr();
+        DrivePlan plan;
+        plan.watch = [&](const DrivenFlip&) {
+            if (released && !ended) flipsAfterRelease++;   // the close at the end shows the picture once
+        };
+        // Each wait lets the worker finish what it was handed, as real time would.
+        plan.atWait = [&](Uint32 now) {
+            WaitForSaves(std::chrono::steady_clock::now() + std::chrono::seconds(kSaveWaitSeconds));
+            if (now >= kPress && !pressed) {
+                pressed = true;
+                PushKeyDown(SDLK_m);
+            }
+            if (now >= kRelease && !released) {
+                released = true;
+                std::filesystem::permissions(ConfFile(), static_cast<std::filesystem::perms>(c.modeAtRelease));
+                close(lock);
+            }
+            if (now >= kLook && !looked) {
+                looked = true;
+                fileThen = FileContents(ConfFile());
+                fprintf(stderr, "%s", kMark);
+            }
+            if (now >= kEnd && !ended) {
+                ended = true;
+                PushQuit();
+            }
+        };
+        const DrivenRun run = DriveProgram(plan);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (!released) close(lock);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(looked);
+        EXPECT_EQ(flipsAfterRelease, 0) << "the title moved: it was not at rest";
+        EXPECT_EQ(fileThen, c.file);
+        EXPECT_EQ(err, c.err);
+    }
+    ClearConf();
+}
+
 // A settings file that is a symbolic link stays one when M saves through it, however it leads to
 // the file; a link to nothing or a loop is named once at start and left as it is.
 TEST(SettingsFile, LinksStayLinksAndBrokenOnesAreNamedOnce)
