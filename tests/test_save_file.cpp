@@ -32,6 +32,8 @@ struct Plan {
     int failErrno = EIO;
     int stopAfter = 0;
     size_t writeChunk = 0;   // when set, a write takes at most this many bytes
+    int edits = 0;           // syncs at which another program, taking no lock, saves the file
+    std::string edited;      // the file that program saves
 };
 Plan plan;
 const SaveCalls real = RealSaveCalls();
@@ -61,7 +63,13 @@ SaveCalls StandIns()
         if (plan.writeChunk != 0 && n > plan.writeChunk) n = plan.writeChunk;
         return Done(real.write(fd, b, n));
     };
-    c.fsync = [](int fd) { return Failing() ? -1 : Done(real.fsync(fd)); };
+    c.fsync = [](int fd) {
+        if (plan.edits > 0) {
+            plan.edits--;
+            std::ofstream(plan.edited, std::ios::binary | std::ios::app) << "an editor's line\n";
+        }
+        return Failing() ? -1 : Done(real.fsync(fd));
+    };
     c.close = [](int fd) {
         // A failing close still closes: the descriptor is gone either way on Linux.
         const bool fail = Failing();
@@ -205,6 +213,74 @@ TEST_F(SaveFile, AStopAfterEveryCallKeepsAWholeFile)
             if (e.path().filename() != "best") std::filesystem::remove(e.path());
     }
     EXPECT_TRUE(renamed) << "the last call left the old file";
+}
+
+// A file replaced keeps its permissions, whatever the umask says; one its owner cannot write is
+// left as it is, and the error says why.
+TEST_F(SaveFile, KeepsTheModeAndLeavesReadOnlyFiles)
+{
+    struct Case {
+        mode_t mode;
+        bool saved;
+    };
+    const Case cases[] = {{0600, true}, {0640, true}, {0604, true}, {0444, false}, {0400, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode));
+        std::ofstream(path_, std::ios::binary | std::ios::trunc) << kOld;
+        ASSERT_EQ(chmod(path_.c_str(), c.mode), 0);
+        std::string error;
+        EXPECT_EQ(SaveFileAtomically(path_, kNew, true, &error), c.saved) << error;
+        EXPECT_EQ(FileContents(path_), c.saved ? kNew : kOld);
+        EXPECT_EQ(OtherEntries(dir_, "best"), 0);
+        struct stat st {};
+        ASSERT_EQ(stat(path_.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.mode);
+        if (!c.saved) {
+            EXPECT_NE(error.find(path_ + " is read-only"), std::string::npos) << error;
+        }
+        chmod(path_.c_str(), 0600);
+    }
+}
+
+// Another program (an editor) saves the file, taking no lock, while the save writes its own:
+// the change is noticed before the rename and the file is read and edited again, so both stay.
+// A file that never holds still is left as it is, for a later try, as a held lock is.
+TEST_F(SaveFile, AFileChangedMeanwhileIsEditedAgain)
+{
+    const auto addOurs = [&](std::string* bytes) {
+        *bytes = FileContents(path_) + "our line\n";
+        return true;
+    };
+    struct Case {
+        int edits;
+        bool saved;
+        std::string file;
+    };
+    const std::string line = "an editor's line\n";
+    const Case cases[] = {
+        {0, true, kOld + "our line\n"},
+        {1, true, kOld + line + "our line\n"},
+        {2, true, kOld + line + line + "our line\n"},
+        {100, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edits);
+        std::ofstream(path_, std::ios::binary | std::ios::trunc) << kOld;
+        plan = Plan();
+        plan.edits = c.edits;
+        plan.edited = path_;
+        std::string error;
+        bool busy = false;
+        EXPECT_EQ(UpdateFileAtomically(path_, true, addOurs, &error, &busy), c.saved) << error;
+        EXPECT_EQ(busy, !c.saved);
+        if (c.saved) {
+            EXPECT_EQ(FileContents(path_), c.file);
+        } else {
+            EXPECT_EQ(FileContents(path_).find("our line"), std::string::npos);
+            EXPECT_NE(error.find(path_ + " kept changing"), std::string::npos) << error;
+        }
+        EXPECT_EQ(OtherEntries(dir_, "best"), 0);
+    }
 }
 
 // A symbolic link stays a link: the file it leads to (through any number of links, relative or

@@ -50,6 +50,13 @@ size_t Count(const std::string& text, const std::string& what)
     return n;
 }
 
+std::string Repeated(const std::string& text, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; i++) all += text;
+    return all;
+}
+
 // Binds a key action in settings, as the file would.
 void Bind(Settings& s, KeyAction action, std::vector<BoundKey> keys)
 {
@@ -128,6 +135,8 @@ TEST(Settings, EachLineEndsAsItShould)
          "unknown setting '\\xEF\\xBB\\xBFscale'", 2},
         {"duplicate: the later line counts", "scale = 2\nscale = 3\n", [](Settings& s) { s.scale = 3; },
          "scale is set again (first on line 1); this line counts", 2},
+        {"set many times: one line with the count", Repeated("sound = on\nsound = off\n", 250),
+         [](Settings& s) { s.sound = false; }, "sound is set 500 times (first on line 1); this line counts", 500},
         {"bad switch", "sound = maybe\n", none, "bad value 'maybe' for sound: it takes on or off; the default (on) is used", 1},
         {"not a setting", "fullscreen\n", none, "'fullscreen' is not a setting (name = value)", 1},
         {"very long line", "key.jump = " + std::string(300, 'x') + "\n", none, "longer than 256 bytes", 1},
@@ -537,6 +546,82 @@ TEST(SettingsFile, ALockHeldElsewhereNeverStopsTheGame)
     ClearConf();
 }
 
+// The title at rest shows nothing for as long as it stands, yet follows the saves. M is pressed
+// while another program holds the lock; once it is let go the save is made within a second, or,
+// when the file was made read-only meanwhile, its failure is named within a second: both before
+// the screen shows anything again. A line the test prints at that second shows the order.
+TEST(SettingsFile, ATitleAtRestFollowsTheSaves)
+{
+    const std::string own = "# mine\nsound = on\n";
+    constexpr Uint32 kPress = 1000;   // the drop-in is over by then: the title is at rest
+    constexpr Uint32 kRelease = 2000, kLook = kRelease + 1000, kEnd = kLook + 100;
+    constexpr const char* kMark = "a second later\n";
+    const std::string waited =
+        "farrun: the settings are not saved yet: " + ConfDir() + " is locked by another program; they will be when it is free\n";
+    struct Case {
+        const char* name;
+        mode_t modeAtRelease;
+        std::string file;   // at kLook
+        std::string err;
+    };
+    const Case cases[] = {
+        {"saved", 0644, "# mine\nsound = off\n", waited + kMark},
+        {"refused", 0444, own,
+         waited + "farrun: the settings were not saved: " + ConfFile() +
+             " is read-only (mode 0444); the change is not kept and the file is left as it is (play goes on; this is "
+             "said once)\n" + kMark},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutConf(own);
+        int lock = open(ConfDir().c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(lock, 0);
+        ASSERT_EQ(flock(lock, LOCK_EX), 0);
+        int flipsAfterRelease = 0;
+        bool pressed = false, released = false, looked = false, ended = false;
+        std::string fileThen;
+        TempDir dir;
+        WriteSolidStage(dir);
+        testClock.Reset();
+        testing::internal::CaptureStderr();
+        DrivePlan plan;
+        plan.watch = [&](const DrivenFlip&) {
+            if (released && !ended) flipsAfterRelease++;   // the close at the end shows the picture once
+        };
+        // Each wait lets the worker finish what it was handed, as real time would.
+        plan.atWait = [&](Uint32 now) {
+            WaitForSaves(std::chrono::steady_clock::now() + std::chrono::seconds(kSaveWaitSeconds));
+            if (now >= kPress && !pressed) {
+                pressed = true;
+                PushKeyDown(SDLK_m);
+            }
+            if (now >= kRelease && !released) {
+                released = true;
+                std::filesystem::permissions(ConfFile(), static_cast<std::filesystem::perms>(c.modeAtRelease));
+                close(lock);
+            }
+            if (now >= kLook && !looked) {
+                looked = true;
+                fileThen = FileContents(ConfFile());
+                fprintf(stderr, "%s", kMark);
+            }
+            if (now >= kEnd && !ended) {
+                ended = true;
+                PushQuit();
+            }
+        };
+        const DrivenRun run = DriveProgram(plan);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (!released) close(lock);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(looked);
+        EXPECT_EQ(flipsAfterRelease, 0) << "the title moved: it was not at rest";
+        EXPECT_EQ(fileThen, c.file);
+        EXPECT_EQ(err, c.err);
+    }
+    ClearConf();
+}
+
 // A settings file that is a symbolic link stays one when M saves through it, however it leads to
 // the file; a link to nothing or a loop is named once at start and left as it is.
 TEST(SettingsFile, LinksStayLinksAndBrokenOnesAreNamedOnce)
@@ -612,25 +697,115 @@ TEST(SettingsFile, CommandLineWinsAndLeavesTheFile)
     ClearConf();
 }
 
-// A file the game cannot write (its directory cannot be made) leaves play as it is: one line says
-// so, however many times the window and the sound change.
+// A file the game cannot write (its directory cannot be made: the configuration directory, or
+// the game's folder in it, is a file) leaves play as it is: one line names the real reason, however
+// many times the window and the sound change.
 TEST(SettingsFile, UnwritableDirectorySaysSoOnce)
 {
-    TempDir blocker;
-    blocker.WriteText("file", "not a directory\n");
-    const std::string saved = TestConfigHome();
-    setenv("XDG_CONFIG_HOME", (blocker.Path() + "/file").c_str(), 1);
-    const TitleRun run = RunTitle({}, [](int flip) {
-        if (flip == 10 || flip == 12) PushKeyDown(SDLK_F11);
-        if (flip == 11 || flip == 13) PushKeyDown(SDLK_m);
-    }, 30);
-    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-    EXPECT_EQ(run.run.exitCode, 1);
-    EXPECT_EQ(run.run.flips, 31);
-    EXPECT_EQ(Count(run.err, "\n"), 1u) << run.err;
-    EXPECT_EQ(run.err.rfind("farrun: the settings were not saved: cannot create directory " + blocker.Path() + "/file", 0),
-              0u)
-        << run.err;
+    struct Case {
+        const char* name;
+        std::string configHome;   // under the blocker's directory
+        std::string blocked;      // the directory that cannot be made, there
+    };
+    const Case cases[] = {
+        {"the configuration directory is a file", "/file", "/file"},
+        {"the game's folder is a file", "", "/farrun"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir blocker;
+        blocker.WriteText("file", "not a directory\n");
+        blocker.WriteText("farrun", "not a directory\n");
+        const std::string saved = TestConfigHome();
+        setenv("XDG_CONFIG_HOME", (blocker.Path() + c.configHome).c_str(), 1);
+        const TitleRun run = RunTitle({}, [](int flip) {
+            if (flip == 10 || flip == 12) PushKeyDown(SDLK_F11);
+            if (flip == 11 || flip == 13) PushKeyDown(SDLK_m);
+        }, 30);
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+        EXPECT_EQ(run.run.exitCode, 1);
+        EXPECT_EQ(run.run.flips, 31);
+        EXPECT_EQ(run.err, "farrun: the settings were not saved: cannot create directory " + blocker.Path() + c.blocked +
+                               ": Not a directory (play goes on; this is said once)\n");
+    }
+}
+
+// A file near the size limit: M and F11 change their lines when the file stays within it, and when
+// a line they would add takes it past, the file is left whole and one line says why. Either way
+// the next start reads the player's keys.
+TEST(SettingsFile, NeverWritesAFileItWouldRefuse)
+{
+    constexpr size_t kNearLimit = 65530;
+    const auto padded = [&](const std::string& lines) {
+        std::string text = "key.jump = z\n" + lines;
+        while (text.size() < kNearLimit) text += std::string(std::min<size_t>(100, kNearLimit - text.size()) - 1, '#') + "\n";
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string after;   // the file after M and F11
+        std::string said;
+    };
+    const std::string withLines = padded("sound = on\nfullscreen = no\n");
+    std::string edited = withLines;
+    edited.replace(edited.find("sound = on"), 10, "sound = off");
+    edited.replace(edited.find("fullscreen = no"), 15, "fullscreen = yes");
+    const Case cases[] = {
+        {"the edit fits", withLines, edited, ""},
+        {"an added line would not", padded(""), padded(""),
+         "farrun: the settings were not saved: the change would make " + ConfFile() +
+             " larger than 64 KiB, which the game no longer reads; it is left as it is (play goes on; this is said once)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.file.size(), kNearLimit);
+        PutConf(c.file);
+        const TitleRun run = RunTitle({}, [](int flip) {
+            if (flip == 5) PushKeyDown(SDLK_m);
+            if (flip == 7) PushKeyDown(SDLK_F11);
+        }, 12);
+        EXPECT_EQ(run.run.exitCode, 1);
+        EXPECT_EQ(run.err, c.said);
+        EXPECT_TRUE(FileContents(ConfFile()) == c.after) << "the file is not as it should be";
+        const ProgramOutput restart = RunFarrun({"--keys"});
+        EXPECT_EQ(restart.err, "");
+        EXPECT_NE(restart.out.find("\n  jump          z\n"), std::string::npos) << restart.out;
+    }
+    ClearConf();
+}
+
+// M keeps the settings file's permissions: a private file stays private, and a file made
+// read-only is left as it is, with one line saying the change was not kept.
+TEST(SettingsFile, RewriteKeepsTheFilesMode)
+{
+    const std::string own = "# mine\nsound = on\n";
+    struct Case {
+        mode_t mode;
+        std::string after;
+        std::string said;
+    };
+    const Case cases[] = {
+        {0600, "# mine\nsound = off\n", ""},
+        {0644, "# mine\nsound = off\n", ""},
+        {0444, own,
+         "farrun: the settings were not saved: " + ConfFile() +
+             " is read-only (mode 0444); the change is not kept and the file is left as it is (play goes on; this is said "
+             "once)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode));
+        PutConf(own);
+        std::filesystem::permissions(ConfFile(), static_cast<std::filesystem::perms>(c.mode));
+        const TitleRun run = RunTitle({}, [](int flip) {
+            if (flip == 5) PushKeyDown(SDLK_m);
+        }, 10);
+        EXPECT_EQ(run.run.exitCode, 1);
+        EXPECT_EQ(run.err, c.said);
+        EXPECT_EQ(FileContents(ConfFile()), c.after);
+        EXPECT_EQ(static_cast<mode_t>(std::filesystem::status(ConfFile()).permissions()), c.mode);
+    }
+    ClearConf();
 }
 
 // Damaged files of every kind: one line each on standard error naming the file (and the line),
@@ -638,11 +813,16 @@ TEST(SettingsFile, UnwritableDirectorySaysSoOnce)
 TEST(SettingsFile, BadFilesStillStart)
 {
     struct Case { const char* name; std::string text; size_t lines; std::string said; std::string jump; };
+    const std::string tooLarge(100 * 1024, '#');   // the last case: its file stays for the check below
     const Case cases[] = {
         {"two bad lines among good ones", "key.jump = space\nbogus = 1\nkey.run = ???\n", 2,
          ConfFile() + ":2: unknown setting 'bogus'", "space"},
         {"binary", std::string("\x7f" "ELF\x02\x01\x01\x00\x00\x00", 10), 1, ConfFile() + ":1: ", "up"},
-        {"too large", std::string(100 * 1024, '#'), 1, "settings file " + ConfFile() + " is too large", "up"},
+        {"two settings 500 times each", Repeated("sound = on\nfullscreen = no\n", 500), 2,
+         ConfFile() + ":999: sound is set 500 times (first on line 1); this line counts\nfarrun: " + ConfFile() +
+             ":1000: fullscreen is set 500 times (first on line 2); this line counts\n",
+         "up"},
+        {"too large", tooLarge, 1, "settings file " + ConfFile() + " is too large", "up"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -659,7 +839,7 @@ TEST(SettingsFile, BadFilesStillStart)
     }
     // A file too large to read is left as it is, even when F11 changes the window.
     const TitleRun run = RunTitle({}, [](int flip) { if (flip == 2) PushKeyDown(SDLK_F11); }, 5);
-    EXPECT_EQ(FileContents(ConfFile()), cases[2].text);
+    EXPECT_EQ(FileContents(ConfFile()), tooLarge);
     ClearConf();
 }
 

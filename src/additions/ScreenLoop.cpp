@@ -41,6 +41,7 @@ void RunScreen(const ScreenParts& parts)
         parts.draw(drop.Step());
         ReportPhase(parts.phase);
         parts.show();
+        parts.follow();
         if (keyWait > 0) keyWait--;
     } while (!parts.over());
 }
@@ -79,6 +80,9 @@ void RunPacedScreen(const ScreenParts& parts, Uint32 showEveryMs)
             parts.show();
             shown = true;
         }
+        // A screen at rest shows nothing for as long as it stands, but a save blocked by a lock is
+        // tried again and a failed one named all the same.
+        parts.follow();
         if (over) return;
         const Uint32 spent = ClockTicks() - looked;
         if (spent < showEveryMs) ClockDelay(showEveryMs - spent);

@@ -15,6 +15,7 @@ struct ScreenParts {
     std::function<bool(bool keysCount)> events;   // reads every pending event; true when the window must be shown anew
     std::function<void(int row)> draw;            // the picture, top edge at row, and what is on it
     std::function<void()> show;                   // shows the picture drawn
+    std::function<void()> follow;                 // at every pass, shown or not: the saves handed over are followed
     std::function<bool()> over;                   // asked after each pass: the screen has ended
 };
 

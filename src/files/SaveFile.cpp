@@ -18,6 +18,7 @@
 namespace {
 constexpr mode_t kNewDirectoryMode = 0700;   // the user's own data: private, as XDG asks
 constexpr mode_t kNewFileMode = 0666;        // narrowed by the umask, as an ordinary file would be
+constexpr mode_t kPermissionBits = 0777;     // of a file replaced, kept by the new one
 constexpr const char* kTempSuffix = ".XXXXXX";
 constexpr size_t kTempSuffixBytes = 7;       // the dot and mkstemp's six characters
 
@@ -34,15 +35,26 @@ std::string BaseOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+constexpr int kMaxEditTries = 4;           // reads of a file another program keeps changing
 constexpr int kMaxLinkHops = 40;            // as the kernel allows a path: more is taken as a loop
 
-// mkdir -p: each missing directory on the way, from the top.
+// Whether path is a directory (through links); errno says why not when it is not.
+bool IsDirectory(const std::string& path)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return false;
+    if (S_ISDIR(st.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
+}
+
+// mkdir -p: each missing directory on the way, from the top; a file in the place of one is named.
 bool MakeDirectories(const std::string& dir, std::string* error)
 {
     const SaveCalls& calls = SaveFileCalls();
     for (size_t at = dir.find('/', 1);; at = dir.find('/', at + 1)) {
         const std::string part = at == std::string::npos ? dir : dir.substr(0, at);
-        if (!part.empty() && calls.mkdir(part.c_str(), kNewDirectoryMode) != 0 && errno != EEXIST) {
+        if (!part.empty() && calls.mkdir(part.c_str(), kNewDirectoryMode) != 0 && (errno != EEXIST || !IsDirectory(part))) {
             *error = Failed("cannot create directory", part);
             return false;
         }
@@ -68,11 +80,11 @@ bool WriteAll(int fd, const std::string& bytes)
 }
 
 // The temporary file's contents made durable: written, synced and closed.
-bool FillTemp(int fd, const std::string& bytes, const std::string& temp, std::string* error)
+bool FillTemp(int fd, mode_t mode, const std::string& bytes, const std::string& temp, std::string* error)
 {
     const SaveCalls& calls = SaveFileCalls();
     bool ok = true;
-    if (calls.fchmod(fd, NewFileMode()) != 0) {
+    if (calls.fchmod(fd, mode) != 0) {
         *error = Failed("cannot set the mode of", temp);
         ok = false;
     } else if (!WriteAll(fd, bytes)) {
@@ -125,13 +137,26 @@ void RemoveStaleTemps(const std::string& dir, const std::string& base)
     closedir(d);
 }
 
-// An existing target that is not a regular file (a device, a FIFO, a directory) is never replaced.
-bool TargetReplaceable(const std::string& path, std::string* error)
+// An existing target that is not a regular file (a device, a FIFO, a directory) is never
+// replaced, nor is one its owner cannot write (the player made it read-only). The new file takes
+// the old one's permissions, *mode; a file not there yet takes what the umask leaves.
+bool TargetReplaceable(const std::string& path, mode_t* mode, std::string* error)
 {
+    *mode = NewFileMode();
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return true;
-    *error = path + " is not a regular file; it is left as it is";
-    return false;
+    if (stat(path.c_str(), &st) != 0) return true;
+    if (!S_ISREG(st.st_mode)) {
+        *error = path + " is not a regular file; it is left as it is";
+        return false;
+    }
+    if ((st.st_mode & S_IWUSR) == 0) {
+        char octal[8];
+        snprintf(octal, sizeof octal, "%04o", static_cast<unsigned>(st.st_mode & kPermissionBits));
+        *error = path + " is read-only (mode " + octal + "); the change is not kept and the file is left as it is";
+        return false;
+    }
+    *mode = st.st_mode & kPermissionBits;
+    return true;
 }
 
 // The rename itself is made durable by syncing the directory that holds the name.
@@ -152,30 +177,96 @@ bool SyncDirectory(const std::string& dir, std::string* error)
     return ok;
 }
 
-// The temporary file written and renamed over path, and the directory synced.
-bool WriteAndRename(const std::string& path, const std::string& dir, const std::string& bytes, std::string* error)
+// What tells one version of a file from another without reading it: another program that
+// writes it without the lock (an editor) changes one of these.
+struct FileStamp {
+    bool there = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified {};
+    timespec changed {};
+
+    bool operator==(const FileStamp& o) const
+    {
+        return there == o.there && device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+FileStamp StampOf(const std::string& path)
+{
+    FileStamp stamp;
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return stamp;
+    stamp.there = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modified = st.st_mtim;
+    stamp.changed = st.st_ctim;
+    return stamp;
+}
+
+// The temporary file written (with mode) and made durable; *temp names it. Nothing is left on failure.
+bool WriteTemp(const std::string& path, const std::string& dir, mode_t mode, const std::string& bytes,
+               std::string* temp, std::string* error)
 {
     const SaveCalls& calls = SaveFileCalls();
     // Hidden, in the same directory, so that the rename never crosses file systems.
-    std::string temp = dir + "/." + BaseOf(path) + kTempSuffix;
-    std::vector<char> name(temp.begin(), temp.end());
+    *temp = dir + "/." + BaseOf(path) + kTempSuffix;
+    std::vector<char> name(temp->begin(), temp->end());
     name.push_back('\0');
     const int fd = calls.mkstemp(name.data());
     if (fd < 0) {
         *error = Failed("cannot create a file in", dir);
         return false;
     }
-    temp = name.data();
-    if (!FillTemp(fd, bytes, temp, error)) {
-        calls.unlink(temp.c_str());
+    *temp = name.data();
+    if (!FillTemp(fd, mode, bytes, *temp, error)) {
+        calls.unlink(temp->c_str());
         return false;
     }
+    return true;
+}
+
+// The temporary file renamed over path, and the directory synced.
+bool RenameOver(const std::string& temp, const std::string& path, const std::string& dir, std::string* error)
+{
+    const SaveCalls& calls = SaveFileCalls();
     if (calls.rename(temp.c_str(), path.c_str()) != 0) {
         *error = Failed("cannot rename " + temp + " to", path);
         calls.unlink(temp.c_str());
         return false;
     }
     return SyncDirectory(dir, error);
+}
+
+enum class Edit { kSaved, kLeft, kFailed, kChanged };
+
+// One edit of target under the lock: read and decided, written beside it, and renamed over it
+// unless another program changed it meanwhile (kChanged: nothing is left behind).
+Edit EditOnce(const std::string& target, const std::string& dir, const std::function<bool(std::string*)>& decide,
+              std::string* error)
+{
+    const FileStamp read = StampOf(target);
+    mode_t mode = 0;
+    if (!TargetReplaceable(target, &mode, error)) return Edit::kFailed;
+    std::string bytes;
+    if (!decide(&bytes)) {
+        error->clear();
+        return Edit::kLeft;
+    }
+    std::string temp;
+    if (!WriteTemp(target, dir, mode, bytes, &temp, error)) return Edit::kFailed;
+    // The write and the sync take the longest: a program that takes no lock may have saved the
+    // file since it was read. Its change would be lost under the rename.
+    if (!(StampOf(target) == read)) {
+        SaveFileCalls().unlink(temp.c_str());
+        return Edit::kChanged;
+    }
+    return RenameOver(temp, target, dir, error) ? Edit::kSaved : Edit::kFailed;
 }
 }
 
@@ -263,13 +354,14 @@ bool UpdateFileAtomically(const std::string& path, bool makeDirectory, const std
         return false;
     }
     if (lock >= 0) RemoveStaleTemps(dir, BaseOf(target));
-    std::string bytes;
-    bool ok = TargetReplaceable(target, error);
-    if (ok && !decide(&bytes)) {
-        error->clear();
-    } else if (ok) {
-        ok = WriteAndRename(target, dir, bytes, error);
+    // A file changed under the edit is read and edited again; one that never holds still is
+    // left for a later try, as a held lock is.
+    Edit edit = Edit::kChanged;
+    for (int tries = 0; tries < kMaxEditTries && edit == Edit::kChanged; tries++) edit = EditOnce(target, dir, decide, error);
+    if (edit == Edit::kChanged) {
+        if (busy != nullptr) *busy = true;
+        *error = target + " kept changing while it was saved (another program is writing it)";
     }
     if (lock >= 0) close(lock);
-    return ok;
+    return edit == Edit::kSaved || edit == Edit::kLeft;
 }

@@ -36,13 +36,17 @@ mode_t NewFileMode();
 // what failed. Saves into one directory hold a lock on it in turn; the lock is only tried, never
 // waited for: while another program holds it the save fails at once, with *busy set when given,
 // to be tried again later. The temporary files of saves killed midway are removed by the next. An existing path that is not a regular file (a device,
-// a FIFO) is refused, never replaced. A symbolic link stays one: the file it leads to is replaced
+// a FIFO), or one its owner cannot write, is refused, never replaced; the file that replaces
+// another keeps its permissions. A symbolic link stays one: the file it leads to is replaced
 // (see SaveTarget).
 bool SaveFileAtomically(const std::string& path, const std::string& bytes, bool makeDirectory, std::string* error,
                         bool* busy = nullptr);
 
 // The same, with the bytes decided under the lock: decide may read the file as it is now and
-// gives the bytes to write, or false to leave it (the result is then true, *error empty).
+// gives the bytes to write, or false to leave it (the result is then true, *error empty). A
+// program that writes the file without the lock (an editor) is noticed just before the rename,
+// by the file's size, times and inode, and decide runs again on what it wrote; a file that keeps
+// changing fails as a held lock does, with *busy set.
 bool UpdateFileAtomically(const std::string& path, bool makeDirectory, const std::function<bool(std::string*)>& decide,
                           std::string* error, bool* busy = nullptr);
 

@@ -181,8 +181,15 @@ std::string Complaint(const std::string& fileName, int lineNo, const std::string
     return "farrun: " + fileName + ":" + std::to_string(lineNo) + ": " + what;
 }
 
+// Where each setting's value came from: the line (0: none) and how many lines set it.
+struct SetOn {
+    std::vector<int> line;    // the line the value comes from
+    std::vector<int> first;   // the first line that set it
+    std::vector<int> times;   // the lines that set it
+};
+
 std::string ReadSetting(const std::string& raw, int lineNo, const std::string& fileName, Settings* settings,
-                        std::vector<int>* setOn, const std::vector<std::string>* only)
+                        SetOn* setOn, const std::vector<std::string>* only)
 {
     const std::string line = Trim(raw);
     if (line.empty() || line[0] == kComment) return "";
@@ -198,7 +205,7 @@ std::string ReadSetting(const std::string& raw, int lineNo, const std::string& f
     const SettingLine* setting = FindLine(name);
     if (setting == nullptr) return Complaint(fileName, lineNo, "unknown setting '" + Shown(name) + "'; it is ignored");
     const size_t index = static_cast<size_t>(setting - SettingLines().data());
-    const int earlier = (*setOn)[index];
+    const int earlier = setOn->line[index];
     std::string why;
     // A value that cannot be read leaves the setting as it was: the default, or an earlier line's.
     if (!setting->parse(value, settings, &why)) {
@@ -206,14 +213,31 @@ std::string ReadSetting(const std::string& raw, int lineNo, const std::string& f
         if (earlier != 0)
             return Complaint(fileName, lineNo, bad + "; the value of line " + std::to_string(earlier) + " (" +
                                                    setting->format(*settings) + ") is kept");
-        (*setOn)[index] = lineNo;
+        setOn->line[index] = setOn->first[index] = lineNo;
+        setOn->times[index] = 1;
         return Complaint(fileName, lineNo, bad + "; the default (" + setting->format(Settings()) + ") is used");
     }
-    (*setOn)[index] = lineNo;
-    if (earlier != 0)
-        return Complaint(fileName, lineNo,
-                         name + " is set again (first on line " + std::to_string(earlier) + "); this line counts");
+    if (earlier == 0) setOn->first[index] = lineNo;
+    setOn->line[index] = lineNo;
+    setOn->times[index]++;
     return "";
+}
+
+// A setting set on more than one line: one complaint, on the line that counts, however many;
+// in the order of those lines.
+void SayRepeats(const SetOn& setOn, const std::string& fileName, std::vector<std::string>* complaints)
+{
+    std::vector<size_t> repeated;
+    for (size_t i = 0; i < setOn.times.size(); i++)
+        if (setOn.times[i] >= 2) repeated.push_back(i);
+    std::sort(repeated.begin(), repeated.end(), [&](size_t a, size_t b) { return setOn.line[a] < setOn.line[b]; });
+    for (const size_t i : repeated) {
+        const int times = setOn.times[i];
+        const std::string how = times == 2 ? "again" : std::to_string(times) + " times";
+        complaints->push_back(Complaint(fileName, setOn.line[i],
+                                        SettingLines()[i].name + " is set " + how + " (first on line " +
+                                            std::to_string(setOn.first[i]) + "); this line counts"));
+    }
 }
 
 // Where the text starts after a UTF-8 byte-order mark, which some editors write first.
@@ -247,11 +271,13 @@ void SayClashes(const std::vector<KeyClash>& clashes, const std::string& fileNam
 // The settings of text, and for each setting the line its value came from (0: none). With only,
 // the lines of the settings it names alone are read, and clashes are left unsettled.
 Settings ReadSettings(const std::string& text, const std::string& fileName, std::vector<std::string>* complaints,
-                      std::vector<int>* setOn, std::vector<KeyClash>* clashes,
+                      SetOn* setOn, std::vector<KeyClash>* clashes,
                       const std::vector<std::string>* only = nullptr)
 {
     Settings settings;
-    setOn->assign(SettingLines().size(), 0);
+    setOn->line.assign(SettingLines().size(), 0);
+    setOn->first.assign(SettingLines().size(), 0);
+    setOn->times.assign(SettingLines().size(), 0);
     int lineNo = 0;
     for (size_t start = SkipByteOrderMark(text); start < text.size();) {
         size_t end = text.find('\n', start);
@@ -264,8 +290,9 @@ Settings ReadSettings(const std::string& text, const std::string& fileName, std:
         start = end + 1;
     }
     if (only != nullptr) return settings;
+    SayRepeats(*setOn, fileName, complaints);
     *clashes = ResolveKeyClashes(&settings.bindings);
-    SayClashes(*clashes, fileName, *setOn, complaints);
+    SayClashes(*clashes, fileName, setOn->line, complaints);
     return settings;
 }
 
@@ -294,7 +321,7 @@ std::string LineEnd(const std::string& line)
 Settings ParseSettings(const std::string& text, const std::string& fileName, std::vector<std::string>* complaints,
                        std::vector<KeyClash>* clashes)
 {
-    std::vector<int> setOn;
+    SetOn setOn;
     std::vector<KeyClash> found;
     const Settings settings = ReadSettings(text, fileName, complaints, &setOn, &found);
     if (clashes != nullptr) *clashes = found;
@@ -304,7 +331,7 @@ Settings ParseSettings(const std::string& text, const std::string& fileName, std
 std::string EditSettings(const std::string& text, const Settings& settings, const std::vector<std::string>& names)
 {
     std::vector<std::string> ignored;
-    std::vector<int> setOn;
+    SetOn setOn;
     std::vector<KeyClash> clashes;
     ReadSettings(text, "", &ignored, &setOn, &clashes, &names);
     std::vector<std::string> lines = SplitLines(text);
@@ -315,7 +342,7 @@ std::string EditSettings(const std::string& text, const Settings& settings, cons
         const SettingLine* setting = FindLine(name);
         if (setting == nullptr) continue;
         const std::string written = setting->name + " = " + setting->format(settings);
-        const int lineNo = setOn[static_cast<size_t>(setting - SettingLines().data())];
+        const int lineNo = setOn.line[static_cast<size_t>(setting - SettingLines().data())];
         if (lineNo == 0) {
             added += written + "\n";
             continue;
@@ -458,20 +485,25 @@ void SettingsFile::Save()
     const Settings settings = settings_;
     const std::vector<std::string> names = changed_;
     const std::string fresh = FormatSettings(Settings());
-    auto unreadable = std::make_shared<bool>(false);
+    auto refused = std::make_shared<EditRefused>(EditRefused::kNone);
     const auto edit = [=](std::string* bytes) {
         std::string text;
         bool whole = false, missing = false;
-        if (!ReadSmallFile(path, kMaxFileBytes, &text, &whole, &missing)) {
-            if (!missing) return !(*unreadable = true);
-            text = fresh;
-        } else if (!whole) {
-            return !(*unreadable = true);
+        const bool read = ReadSmallFile(path, kMaxFileBytes, &text, &whole, &missing);
+        if ((!read && !missing) || (read && !whole)) {
+            *refused = EditRefused::kUnreadable;
+            return false;
         }
+        if (!read) text = fresh;
         *bytes = EditSettings(text, settings, names);
+        // The next start would refuse a file past the limit, and every setting in it with it.
+        if (bytes->size() > kMaxFileBytes) {
+            *refused = EditRefused::kTooLarge;
+            return false;
+        }
         return *bytes != text;
     };
-    unreadable_ = unreadable;
+    refused_ = refused;
     due_ = false;
     pending_ = HandOver(SaveRequest{path_, edit});
 }
@@ -484,9 +516,9 @@ void SettingsFile::Follow()
 
 void SettingsFile::Answered(const SaveAnswer& answer)
 {
-    const bool unreadable = *unreadable_;
+    const EditRefused refused = *refused_;
     busy_ = answer.busy;
-    if (answer.saved && !unreadable) {
+    if (answer.saved && refused == EditRefused::kNone) {
         // Changes made while it was with the worker are still to be saved.
         if (!due_) changed_.clear();
         return;
@@ -499,11 +531,19 @@ void SettingsFile::Answered(const SaveAnswer& answer)
         busySaid_ = true;
         return;
     }
-    const std::string error =
-        unreadable ? path_ + " can no longer be read as a settings file; it is left as it is" : answer.error;
     if (saveFailed_) return;
     saveFailed_ = true;
-    fprintf(stderr, "farrun: the settings were not saved: %s (play goes on; this is said once)\n", error.c_str());
+    fprintf(stderr, "farrun: the settings were not saved: %s (play goes on; this is said once)\n",
+            WhyNotSaved(refused, answer.error).c_str());
+}
+
+std::string SettingsFile::WhyNotSaved(EditRefused refused, const std::string& error) const
+{
+    if (refused == EditRefused::kUnreadable) return path_ + " can no longer be read as a settings file; it is left as it is";
+    if (refused == EditRefused::kTooLarge)
+        return "the change would make " + path_ + " larger than " + std::to_string(kMaxFileBytes / 1024) +
+               " KiB, which the game no longer reads; it is left as it is";
+    return error;
 }
 
 bool SettingsFile::Unsaved(std::string* what) const

@@ -81,6 +81,9 @@ private:
     void Changed(const char* name);
     void Save();
     void Answered(const SaveAnswer& answer);
+    // Why the worker's edit left the file as it was, when it did.
+    enum class EditRefused { kNone, kUnreadable, kTooLarge };
+    std::string WhyNotSaved(EditRefused refused, const std::string& error) const;
     std::string path_;            // the file; empty when the user has no configuration directory
     Settings settings_;           // what the file held at the start, as this game changed it since
     std::vector<std::string> changed_;   // the settings this game changed and has not yet saved
@@ -91,7 +94,7 @@ private:
     bool busySaid_ = false;       // a lock held elsewhere has been named
     bool due_ = false;            // a change made since the latest save was handed over
     PendingSave pending_;         // the save with the worker
-    std::shared_ptr<bool> unreadable_;   // the worker found the file no longer readable as one
+    std::shared_ptr<EditRefused> refused_;   // set by the worker when its edit left the file as it was
 };
 
 #endif

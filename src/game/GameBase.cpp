@@ -150,6 +150,7 @@ void GameBase::Pause()
     bool paused = true;
     while (paused) {
         if (SDL_PollEvent(&event) == 0) {
+            FollowSaves(*run);   // M in the pause, or a save blocked before it, is saved meanwhile
             ClockDelay(kPauseNapMs);
             continue;
         }
@@ -443,13 +444,11 @@ bool GameBase::ReadScreenEvents(InputScreen screenShown, const std::function<voi
 }
 
 // The designed screens run a pass a flip; with the comforts they are paced by the clock. Each
-// shown picture lets finished saves report.
+// pass lets finished saves report, shown or not.
 void GameBase::RunScreen(ScreenParts& parts)
 {
-    parts.show = [&] {
-        present.Show();
-        FollowSaves(*run);
-    };
+    parts.show = [&] { present.Show(); };
+    parts.follow = [&] { FollowSaves(*run); };
     if (run->options.comfort)
         RunPacedScreen(parts, static_cast<Uint32>(kFramePeriodMs));
     else

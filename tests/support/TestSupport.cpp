@@ -554,6 +554,7 @@ public:
     // A wait of the clock: the keys planned for every wait of the phase last shown.
     void Wait()
     {
+        if (plan_.atWait) plan_.atWait(testClock.now);
         if (!toldPhase.told) return;
         for (const PlannedKey& k : plan_.keys)
             if (Matches(k, toldPhase.phase, game_, kAtEveryWait)) PushPlanned(k.key);

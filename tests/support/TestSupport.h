@@ -228,6 +228,9 @@ struct DrivePlan {
     // swallows whatever comes with its key).
     std::function<void(int game, int frame)> playKeys;
     std::function<void(const DrivenFlip&)> watch;        // sees each flip before its keys go in
+    // At every wait of the clock, with the virtual time then: a paced screen at rest waits
+    // without flipping.
+    std::function<void(Uint32 now)> atWait;
     int closeAfter = 30000;                              // a run that outlives its plan is closed after this flip
     // Drawing onto the screen costs most of a headless frame: when set, it is skipped (an empty
     // clip rectangle on the screen) but for flip drawnFlip of each game, drawn in full to watch.
