@@ -2,10 +2,13 @@
 
 #include <cctype>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "DataFiles.h"
 #include "Files.h"
 #include "PixelFormat.h"
+#include "RunState.h"
 #include "SpriteClass.h"
 #include "TerrainDraw.h"
 
@@ -40,9 +43,23 @@ SDL_Surface* KeepInImageFormat(SDL_Surface* loaded, SDL_Surface* image)
     return kept;
 }
 
+// A panel that gives no picture leaves the runner no ground where it shows: it is named on
+// standard error, once a run for each panel however often the ring comes round to it. The list's
+// end, which the first two loads take as a name when the list is that short, is no panel.
+void NameRefusedPanel(const char* path, const char* why)
+{
+    if (std::strcmp(path, kEndToken) == 0) return;
+    std::set<std::string>& named = CurrentRun().panelsNamed;
+    if (!named.insert(path).second) return;
+    std::fprintf(stderr, "farrun: panel %s %s; the runner meets no ground where it shows\n", ShownText(path).c_str(), why);
+}
+
 SDL_Surface* LoadPanel(const char* path, SDL_Surface* image)
 {
-    return KeepInImageFormat(CheckLoaded(SDL_LoadBMP_RW(OpenBmp(path), 1)), image);
+    const char* why = kRefusedMissing;
+    SDL_Surface* loaded = CheckLoaded(SDL_LoadBMP_RW(OpenBmp(path, kPictureMostSide, &why), 1));
+    if (loaded == nullptr) NameRefusedPanel(path, why);
+    return KeepInImageFormat(loaded, image);
 }
 
 }
