@@ -213,7 +213,7 @@ void GameBase::UpdateTask()
     hit.HitSystem(&chara, enemy.shot);
     chara.UpDate(screen, map.MapImage(), &score, keyState, &gameState);
     feel.Notice(chara);
-    ghost.NoteFrame(score, chara);
+    ghost.NoteFrame(score, chara, static_cast<Uint8>(keyState));
     splits.NoteFrame(score);
     // A close drained in the frame that also ran out of time or lives ends the program: the
     // player asked to leave, so no result screen follows.

@@ -6,12 +6,14 @@
 #include "Audio.h"
 #include "BestScore.h"
 #include "Course.h"
+#include "CourseIdentity.h"
 #include "Demo.h"
 #include "GameBase.h"
 #include "Ghost.h"
 #include "PendingSaves.h"
 #include "GameRandom.h"
 #include "Options.h"
+#include "RunKind.h"
 #include "RunState.h"
 #include "Settings.h"
 #ifdef __EMSCRIPTEN__
@@ -96,13 +98,15 @@ int PlayGames(RunState& run, DemoRecording* recording)
         OpenSound(run);
         // The best run is raced on the course it was run on (its terrain, start and rules), and
         // this game's run may replace it.
-        const Uint32 terrain = TerrainChecksum(MapListNames(game->map));
-        const Uint32 start = static_cast<Uint32>(MapClass::ListPosition());
         const CourseRules rules = RulesOf(run.options);
-        game->ghost.Race(run.bestRun.For(terrain, start, rules), terrain, start, rules);
+        const CourseIdentity course = CourseIdentityOf(MapListNames(game->map), game->sections, rules);
+        const Uint32 terrain = course.terrainChecksum;
+        const Uint32 sections = course.SectionsChecksum();
+        const Uint32 start = static_cast<Uint32>(MapClass::ListPosition());
+        game->ghost.Race(run.bestRun.For(terrain, start, rules, sections), terrain, start, rules, sections);
         game->splits.Begin(&game->sections, game->ghost.Raced());
         game->Start();
-        if (recording != nullptr && game->gameState == kPlaying) recording->BeginGame(game->map);
+        if (recording != nullptr && game->gameState == kPlaying) recording->BeginGame(game->map, game->sections);
         PlayStage(game, nullptr, recording);
         if (game->gameState != kQuit) {
             if (recording != nullptr) recording->EndGame(ViewOf(*game));
@@ -146,7 +150,7 @@ int PlayBack(RunState& run, const DemoFile& demo, const std::string& path, bool 
         const bool easedFire = EasedFireOf(demo.rules);
         if (easedFire && !game->easedFire) game->bursts.LoadArt();
         game->easedFire = easedFire;
-        if (!playback.TerrainMatches(game->map, path)) {
+        if (!playback.TerrainMatches(game->map, game->sections, path)) {
             delete game;
             if (playback.GamesPlayed() == 0) return kExitBadDemo;
             // Games were played already: the run ends as a playback does, with what it played.
@@ -247,6 +251,13 @@ int main(int argc, char** argv)
         std::string error;
         if (!ReadDemo(demoPath, &demo, &error)) {
             fprintf(stderr, "farrun: %s: %s\n", demoPath.c_str(), error.c_str());
+            return kExitBadDemo;
+        }
+        if (demo.mode.mode != CourseMode::kWholeCourse) {
+            std::vector<std::string> names;
+            for (const SectionMark& s : demo.sections) names.push_back(s.name);
+            fprintf(stderr, "farrun: %s: %s, which this game cannot play back yet\n", demoPath.c_str(),
+                    DescribeRunMode(demo.mode, names).c_str());
             return kExitBadDemo;
         }
         return Finished(run, PlayBack(run, demo, demoPath, options.Unpaced()));

@@ -25,6 +25,8 @@ set(FARRUN_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/GameRandom.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RunState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Demo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CourseIdentity.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RunKind.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Present.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Simd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TerrainDraw.cpp

@@ -146,7 +146,9 @@ TEST(CourseSections, FilesReadWholeAndRefusedByName)
         CourseSections read;
         const std::string output = CaptureStdout([&] { read.Load(kSectionsFile, ListOf(20)); });
         EXPECT_EQ(read.Count(), c.count);
-        if (read.Count() > 0) EXPECT_EQ(read.At(0).name, "meadow");
+        if (read.Count() > 0) {
+            EXPECT_EQ(read.At(0).name, "meadow");
+        }
         EXPECT_EQ(output, c.output);
         EXPECT_EQ(output.find('\x1b'), std::string::npos);
     }
