@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CourseIdentity.h"
 #include "CourseSections.h"
 #include "DataFiles.h"
 #include "Demo.h"
@@ -169,6 +170,12 @@ TEST(CourseSections, TheBuiltCourseHasMeadowRuinsAndWorks)
         EXPECT_EQ(sections.At(i).name, names[i]);
         EXPECT_STREQ(map.mapNames[sections.At(i).firstEntry], first[i]);
     }
+    // Files of the formats before sections were kept count as made on these: the table they read
+    // as must be the built course's. The continuing list's course holds no sections.
+    const CourseIdentity course = CourseIdentityOf(MapListNames(map), sections, CourseRules::kSameCourse);
+    EXPECT_EQ(course.sections, ShippedSections(CourseRules::kSameCourse));
+    EXPECT_NE(course.SectionsChecksum(), 0u);
+    EXPECT_TRUE(CourseIdentityOf(MapListNames(map), sections, CourseRules::kContinuingList).sections.empty());
     // A missing file: no sections, and no word.
     std::remove(kSectionsFile);
     sections.Load(kSectionsFile, MapListNames(map));
