@@ -5,7 +5,9 @@
 #   fuzz_maplist  bytes as map.ini, and the terrain it drives; seeds in tests/fuzz/corpus
 #   fuzz_bmp      bytes as a picture through the game's own loading; seeds written by bmp_seeds
 #   fuzz_demo     bytes as a recorded run: decoded, encoded back, a short playback of each game;
-#                 seeded by the stored run tests/data/stage.demo
+#                 seeded by the stored runs tests/data/*.demo (the format before) and by runs of
+#                 every mode (whole course, practice, daily course; sections, assists) written by
+#                 demo_seeds
 #   fuzz_settings bytes as the settings file: read, written back, read again; seeds in
 #                 tests/fuzz/settings
 #   fuzz_bestrun  a mode byte and a best-run file: decoded (sealed first, unless the mode is 0),
@@ -24,11 +26,12 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)   # the targets work in directories of their own: paths must not be relative
 CXX=${FUZZ_CXX:-clang++} cmake -S "$root" -B "$out" -DFARRUN_FUZZ=ON -DBUILD_TESTING=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$out" --target fuzz_maplist fuzz_bmp fuzz_demo fuzz_settings fuzz_bestrun bmp_seeds bestrun_seeds -j2
+cmake --build "$out" --target fuzz_maplist fuzz_bmp fuzz_demo fuzz_settings fuzz_bestrun bmp_seeds bestrun_seeds demo_seeds -j2
 bin="$out/tests/fuzz"
 for target in maplist bmp demo settings bestrun; do mkdir -p "$out/$target-corpus"; done
 mkdir -p "$out/bmp-seeds" "$out/demo-seeds" "$out/bestrun-seeds"
-cp "$root/tests/data/stage.demo" "$out/demo-seeds/"
+cp "$root"/tests/data/*.demo "$out/demo-seeds/"
+"$bin/demo_seeds" "$out/demo-seeds"
 "$bin/bmp_seeds" "$out/bmp-seeds"
 "$bin/bestrun_seeds" "$out/bestrun-seeds"
 

@@ -13,6 +13,7 @@
 #include "PendingSaves.h"
 #include "GameRandom.h"
 #include "Options.h"
+#include "RunKind.h"
 #include "RunState.h"
 #include "Settings.h"
 #ifdef __EMSCRIPTEN__
@@ -129,7 +130,7 @@ int PlayGames(RunState& run, DemoRecording* recording)
         devices.GameOpened();
         game->RaceBestRun();
         game->Start();
-        if (recording != nullptr && game->Playing()) recording->BeginGame(game->map);
+        if (recording != nullptr && game->Playing()) recording->BeginGame(game->map, game->sections);
         PlayStage(game, nullptr, recording);
         if (!game->QuitChosen()) {
             if (recording != nullptr) recording->EndGame(game->View());
@@ -166,7 +167,7 @@ int PlayBack(RunState& run, const DemoFile& demo, const std::string& path, bool 
         if (game != nullptr) EndGame(game);
         game = new GameBase(&run);
         game->PlayFireOf(demo.rules);
-        if (!playback.TerrainMatches(game->map, path)) {
+        if (!playback.TerrainMatches(game->map, game->sections, path)) {
             delete game;
             if (playback.GamesPlayed() == 0) return kExitBadDemo;
             // Games were played already: the run ends as a playback does, with what it played.
@@ -267,6 +268,13 @@ int main(int argc, char** argv)
         std::string error;
         if (!ReadDemo(demoPath, &demo, &error)) {
             fprintf(stderr, "farrun: %s: %s\n", demoPath.c_str(), error.c_str());
+            return kExitBadDemo;
+        }
+        if (demo.mode.mode != CourseMode::kWholeCourse) {
+            std::vector<std::string> names;
+            for (const SectionMark& s : demo.sections) names.push_back(s.name);
+            fprintf(stderr, "farrun: %s: %s, which this game cannot play back yet\n", demoPath.c_str(),
+                    DescribeRunMode(demo.mode, names).c_str());
             return kExitBadDemo;
         }
         return Finished(run, PlayBack(run, demo, demoPath, options.Unpaced()));

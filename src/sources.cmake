@@ -14,6 +14,7 @@ set(FARRUN_FILES_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/files/KeyClashes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/files/Options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/files/PendingSaves.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/files/RunKind.cpp
   ${CMAKE_CURRENT_LIST_DIR}/files/SaveFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/files/Settings.cpp
 )
@@ -43,6 +44,7 @@ set(FARRUN_GAME_SOURCES
 set(FARRUN_ADDITIONS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/additions/Backdrop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/additions/Course.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/additions/CourseIdentity.cpp
   ${CMAKE_CURRENT_LIST_DIR}/additions/CourseSections.cpp
   ${CMAKE_CURRENT_LIST_DIR}/additions/Demo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/additions/FireRamp.cpp

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CourseIdentity.h"
 #include "CourseSections.h"
 #include "DataFiles.h"
 #include "Demo.h"
@@ -103,6 +104,57 @@ TEST(CourseSections, BadFilesGiveNoSections)
     }
 }
 
+// The file as read from disk: whole up to its limit (a long comment cuts nothing), a byte-order
+// mark skipped, and a file refused by name with whatever it quotes escaped, so that no escape
+// sequence of it reaches the terminal.
+TEST(CourseSections, FilesReadWholeAndRefusedByName)
+{
+    const std::string sections = "meadow p0.bmp\nruins p4.bmp\nworks p7.bmp\n";
+    const std::string refused = "; the course has no sections\n";
+    const struct {
+        const char* what;
+        std::string text;
+        int count;            // sections read
+        std::string output;   // all that Load prints
+    } cases[] = {
+        {"plain", sections, 3, ""},
+        {"after a 4,100-byte comment", "# " + std::string(4100, 'x') + "\n" + sections, 3, ""},
+        {"at the limit", sections + "#" + std::string(kMaxSectionsFileBytes - sections.size() - 2, 'x') + "\n", 3, ""},
+        {"over the limit", sections + "#" + std::string(kMaxSectionsFileBytes, 'x') + "\n", 0,
+         "./sections.ini: larger than 65536 bytes" + refused},
+        {"with a byte-order mark", "\xEF\xBB\xBF" + sections, 3, ""},
+        {"a name in upper case", "MEADOW p0.bmp\n", 0,
+         "./sections.ini: line 1 names the section MEADOW, which is not a name of at most 15 lower-case "
+         "letters, digits or dashes" + refused},
+        {"a name too long", "meadowmeadowmeado p0.bmp\n", 0,
+         "./sections.ini: line 1 names the section meadowmeadowmeado, which is not a name of at most 15 lower-case "
+         "letters, digits or dashes" + refused},
+        {"escapes in a panel", "meadow \x1b]0;owned\x07\x1b[2J\n", 0,
+         "./sections.ini: line 1 names \\x1B]0;owned\\x07\\x1B[2J, which the map list does not hold" + refused},
+        {"escapes in a name", "m\x1b[2j\x9b p0.bmp\n", 0,
+         "./sections.ini: line 1 names the section m\\x1B[2j\\x9B, which is not a name of at most 15 lower-case "
+         "letters, digits or dashes" + refused},
+        {"seventeen sections", [] {
+             std::string text;
+             for (int i = 0; i < 17; i++) text += "s" + std::to_string(i) + " p" + std::to_string(i) + ".bmp\n";
+             return text;
+         }(), 0, "./sections.ini: line 17 begins a section past the 16 a course may have" + refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.WriteText("sections.ini", c.text);
+        CourseSections read;
+        const std::string output = CaptureStdout([&] { read.Load(kSectionsFile, ListOf(20)); });
+        EXPECT_EQ(read.Count(), c.count);
+        if (read.Count() > 0) {
+            EXPECT_EQ(read.At(0).name, "meadow");
+        }
+        EXPECT_EQ(output, c.output);
+        EXPECT_EQ(output.find('\x1b'), std::string::npos);
+    }
+}
+
 // The built course: three sections, each at the panel the terrain guide names.
 TEST(CourseSections, TheBuiltCourseHasMeadowRuinsAndWorks)
 {
@@ -118,6 +170,12 @@ TEST(CourseSections, TheBuiltCourseHasMeadowRuinsAndWorks)
         EXPECT_EQ(sections.At(i).name, names[i]);
         EXPECT_STREQ(map.mapNames[sections.At(i).firstEntry], first[i]);
     }
+    // Files of the formats before sections were kept count as made on these: the table they read
+    // as must be the built course's. The continuing list's course holds no sections.
+    const CourseIdentity course = CourseIdentityOf(MapListNames(map), sections, CourseRules::kSameCourse);
+    EXPECT_EQ(course.sections, ShippedSections(CourseRules::kSameCourse));
+    EXPECT_NE(course.SectionsChecksum(), 0u);
+    EXPECT_TRUE(CourseIdentityOf(MapListNames(map), sections, CourseRules::kContinuingList).sections.empty());
     // A missing file: no sections, and no word.
     std::remove(kSectionsFile);
     sections.Load(kSectionsFile, MapListNames(map));

@@ -190,12 +190,8 @@ TEST(Demo, FirstVersionFilesReadAsTheContinuingList)
     ASSERT_TRUE(DecodeDemo(bytes, &read, &error)) << "each game of the same course starts afresh: " << error;
     EXPECT_EQ(read.rules, CourseRules::kSameCourse);
 
-    // The same bytes as the first version wrote them: no rules byte, version 1.
-    bytes.erase(12, 1);
-    bytes[8] = 1;
-    bytes.resize(bytes.size() - 4);
-    const Uint32 crc = Crc32(bytes.data(), bytes.size());
-    for (int i = 0; i < 4; i++) bytes.push_back(static_cast<char>(crc >> (8 * i)));
+    // The same run as the first version wrote it: no rules byte, version 1.
+    bytes = OlderDemoBytes(demo, kDemoFormatFirstVersion);
     EXPECT_FALSE(DecodeDemo(bytes, &read, &error));
     EXPECT_NE(error.find("game 2's rand position 0"), std::string::npos) << error;
     EXPECT_EQ(read.rules, CourseRules::kContinuingList);
@@ -329,8 +325,11 @@ TEST(Demo, DamagedFilesAreRefusedWithOneLine)
     constexpr size_t kRulesAt = 12;
     constexpr size_t kAfterVersion = kRulesAt + 1;
     const size_t firstName = kAfterVersion + 2 + 3 + 2;   // the first name's length byte
-    const size_t gameCountAt = firstName + 1 + 10 + 1 + 10 + 4;
-    const size_t framesAt = gameCountAt + 4 + 20;         // the first game's frame count
+    const size_t sectionsAt = firstName + 1 + 10 + 1 + 10 + 4;   // the sections' count (none here)
+    const size_t modeAt = sectionsAt + 1;
+    const size_t gameCountAt = modeAt + 1;
+    const size_t speedAt = gameCountAt + 4 + 20;         // the first game's assists
+    const size_t framesAt = speedAt + 2;                 // the first game's frame count
 
     auto withByte = [&](size_t at, char value) {
         std::string bytes = good;
@@ -341,6 +340,12 @@ TEST(Demo, DamagedFilesAreRefusedWithOneLine)
         std::string bytes = good;
         for (int i = 0; i < 4; i++) bytes[at + i] = static_cast<char>(value >> (8 * i));
         return bytes;
+    };
+    // The course or the mode changed, the checksums made right again.
+    auto withCourse = [&](const std::function<void(DemoFile&)>& change) {
+        DemoFile changed = demo;
+        change(changed);
+        return EncodeDemo(changed);
     };
     // A field a real run could not hold, with the checksums made right again.
     auto withGame = [&](size_t index, Uint32 DemoGame::*field, Uint32 value) {
@@ -357,7 +362,7 @@ TEST(Demo, DamagedFilesAreRefusedWithOneLine)
         {"cut in the magic word", good.substr(0, 5), "truncated"},
         {"wrong magic", "RIFF" + good.substr(4), "wrong magic"},
         {"a text file", "hello, this is not a demo\n", "wrong magic"},
-        {"newer version", withU32(8, 3), "version 3"},
+        {"newer version", withU32(8, 4), "version 4"},
         {"unknown rules", withByte(kRulesAt, 2), "rules 2"},
         {"cut in the header", good.substr(0, firstName + 4), "truncated"},
         {"cut in the keys", good.substr(0, framesAt + 4 + 20), "truncated"},
@@ -368,6 +373,32 @@ TEST(Demo, DamagedFilesAreRefusedWithOneLine)
         {"no games", withU32(gameCountAt, 0), "0 games"},
         {"absurd game count", withU32(gameCountAt, 0xFFFFFFFF), "games"},
         {"absurd frame count", withU32(framesAt, 0x7FFFFFFF), "frames"},
+        {"unknown mode", withByte(modeAt, 3), "mode 3"},
+        {"seventeen sections", withByte(sectionsAt, 17), "17 sections"},
+        {"speed below 70", withByte(speedAt, 69), "speed of 69"},
+        {"speed above 100", withByte(speedAt, 101), "speed of 101"},
+        {"reserved assist bits", withByte(speedAt + 1, 0x10), "reserved assist bits"},
+        {"a section past the list", withCourse([](DemoFile& d) { d.sections = {{"meadow", 2, "x"}}; }), "entry 2"},
+        {"a section name of 16", withCourse([](DemoFile& d) { d.sections = {{std::string(16, 'a'), 0, "x"}}; }),
+         "section name of 16"},
+        {"sections out of order",
+         withCourse([](DemoFile& d) { d.sections = {{"ruins", 1, "x"}, {"meadow", 0, "y"}}; }), "out of order"},
+        {"a practice of a section not there", withCourse([](DemoFile& d) { d.mode.mode = CourseMode::kPractice; }),
+         "practice of section 1 of a course of 0"},
+        {"a daily course of 30 February", withCourse([](DemoFile& d) {
+             d.mode.mode = CourseMode::kDaily;
+             d.mode.date = {2028, 2, 30};
+             d.mode.dailyPanels = {0, 1};
+         }), "date that is none"},
+        {"a daily course of no panels", withCourse([](DemoFile& d) {
+             d.mode.mode = CourseMode::kDaily;
+             d.mode.date = {2026, 12, 14};
+         }), "0 panels"},
+        {"a daily panel past the list", withCourse([](DemoFile& d) {
+             d.mode.mode = CourseMode::kDaily;
+             d.mode.date = {2026, 12, 14};
+             d.mode.dailyPanels = {0, 2};
+         }), "panel at entry 2"},
         {"empty name", withByte(firstName, 0), "name of 0"},
         {"long name", withByte(firstName, 40), "name of 40"},
         {"list position 2^31", withGame(0, &DemoGame::listPosition, 0x80000000u), "game 1's map-list position 2147483648"},
@@ -386,6 +417,7 @@ TEST(Demo, DamagedFilesAreRefusedWithOneLine)
     // The layout the offsets assume.
     ASSERT_EQ(good.substr(firstName + 1, 10), "Maps/a.bmp");
     ASSERT_EQ(static_cast<Uint8>(good[framesAt]), 40);
+    ASSERT_EQ(static_cast<Uint8>(good[speedAt]), 100);
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -432,12 +464,7 @@ TEST(Demo, TheRulesSayWhichFireItWasPlayedWith)
     }
     // The first version: no rules byte after the version.
     demo.rules = CourseRules::kSameCourse;
-    std::string old = EncodeDemo(demo);
-    old.erase(old.size() - 4);
-    old.erase(12, 1);
-    old[8] = 1;
-    const Uint32 crc = Crc32(old.data(), old.size());
-    for (int i = 0; i < 4; i++) old += static_cast<char>(crc >> (8 * i));
+    const std::string old = OlderDemoBytes(demo, kDemoFormatFirstVersion);
     DemoFile back;
     std::string error;
     ASSERT_TRUE(DecodeDemo(old, &back, &error)) << error;
@@ -476,6 +503,105 @@ TEST(Demo, StoredRunEndsAsRecorded)
     const ProgramOutput timed = RunFarrun({"--timedemo", kStoredDemo});
     EXPECT_EQ(timed.exitCode, 0) << timed.out << timed.err;
     EXPECT_EQ(Count(timed.out, ", as recorded"), 1) << timed.out;
+}
+
+// The sections as read belong to the course: the stored run of the default game (a file of the
+// format before sections were kept, so counted as run on the shipped ones) is refused as a run of
+// another course, with one line and status 2 before any window opens, when sections.ini is
+// missing, empty, refused or names its sections otherwise; the same sections behind a byte-order
+// mark or a long comment play it as recorded.
+TEST(Demo, TheSectionsAsReadBelongToTheCourse)
+{
+    const std::string stored = std::string(FARRUN_SOURCE_DIR) + "/tests/data/default.demo";
+    const std::string shipped = "meadow Maps/meadow.bmp\nruins  Maps/gate.bmp\nworks  Maps/yard.bmp\n";
+    const struct {
+        const char* what;
+        bool present;
+        std::string text;
+        bool asRecorded;
+    } cases[] = {
+        {"missing", false, "", false},
+        {"empty", true, "", false},
+        {"a name in upper case", true, "MEADOW Maps/meadow.bmp\nruins Maps/gate.bmp\nworks Maps/yard.bmp\n", false},
+        {"refused: a panel not in the list", true, shipped + "more Maps/none.bmp\n", false},
+        {"another section", true, "meadow Maps/meadow.bmp\nruins Maps/gate.bmp\n", false},
+        {"with a byte-order mark", true, "\xEF\xBB\xBF" + shipped, true},
+        {"after a 4,100-byte comment", true, "# " + std::string(4100, '-') + "\n" + shipped, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.CopyGameData();
+        std::filesystem::remove(dir.Path() + "/sections.ini");
+        if (c.present) dir.WriteText("sections.ini", c.text);
+        testFlip.Reset();
+        const ProgramOutput timed = RunFarrun({"--timedemo", stored});
+        if (c.asRecorded) {
+            EXPECT_EQ(timed.exitCode, 0) << timed.out << timed.err;
+            EXPECT_EQ(Count(timed.out, ", as recorded"), 1) << timed.out;
+            continue;
+        }
+        EXPECT_EQ(timed.exitCode, 2) << timed.out << timed.err;
+        EXPECT_EQ(Count(timed.err, "a run of another course (its sections: meadow ruins works; here: "), 1) << timed.err;
+        EXPECT_EQ(timed.out.find("game 1"), std::string::npos) << timed.out;
+        EXPECT_EQ(testFlip.flips, 0);
+    }
+}
+
+// Every mode and assist survives the file; a run of a mode this game cannot play yet (practice, a
+// daily course) is named and refused with status 2, before any window opens.
+TEST(Demo, EveryModeRoundTripsAndOnlyTheWholeCoursePlays)
+{
+    TempDir dir;
+    DemoFile demo;
+    demo.gameVersion = "1.0";
+    demo.rules = CourseRules::kSameCourse;
+    demo.listNames = {"Maps/a.bmp", "Maps/b.bmp", "Maps/c.bmp"};
+    demo.sections = {{"meadow", 0, "Maps/a.bmp"}, {"works", 2, "Maps/c.bmp"}};
+    DemoGame game;
+    game.keys.assign(5, KEY_RIGHT);
+    game.checks.assign(5, 0);
+    game.assists = {70, kAssistAutoRun | kAssistShotCue};
+    demo.games = {game};
+    RunMode practice;
+    practice.mode = CourseMode::kPractice;
+    practice.practiceSection = 1;
+    RunMode daily;
+    daily.mode = CourseMode::kDaily;
+    daily.date = {2028, 2, 29};
+    daily.dailyPanels = {0, 1, 2, 2, 1};
+    const struct {
+        RunMode mode;
+        const char* said;
+    } cases[] = {{RunMode(), ""}, {practice, "a practice of works"}, {daily, "the daily course of 2028-02-29"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        demo.mode = c.mode;
+        const std::string bytes = EncodeDemo(demo);
+        DemoFile back;
+        std::string error;
+        ASSERT_TRUE(DecodeDemo(bytes, &back, &error)) << error;
+        EXPECT_TRUE(back.mode == c.mode);
+        EXPECT_TRUE(back.Course() == demo.Course());
+        EXPECT_TRUE(back.games[0].assists == game.assists);
+        EXPECT_TRUE(back.games[0].assists.Assisted());
+        if (c.mode.mode == CourseMode::kWholeCourse) continue;
+        Put(dir.Path() + "/mode.demo", bytes);
+        testFlip.Reset();
+        const ProgramOutput run = RunFarrun({"--timedemo", dir.Path() + "/mode.demo"});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find(std::string(c.said) + ", which this game cannot play back yet"), std::string::npos)
+            << run.err;
+        EXPECT_EQ(testFlip.flips, 0);
+    }
+    // A file of the format before: the shipped sections, the whole course, no assists.
+    DemoFile back;
+    std::string error;
+    ASSERT_TRUE(DecodeDemo(OlderDemoBytes(demo, kDemoFormatRulesVersion), &back, &error)) << error;
+    EXPECT_EQ(back.sections, ShippedSections(CourseRules::kSameCourse));
+    EXPECT_EQ(back.mode.mode, CourseMode::kWholeCourse);
+    EXPECT_FALSE(back.games[0].assists.Assisted());
+    EXPECT_EQ(back.games[0].assists.flags, 0u);
 }
 
 // FIFOs never hold the run: a FIFO panel counts as a panel that cannot be read when the terrain

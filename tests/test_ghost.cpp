@@ -24,7 +24,8 @@ GhostRun SteadyRun(int frames, int step, int y, Uint32 terrain = 7)
 {
     GhostRun run;
     run.terrainChecksum = terrain;
-    for (int i = 0; i < frames; i++) run.frames.push_back({step * (i + 1), y, 104 + i % 24, 0});
+    for (int i = 0; i < frames; i++)
+        run.frames.push_back({step * (i + 1), y, 104 + i % 24, 0, static_cast<Uint8>(KEY_RIGHT | (i % 7 == 0 ? KEY_UP : 0))});
     return run;
 }
 
@@ -54,11 +55,13 @@ void Reseal(std::string& bytes)
 }
 
 constexpr size_t kVersionAt = 8;
-constexpr size_t kStartAt = 16;
-constexpr size_t kRulesAt = 20;
-constexpr size_t kScoreAt = 21;
-constexpr size_t kFramesAt = 25;
-constexpr size_t kFirstFrameAt = 29;
+constexpr size_t kStartAt = 20;
+constexpr size_t kRulesAt = 24;
+constexpr size_t kModeAt = 25;    // the whole course: the mode's one byte
+constexpr size_t kSpeedAt = 26;   // then the assists' two
+constexpr size_t kScoreAt = 28;
+constexpr size_t kFramesAt = 32;
+constexpr size_t kFirstFrameAt = 36;
 }
 
 // Where the ghost stands, for a run that advances 3 pixels a frame: x is the runner's column plus
@@ -120,6 +123,14 @@ TEST(Ghost, WhereTheGhostStands)
     EXPECT_EQ(unplayed.View(0).place, GhostPlace::kNone);
 }
 
+// A copy of the file with one byte changed and the CRC-32 made right.
+std::string Resealed(std::string bytes, size_t at, int value)
+{
+    bytes[at] = static_cast<char>(value);
+    Reseal(bytes);
+    return bytes;
+}
+
 // A run survives its file exactly; every kind of bad file is told apart and yields no run.
 TEST(BestRunFile, RoundTripAndBadFiles)
 {
@@ -149,7 +160,7 @@ TEST(BestRunFile, RoundTripAndBadFiles)
         {"another version",
          [&] {
              std::string b = good;
-             PutU32At(b, kVersionAt, 3);
+             PutU32At(b, kVersionAt, 4);
              Reseal(b);
              return b;
          },
@@ -163,6 +174,36 @@ TEST(BestRunFile, RoundTripAndBadFiles)
              b[kRulesAt] = 2;
              Reseal(b);
              return b;
+         },
+         BestRunState::kDamaged},
+        {"a mode this game does not know", [&] { return Resealed(good, kModeAt, 3); }, BestRunState::kDamaged},
+        {"a speed below 70", [&] { return Resealed(good, kSpeedAt, 69); }, BestRunState::kDamaged},
+        {"a speed above 100", [&] { return Resealed(good, kSpeedAt, 101); }, BestRunState::kDamaged},
+        {"reserved assist bits", [&] { return Resealed(good, kSpeedAt + 1, 0x80); }, BestRunState::kDamaged},
+        {"a practice of a section past any course's",
+         [&] {
+             GhostRun bad = run;
+             bad.mode.mode = CourseMode::kPractice;
+             bad.mode.practiceSection = static_cast<int>(kMaxSections);
+             return EncodeBestRun(bad);
+         },
+         BestRunState::kDamaged},
+        {"a daily course of a date that is none",
+         [&] {
+             GhostRun bad = run;
+             bad.mode.mode = CourseMode::kDaily;
+             bad.mode.date = {2027, 2, 29};
+             bad.mode.dailyPanels = {0, 1};
+             return EncodeBestRun(bad);
+         },
+         BestRunState::kDamaged},
+        {"a daily course of a year past 9999",
+         [&] {
+             GhostRun bad = run;
+             bad.mode.mode = CourseMode::kDaily;
+             bad.mode.date = {10000, 1, 1};
+             bad.mode.dailyPanels = {0};
+             return EncodeBestRun(bad);
          },
          BestRunState::kDamaged},
         {"a byte flipped",
@@ -374,20 +415,39 @@ TEST(BestRunFile, BadFileNamedOnceIgnoredAndReplaced)
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "farrun: best-run file " + path + " was run on other terrain; it is ignored until a new best replaces it\n");
 
-    // Another start in the list, other rules, or a first-version file: each named once.
-    const struct { Uint32 start; CourseRules rules; const char* says; } others[] = {
-        {6, CourseRules::kSameCourse, "started elsewhere in the map list"},
-        {0, CourseRules::kContinuingList, "was run under other rules (--classic)"},
+    // Another start in the list, other rules, other sections (the file's are none), a run of
+    // another mode, or a first-version file: each named once.
+    GhostRun practice = good;
+    practice.mode.mode = CourseMode::kPractice;
+    const struct { Uint32 start; CourseRules rules; Uint32 sections; std::string bytes; const char* says; } others[] = {
+        {6, CourseRules::kSameCourse, 0, encoded, "started elsewhere in the map list"},
+        {0, CourseRules::kContinuingList, 0, encoded, "was run under other rules (--classic)"},
+        {0, CourseRules::kSameCourse, SectionsChecksum(ShippedSections(CourseRules::kSameCourse)), encoded,
+         "was run on another course (other sections)"},
+        // The format before kept no sections: its runs count as run on the shipped ones.
+        {0, CourseRules::kSameCourse, 0, KeylessBestRunBytes(good), "was run on another course (other sections)"},
+        {0, CourseRules::kSameCourse, 0, EncodeBestRun(practice), "is not a run of the whole course"},
     };
     for (const auto& other : others) {
+        PutFile(path, other.bytes);
         BestRun elsewhere;
         testing::internal::CaptureStderr();
         elsewhere.Load(path);
-        EXPECT_EQ(elsewhere.For(11, other.start, other.rules), nullptr);
+        EXPECT_EQ(elsewhere.For(11, other.start, other.rules, other.sections), nullptr);
         EXPECT_EQ(elsewhere.For(11), nullptr);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "farrun: best-run file " + path + " " + other.says + "; it is ignored until a new best replaces it\n");
     }
+    // A file of the format before races on the shipped sections, its frames without keys.
+    PutFile(path, KeylessBestRunBytes(good));
+    BestRun keyless;
+    keyless.Load(path);
+    const GhostRun* raced = keyless.For(11, 0, CourseRules::kSameCourse, SectionsChecksum(ShippedSections(CourseRules::kSameCourse)));
+    ASSERT_NE(raced, nullptr);
+    EXPECT_FALSE(raced->hasKeys);
+    ASSERT_EQ(raced->frames.size(), good.frames.size());
+    EXPECT_EQ(raced->frames.back().score, good.frames.back().score);
+    EXPECT_EQ(raced->frames.back().keys, 0);
     std::string firstVersion = encoded;
     PutU32At(firstVersion, kVersionAt, kBestRunFirstVersion);
     PutFile(path, firstVersion);

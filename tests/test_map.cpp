@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "MapClass.h"
+#include "RunState.h"
 #include "SpriteClass.h"
 #include "TestSupport.h"
 
@@ -252,6 +253,7 @@ void WriteBadInputFixtures(const TempDir& dir)
     dir.WriteText("text.bmp", "this is not a picture\n");
     WriteSolidBmp("trunc.bmp", kScreenWidth, kScreenHeight, IdColour(5));
     std::filesystem::resize_file("trunc.bmp", 20000);
+    WriteBytes("masks.bmp", BitFieldsBmpBytes(kScreenWidth, kScreenHeight, 32, 0x3FF00000, 0xFFC00, 0x3FF));
     WriteSolidBmp("small.bmp", 100, 50, IdColour(6));
     WriteSolidBmp("wide.bmp", 800, 300, IdColour(7));
     const int depths[] = {1, 4, 8, 16, 24, 32};
@@ -287,6 +289,10 @@ TEST(Terrain, BadListsAndPanelsKeepTheTerrainSound)
         int names;                  // entries before the end of the list
         std::set<int> shown;        // panel ids seen on row 10 over the run
         std::set<int> firstFrame;   // ids seen on row 10 of the first frame (0: uncovered)
+        std::string errors = "";    // standard error: each panel that gives no picture, named once
+    };
+    const auto named = [](const std::string& panel, const char* why) {
+        return "farrun: panel " + panel + " " + why + "; the runner meets no ground where it shows\n";
     };
     const Case cases[] = {
         {"no map.ini", false, "", "not open\n", 0, {}, {0}},
@@ -310,9 +316,16 @@ TEST(Terrain, BadListsAndPanelsKeepTheTerrainSound)
          "open\nmap.ini: entry 1 is longer than 29 characters; the list ends before it\n", 0, {}, {0}},
         {"300 characters", true, "a.bmp b.bmp " + name300 + " c.bmp EOF",
          "open\nmap.ini: entry 3 is longer than 29 characters; the list ends before it\n", 2, {1, 2}, {1}},
-        {"missing panel", true, "gone.bmp b.bmp EOF", "open\n", 2, {2}, {0}},
-        {"not a BMP", true, "text.bmp b.bmp EOF", "open\n", 2, {2}, {0}},
-        {"truncated", true, "trunc.bmp b.bmp EOF", "open\n", 2, {2}, {0}},
+        {"missing panel", true, "gone.bmp b.bmp EOF", "open\n", 2, {2}, {0}, named("gone.bmp", kRefusedMissing)},
+        {"two missing panels", true, "gone.bmp lost.bmp c.bmp EOF", "open\n", 3, {3}, {0},
+         named("gone.bmp", kRefusedMissing) + named("lost.bmp", kRefusedMissing)},
+        {"not a BMP", true, "text.bmp b.bmp EOF", "open\n", 2, {2}, {0}, named("text.bmp", kRefusedShort)},
+        {"truncated", true, "trunc.bmp b.bmp EOF", "open\n", 2, {2}, {0}, named("trunc.bmp", kRefusedClaim)},
+        {"bit-field masks of 10 bits", true, "masks.bmp b.bmp EOF", "open\n", 2, {2}, {0},
+         named("masks.bmp", kRefusedMasks)},
+        // Escape bytes in a name the list gives reach the terminal escaped.
+        {"escape bytes in a name", true, "\x1b]0;x\x07.bmp b.bmp EOF", "open\n", 2, {2}, {0},
+         named("\\x1B]0;x\\x07.bmp", kRefusedMissing)},
         {"smaller and larger", true, "small.bmp wide.bmp EOF", "open\n", 2, {6, 7}, {0, 6}},
         {"1 bit", true, "bpp1.bmp b.bmp EOF", "open\n", 2, {8, 2}, {8}},
         {"4 bits", true, "bpp4.bmp b.bmp EOF", "open\n", 2, {9, 2}, {9}},
@@ -326,6 +339,8 @@ TEST(Terrain, BadListsAndPanelsKeepTheTerrainSound)
         std::filesystem::remove("map.ini");
         if (c.hasList) dir.WriteText("map.ini", c.list);
         std::set<int> shown, firstFrame;
+        CurrentRun().panelsNamed.clear();   // each case is a run of its own
+        testing::internal::CaptureStderr();
         const std::string output = CaptureStdout([&] {
             MapClass map;
             EXPECT_EQ(map.ListEnd(), c.names);
@@ -348,6 +363,7 @@ TEST(Terrain, BadListsAndPanelsKeepTheTerrainSound)
                 }
             }
         });
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.errors);
         EXPECT_EQ(output, c.output);
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(firstFrame, c.firstFrame);

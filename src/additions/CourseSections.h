@@ -16,13 +16,19 @@ struct CourseSection {
     std::string name;   // as the file writes it, lower case
     int firstEntry;     // the map list entry that begins it
     int startScore;     // the score at which its first panel reaches the runner's column
+    std::string panel;  // the map list's name of that entry
 };
+
+constexpr size_t kMaxSectionsFileBytes = 64 * 1024;   // a larger file is refused by name
+constexpr size_t kMaxSections = 16;                    // a course of more is refused
+constexpr size_t kMaxSectionNameBytes = 15;            // what the splits can show
 
 class CourseSections {
 public:
     // Reads path against the map list's panel names (up to its "EOF"). A missing file gives no
-    // sections and no word; a file that names a panel not in the list, or lists the sections out
-    // of order, is named in one line and gives none.
+    // sections and no word; a file larger than kMaxSectionsFileBytes, one that names a panel not
+    // in the list, a name not in lower case or too long, or lists the sections out of order, is
+    // named in one line (what it quotes escaped) and gives none. A byte-order mark is skipped.
     void Load(const char* path, const std::vector<std::string>& listNames);
     // Reads the file's text; false (with why in *error) when it cannot be used.
     bool Parse(const std::string& text, const std::vector<std::string>& listNames, std::string* error);

@@ -30,18 +30,20 @@ void EncodeGame(std::string& out, const DemoGame& game)
     PutU32(out, static_cast<Uint32>(game.endScore));
     PutU32(out, static_cast<Uint32>(game.endTime));
     PutU32(out, static_cast<Uint32>(game.endLives));
+    PutAssists(out, game.assists);
     PutU32(out, static_cast<Uint32>(game.keys.size()));
     PutBytes(out, game.keys);
     PutBytes(out, game.checks);
 }
 
-bool DecodeGame(ByteReader& in, DemoGame* game, std::string* error)
+bool DecodeGame(ByteReader& in, Uint32 version, DemoGame* game, std::string* error)
 {
     game->randPosition = in.U32();
     game->listPosition = in.U32();
     game->endScore = static_cast<Sint32>(in.U32());
     game->endTime = static_cast<Sint32>(in.U32());
     game->endLives = static_cast<Sint32>(in.U32());
+    if (version == kDemoFormatVersion && !ReadAssists(in, &game->assists, error)) return false;
     const Uint32 frames = in.U32();
     if (in.Short()) return true;
     if (frames == 0 || frames > kMaxDemoFrames) {
@@ -70,6 +72,17 @@ bool DecodeList(ByteReader& in, DemoFile* demo, std::string* error)
     }
     demo->terrainChecksum = in.U32();
     return true;
+}
+
+// The course's sections and the run's mode; an older file's are the shipped sections' whole course.
+bool DecodeCourse(ByteReader& in, DemoFile* demo, std::string* error)
+{
+    if (demo->formatVersion != kDemoFormatVersion) {
+        demo->sections = ShippedSections(demo->rules);
+        return true;
+    }
+    if (!ReadSections(in, demo->listNames, &demo->sections, error)) return false;
+    return ReadRunMode(in, demo->sections.size(), demo->listNames.size(), &demo->mode, error);
 }
 
 // The fields of each game that a real run bounds: the map-list position lies within the list
@@ -139,6 +152,8 @@ std::string EncodeDemo(const DemoFile& demo)
         out += name;
     }
     PutU32(out, demo.terrainChecksum);
+    PutSections(out, demo.sections);
+    PutRunMode(out, demo.mode);
     PutU32(out, static_cast<Uint32>(demo.games.size()));
     for (const DemoGame& game : demo.games) EncodeGame(out, game);
     PutU32(out, Crc32(out.data(), out.size()));
@@ -156,12 +171,13 @@ bool DecodeDemo(const std::string& bytes, DemoFile* demo, std::string* error)
     ByteReader in(bytes);
     in.Text(kMagicSize);
     const Uint32 version = in.U32();
-    if (!in.Short() && version != kDemoFormatVersion && version != kDemoFormatFirstVersion) {
+    if (!in.Short() && (version < kDemoFormatFirstVersion || version > kDemoFormatVersion)) {
         *error = "demo format version " + std::to_string(version) + "; this game reads versions " +
                  std::to_string(kDemoFormatFirstVersion) + " to " + std::to_string(kDemoFormatVersion);
         return false;
     }
-    if (version == kDemoFormatVersion) {
+    demo->formatVersion = version;
+    if (version >= kDemoFormatRulesVersion) {
         const Uint32 rules = in.U8();
         if (!in.Short() && rules >= static_cast<Uint32>(kCourseRulesCount)) {
             *error = "damaged: rules " + std::to_string(rules) + ", which this game does not know";
@@ -175,7 +191,7 @@ bool DecodeDemo(const std::string& bytes, DemoFile* demo, std::string* error)
         return false;
     }
     demo->gameVersion = in.Text(versionBytes);
-    if (!DecodeList(in, demo, error)) return false;
+    if (!DecodeList(in, demo, error) || !DecodeCourse(in, demo, error)) return false;
     const Uint32 games = in.U32();
     if (!in.Short() && (games == 0 || games > kMaxDemoGames)) {
         *error = "damaged: a run of " + std::to_string(games) + " games";
@@ -183,7 +199,7 @@ bool DecodeDemo(const std::string& bytes, DemoFile* demo, std::string* error)
     }
     for (Uint32 i = 0; i < games && !in.Short(); i++) {
         demo->games.emplace_back();
-        if (!DecodeGame(in, &demo->games.back(), error)) return false;
+        if (!DecodeGame(in, version, &demo->games.back(), error)) return false;
     }
     const size_t covered = in.At();
     const Uint32 crc = in.U32();
@@ -262,18 +278,18 @@ bool DemoRecording::CanWrite(const std::string& path, std::string* error)
     return true;
 }
 
-bool DemoRecording::BeginGame(const MapClass& map)
+bool DemoRecording::BeginGame(const MapClass& map, const CourseSections& sections)
 {
     game_ = DemoGame();
     if (stopped_) return false;
-    const std::vector<std::string> names = MapListNames(map);
-    const Uint32 checksum = TerrainChecksum(names);
+    const CourseIdentity course = CourseIdentityOf(MapListNames(map), sections, demo_.rules);
     if (demo_.games.empty()) {
         demo_.gameVersion = FARRUN_VERSION;
-        demo_.listNames = names;
-        demo_.terrainChecksum = checksum;
-    } else if (names != demo_.listNames || checksum != demo_.terrainChecksum) {
-        fprintf(stderr, "farrun: the terrain changed since the first game; %s keeps the games before\n",
+        demo_.listNames = course.listNames;
+        demo_.terrainChecksum = course.terrainChecksum;
+        demo_.sections = course.sections;
+    } else if (!(course == demo_.Course())) {
+        fprintf(stderr, "farrun: the course changed since the first game; %s keeps the games before\n",
                 path_.c_str());
         stopped_ = true;
         return false;
@@ -303,13 +319,17 @@ void DemoRecording::EndGame(const DemoGameView& game)
         fprintf(stderr, "farrun: the recording was not saved: %s\n", error.c_str());
 }
 
-bool DemoPlayback::TerrainMatches(const MapClass& map, const std::string& path) const
+bool DemoPlayback::TerrainMatches(const MapClass& map, const CourseSections& sections, const std::string& path) const
 {
-    const std::vector<std::string> names = MapListNames(map);
-    const Uint32 checksum = TerrainChecksum(names);
-    if (names == demo_.listNames && checksum == demo_.terrainChecksum) return true;
-    fprintf(stderr, "farrun: %s: recorded on other terrain (map list checksum %s, here %s)\n", path.c_str(),
-            Hex(demo_.terrainChecksum).c_str(), Hex(checksum).c_str());
+    const CourseIdentity here = CourseIdentityOf(MapListNames(map), sections, demo_.rules);
+    if (here.listNames != demo_.listNames || here.terrainChecksum != demo_.terrainChecksum) {
+        fprintf(stderr, "farrun: %s: recorded on other terrain (map list checksum %s, here %s)\n", path.c_str(),
+                Hex(demo_.terrainChecksum).c_str(), Hex(here.terrainChecksum).c_str());
+        return false;
+    }
+    if (here.sections == demo_.sections) return true;
+    fprintf(stderr, "farrun: %s: a run of another course (its sections: %s; here: %s)\n", path.c_str(),
+            DescribeSections(demo_.sections).c_str(), DescribeSections(here.sections).c_str());
     return false;
 }
 

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "Course.h"
+#include "CourseIdentity.h"
 #include "Files.h"
+#include "RunKind.h"
 
 class CChara;
 class EnemyClass;
@@ -15,7 +17,10 @@ class MapClass;
 
 // A recorded run: what each game needs to start the same way and the key-state byte of each of
 // its frames. The file layout is described in docs/demo-format.md.
-constexpr Uint32 kDemoFormatVersion = 2;
+constexpr Uint32 kDemoFormatVersion = 3;
+// Files of the second version say nothing of their sections, mode or assists: they were whole
+// courses, on the sections the game shipped, without assists.
+constexpr Uint32 kDemoFormatRulesVersion = 2;
 // Files of the first version say nothing of their rules: they were all played on the continuing list.
 constexpr Uint32 kDemoFormatFirstVersion = 1;
 constexpr Uint32 kMaxDemoGames = 10000;       // far more than a run plays; a larger count is damage
@@ -45,6 +50,7 @@ struct DemoGame {
     Sint32 endScore = 0;          // the score when it ended
     Sint32 endTime = 0;           // the time left when it ended, as the status line shows it
     Sint32 endLives = 0;          // the lives left when it ended
+    Assists assists;              // what the game was played with
     std::vector<Uint8> keys;      // the key-state byte of each frame, from the first
     std::vector<Uint8> checks;    // a check byte of the game's state after each frame
 };
@@ -54,7 +60,12 @@ struct DemoFile {
     CourseRules rules = CourseRules::kContinuingList;   // how each game of the run began
     std::vector<std::string> listNames;  // the map list's panel names, up to its "EOF"
     Uint32 terrainChecksum = 0;          // CRC-32 of the names and the panel files they name
+    std::vector<SectionMark> sections;   // the course's sections as read (none on the continuing list)
+    RunMode mode;                        // the whole course, a practice or a daily course
     std::vector<DemoGame> games;         // every game of the run, in order
+    Uint32 formatVersion = kDemoFormatVersion;   // the version it was read from (written: the current one)
+    // The course it was recorded on.
+    CourseIdentity Course() const { return {listNames, terrainChecksum, sections}; }
 };
 
 // The file's bytes and back. Decoding checks everything and says what is wrong in *error.
@@ -78,9 +89,9 @@ public:
     // Whether path can take the recording: its directory writable, and an existing path a regular
     // file that can be written (a directory or a device is refused, never replaced).
     static bool CanWrite(const std::string& path, std::string* error);
-    // The game's first frame is next. False (after a line) when the terrain differs from the
-    // run's first game: the file then keeps the games before.
-    bool BeginGame(const MapClass& map);
+    // The game's first frame is next, on the course of map and sections. False (after a line) when
+    // the course differs from the run's first game's: the file then keeps the games before.
+    bool BeginGame(const MapClass& map, const CourseSections& sections);
     void NoteFrame(Uint8 keys, Uint8 check);
     // The game reached its end: it is added and the file saved. A game left by closing the
     // window is not added.
@@ -99,8 +110,9 @@ class DemoPlayback {
 public:
     explicit DemoPlayback(const DemoFile& demo) : demo_(demo) {}
     bool Done() const { return game_ >= demo_.games.size(); }
-    // False (after one line) when the game's terrain is not the one recorded.
-    bool TerrainMatches(const MapClass& map, const std::string& path) const;
+    // False (after one line) when the game's course (its terrain and its sections as read) is not
+    // the one recorded.
+    bool TerrainMatches(const MapClass& map, const CourseSections& sections, const std::string& path) const;
     // Puts the random generator and the map list where the next recorded game began.
     void BeginGame();
     // The key state of the next frame; false when the record has no more frames.

@@ -6,18 +6,25 @@
 #include <cstring>
 
 #include "CharaClass.h"
+#include "CourseIdentity.h"
 #include "Files.h"
 #include "Glyphs.h"
+#include "MapClass.h"
 #include "SpriteClass.h"
 
 namespace {
 constexpr char kMagic[] = {'F', 'A', 'R', 'R', 'U', 'N', 'G', 'H'};
 constexpr size_t kMagicSize = sizeof kMagic;
-constexpr size_t kHeaderBytes = kMagicSize + 4 + 4 + 4 + 1 + 4 + 4;   // magic, version, terrain, start, rules, score, frames
+constexpr size_t kKeylessHeaderBytes = kMagicSize + 4 + 4 + 4 + 1 + 4 + 4;   // magic, version, terrain, start, rules, score, frames
 constexpr size_t kVersionBytes = kMagicSize + 4;                        // enough to tell the version
-constexpr size_t kFrameBytes = 1 + 4 + 1 + 1;                  // advance, y, animX, animY
+constexpr size_t kKeylessFrameBytes = 1 + 4 + 1 + 1;           // advance, y, animX, animY
+constexpr size_t kFrameBytes = kKeylessFrameBytes + 1;         // and the keys
 constexpr size_t kTrailerBytes = 4;                            // CRC-32 of all before it
-constexpr size_t kMaxFileBytes = kHeaderBytes + kFrameBytes * kMaxGhostFrames + kTrailerBytes;
+// The longest header: the keyless one's fields, the sections' checksum, a daily course's mode
+// (mode, year, month, day, panel count and panels) and the assists.
+constexpr size_t kMaxModeBytes = 1 + 2 + 1 + 1 + 1 + kMaxDailyPanels;
+constexpr size_t kMaxHeaderBytes = kKeylessHeaderBytes + 4 + kMaxModeBytes + 2;
+constexpr size_t kMaxFileBytes = kMaxHeaderBytes + kFrameBytes * kMaxGhostFrames + kTrailerBytes;
 constexpr const char* kFileName = "/best-run";
 constexpr PlayerFileNames kNames = {"best-run", "no best run is kept this run"};
 constexpr const char* kIgnored = "it is ignored until a new best replaces it";
@@ -42,8 +49,11 @@ std::string EncodeBestRun(const GhostRun& run)
     std::string out(kMagic, kMagicSize);
     PutU32(out, kBestRunVersion);
     PutU32(out, run.terrainChecksum);
+    PutU32(out, run.sectionsChecksum);
     PutU32(out, run.startEntry);
     PutU8(out, static_cast<Uint32>(run.rules));
+    PutRunMode(out, run.mode);
+    PutAssists(out, run.assists);
     PutU32(out, static_cast<Uint32>(run.Score()));
     PutU32(out, static_cast<Uint32>(run.frames.size()));
     int before = 0;
@@ -52,6 +62,7 @@ std::string EncodeBestRun(const GhostRun& run)
         PutU32(out, static_cast<Uint32>(f.y));
         PutU8(out, static_cast<Uint32>(f.animX));
         PutU8(out, static_cast<Uint32>(f.animY));
+        PutU8(out, f.keys);
         before = f.score;
     }
     PutU32(out, Crc32(out.data(), out.size()));
@@ -66,22 +77,29 @@ BestRunState DecodeBestRun(const std::string& bytes, GhostRun* run)
     in.Text(kMagicSize);
     const Uint32 version = in.U32();
     if (version == kBestRunFirstVersion) return BestRunState::kNoStart;
-    if (version != kBestRunVersion) return BestRunState::kWrongVersion;
-    if (bytes.size() < kHeaderBytes) return BestRunState::kTruncated;
-    const Uint32 terrain = in.U32();
-    const Uint32 start = in.U32();
+    if (version != kBestRunVersion && version != kBestRunKeylessVersion) return BestRunState::kWrongVersion;
+    const bool keyed = version == kBestRunVersion;
+    GhostRun read;
+    read.hasKeys = keyed;
+    read.terrainChecksum = in.U32();
+    if (keyed) read.sectionsChecksum = in.U32();
+    read.startEntry = in.U32();
     const Uint32 rules = in.U8();
+    if (!in.Short() && rules >= static_cast<Uint32>(kCourseRulesCount)) return BestRunState::kDamaged;
+    read.rules = static_cast<CourseRules>(rules);
+    std::string error;
+    if (keyed && (!ReadRunMode(in, kMaxSections, kMapSlots, &read.mode, &error) || !ReadAssists(in, &read.assists, &error)))
+        return BestRunState::kDamaged;
+    // The keyless version's runs were whole courses on the sections the game shipped.
+    if (!keyed) read.sectionsChecksum = SectionsChecksum(ShippedSections(read.rules));
     const int score = static_cast<Sint32>(in.U32());
     const Uint32 frames = in.U32();
-    if (rules >= static_cast<Uint32>(kCourseRulesCount)) return BestRunState::kDamaged;
+    if (in.Short()) return BestRunState::kTruncated;
     if (frames == 0 || frames > kMaxGhostFrames) return BestRunState::kDamaged;
-    const size_t size = kHeaderBytes + kFrameBytes * frames + kTrailerBytes;
+    const size_t frameBytes = keyed ? kFrameBytes : kKeylessFrameBytes;
+    const size_t size = in.At() + frameBytes * frames + kTrailerBytes;
     if (bytes.size() < size) return BestRunState::kTruncated;
     if (bytes.size() > size) return BestRunState::kDamaged;
-    GhostRun read;
-    read.terrainChecksum = terrain;
-    read.startEntry = start;
-    read.rules = static_cast<CourseRules>(rules);
     read.frames.reserve(frames);
     int total = 0;
     for (Uint32 i = 0; i < frames; i++) {
@@ -90,7 +108,8 @@ BestRunState DecodeBestRun(const std::string& bytes, GhostRun* run)
         total += advance;
         const int y = static_cast<Sint32>(in.U32());
         const int animX = static_cast<int>(in.U8());
-        const GhostFrame f = {total, y, animX, static_cast<int>(in.U8())};
+        const int animY = static_cast<int>(in.U8());
+        const GhostFrame f = {total, y, animX, animY, static_cast<Uint8>(keyed ? in.U8() : 0)};
         if (OutOfReach(f)) return BestRunState::kDamaged;
         read.frames.push_back(f);
     }
@@ -113,6 +132,8 @@ const char* DescribeBestRun(BestRunState state)
     case BestRunState::kOtherTerrain: return "was run on other terrain";
     case BestRunState::kOtherStart: return "started elsewhere in the map list";
     case BestRunState::kOtherRules: return "was run under other rules (--classic)";
+    case BestRunState::kOtherSections: return "was run on another course (other sections)";
+    case BestRunState::kOtherMode: return "is not a run of the whole course";
     default: return "";
     }
 }
@@ -141,12 +162,16 @@ void BestRun::Load(const std::string& path)
     NamePlayerFile(kNames, path_, DescribeBestRun(state), kIgnored);
 }
 
-const GhostRun* BestRun::For(Uint32 terrainChecksum, Uint32 startEntry, CourseRules rules)
+const GhostRun* BestRun::For(Uint32 terrainChecksum, Uint32 startEntry, CourseRules rules, Uint32 sectionsChecksum)
 {
     if (run_.frames.empty()) return nullptr;
     BestRunState state = BestRunState::kValid;
     if (run_.terrainChecksum != terrainChecksum)
         state = BestRunState::kOtherTerrain;
+    else if (run_.sectionsChecksum != sectionsChecksum)
+        state = BestRunState::kOtherSections;
+    else if (run_.mode.mode != CourseMode::kWholeCourse)
+        state = BestRunState::kOtherMode;
     else if (run_.startEntry != startEntry)
         state = BestRunState::kOtherStart;
     else if (run_.rules != rules)
@@ -223,8 +248,10 @@ Ghost::Ghost()
     noted_.frames.reserve(kMaxGhostFrames);
 }
 
-void Ghost::Race(const GhostRun* best, Uint32 terrainChecksum, Uint32 startEntry, CourseRules rules)
+void Ghost::Race(const GhostRun* best, Uint32 terrainChecksum, Uint32 startEntry, CourseRules rules,
+                 Uint32 sectionsChecksum)
 {
+    noted_.sectionsChecksum = sectionsChecksum;
     raced_ = best != nullptr && !best->frames.empty() ? best : nullptr;
     racedScore_ = raced_ != nullptr ? raced_->Score() : 0;
     noted_.terrainChecksum = terrainChecksum;
@@ -239,7 +266,7 @@ int GhostRun::FrameReaching(int score) const
     return at == frames.end() ? 0 : static_cast<int>(at - frames.begin()) + 1;
 }
 
-void Ghost::NoteFrame(int score, const CChara& runner)
+void Ghost::NoteFrame(int score, const CChara& runner, Uint8 keys)
 {
     frames_++;
     // Past the room kept nothing more is noted: no stage runs that long.
@@ -247,7 +274,7 @@ void Ghost::NoteFrame(int score, const CChara& runner)
     // Held to what a file may hold, so that the run, once kept, reads back.
     noted_.frames.push_back({score, static_cast<int>(Clamp(runner.y, kGhostHighestY, kGhostLowestY)),
                              static_cast<int>(Clamp(runner.animX, 0, kGhostMaxAnimX)),
-                             static_cast<int>(Clamp(runner.animY, 0, kGhostMaxAnimY))});
+                             static_cast<int>(Clamp(runner.animY, 0, kGhostMaxAnimY)), keys});
 }
 
 GhostView Ghost::View(int score) const

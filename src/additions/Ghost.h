@@ -8,12 +8,17 @@
 
 #include "CharaClass.h"
 #include "Course.h"
+#include "RunKind.h"
 #include "PendingSaves.h"
 
 // The best run: the runner's score, height and pose after every frame of the game that set the
-// best score, kept beside it so that later games can race it. Purely for show: nothing of it
-// reaches play. The file layout is described in docs/best-run-format.md.
-constexpr Uint32 kBestRunVersion = 2;
+// best score, and the keys of each frame, kept beside it so that later games can race it. The
+// ghost is purely for show: nothing of it reaches play. The file layout is described in
+// docs/best-run-format.md.
+constexpr Uint32 kBestRunVersion = 3;
+// The second version's files hold no keys, no sections and no mode: they were whole courses run
+// on the shipped sections, and still race.
+constexpr Uint32 kBestRunKeylessVersion = 2;
 // The first version's files cannot say where their run started: they are set aside.
 constexpr Uint32 kBestRunFirstVersion = 1;
 constexpr Uint32 kMaxGhostFrames = 5000;   // a stage lasts 4000 frames; a larger count is damage
@@ -36,9 +41,10 @@ struct GhostFrame {
     int y;        // the sprite's top edge, kGhostHighestY to kGhostLowestY
     int animX;    // the pose counters, as the runner's drawing reads them: cells on the sheet
     int animY;
+    Uint8 keys = 0;   // the key-state byte the frame was played with (0 in a file without keys)
     bool operator==(const GhostFrame& o) const
     {
-        return score == o.score && y == o.y && animX == o.animX && animY == o.animY;
+        return score == o.score && y == o.y && animX == o.animX && animY == o.animY && keys == o.keys;
     }
 };
 
@@ -46,21 +52,26 @@ struct GhostRun {
     Uint32 terrainChecksum = 0;       // the terrain it was run on (the recorded runs' checksum)
     Uint32 startEntry = 0;            // the map list's position as its first frame began
     CourseRules rules = CourseRules::kSameCourse;   // the rules its game was played under
+    Uint32 sectionsChecksum = 0;      // the course's sections as read (CourseIdentity)
+    RunMode mode;                     // the whole course, a practice or a daily course
+    Assists assists;                  // what its game was played with
+    bool hasKeys = true;              // false for a file of the keyless version
     std::vector<GhostFrame> frames;   // from the first frame of play
     int Score() const { return frames.empty() ? 0 : frames.back().score; }
     // The frame (from 1) at whose end the run had reached score; 0 when it never did.
     int FrameReaching(int score) const;
-    // Whether it ran on the same course as another: terrain, start and rules alike.
+    // Whether it ran on the same course as another: terrain, sections, start, rules and mode alike.
     bool SameCourse(const GhostRun& other) const
     {
-        return terrainChecksum == other.terrainChecksum && startEntry == other.startEntry && rules == other.rules;
+        return terrainChecksum == other.terrainChecksum && sectionsChecksum == other.sectionsChecksum &&
+               startEntry == other.startEntry && rules == other.rules && mode == other.mode;
     }
 };
 
 // What a best-run file held.
 enum class BestRunState {
     kValid, kMissing, kUnreadable, kForeign, kWrongVersion, kNoStart, kTruncated, kDamaged,
-    kOtherTerrain, kOtherStart, kOtherRules
+    kOtherTerrain, kOtherStart, kOtherRules, kOtherSections, kOtherMode
 };
 
 std::string EncodeBestRun(const GhostRun& run);
@@ -78,7 +89,9 @@ public:
     // The run a game on this course races (the terrain, the list entry it starts at, the rules);
     // null when there is none for it. A run of another course, start or rules is named once and
     // dropped.
-    const GhostRun* For(Uint32 terrainChecksum, Uint32 startEntry = 0, CourseRules rules = CourseRules::kSameCourse);
+    // The whole course is raced here; the sections are the course's as read (their checksum).
+    const GhostRun* For(Uint32 terrainChecksum, Uint32 startEntry = 0, CourseRules rules = CourseRules::kSameCourse,
+                        Uint32 sectionsChecksum = 0);
     // A game beat the best score: its run becomes the best and is handed to the worker to be
     // saved atomically.
     void Keep(const GhostRun& run);
@@ -126,9 +139,9 @@ public:
     Ghost();
     // The game is about to play against this run (null: none), on this course.
     void Race(const GhostRun* best, Uint32 terrainChecksum, Uint32 startEntry = 0,
-              CourseRules rules = CourseRules::kSameCourse);
-    // After a frame's update: the runner's place and pose.
-    void NoteFrame(int score, const CChara& runner);
+              CourseRules rules = CourseRules::kSameCourse, Uint32 sectionsChecksum = 0);
+    // After a frame's update: the runner's place and pose, and the keys it was played with.
+    void NoteFrame(int score, const CChara& runner, Uint8 keys = 0);
     // Where the raced run's ghost stands in the latest noted frame, for a runner at score.
     GhostView View(int score) const;
     // The raced run's final score, as it was when the game began; 0 when none was raced.

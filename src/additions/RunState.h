@@ -1,6 +1,9 @@
 #ifndef FARRUN_RUNSTATE_H
 #define FARRUN_RUNSTATE_H
 
+#include <set>
+#include <string>
+
 #include "Audio.h"
 #include "BestScore.h"
 #include "GameRandom.h"
@@ -21,6 +24,7 @@ struct RunState {
     AudioChoices audio;                              // the sound's choices and failures, kept from game to game
     GameRandom random;                               // the shots' numbers while this run is handed in
     unsigned long randCalls = 0;                     // numbers drawn in this run: the generator's position
+    std::set<std::string> panelsNamed;               // map panels that gave no picture, each named once
 };
 
 // The run the game plays in: the one main handed in, or else a default run.

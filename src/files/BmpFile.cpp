@@ -114,39 +114,53 @@ bool ClaimFitsFile(const BmpClaim& c, long long fileBytes)
 }
 
 // Whether the stream holds a picture worth handing to SDL; a picture too large prints its line.
-bool PassesGuard(SDL_RWops* file, long long fileBytes, const char* path, int mostPerSide)
+// *why says what a refused one is.
+bool PassesGuard(SDL_RWops* file, long long fileBytes, const char* path, int mostPerSide, const char** why)
 {
     Uint8 header[kBmpReadBytes];
     const int read = SDL_RWread(file, header, 1, kBmpReadBytes);
+    *why = kRefusedShort;
     // Shorter than a whole header: classic SDL would go on with the rest of its header unread.
     if (read < kBmpHeaderBytes) return false;
+    *why = kRefusedUnread;
     if (SDL_RWseek(file, 0, RW_SEEK_SET) != 0) return false;
     if (header[0] != 'B' || header[1] != 'M') return true;   // not a BMP: SDL says so itself
     const BmpClaim claim = ReadClaim(header);
-    if (!claim.known || !MasksKnown(claim, header, read) || !ClaimFitsFile(claim, fileBytes)) return false;
+    *why = kRefusedKind;
+    if (!claim.known) return false;
+    *why = kRefusedMasks;
+    if (!MasksKnown(claim, header, read)) return false;
+    *why = kRefusedClaim;
+    if (!ClaimFitsFile(claim, fileBytes)) return false;
     if (claim.width > mostPerSide || claim.height > mostPerSide) {
-        std::printf("%s: %lldx%lld pixels, more than %d on a side; read as missing\n", path, claim.width,
-                    claim.height, mostPerSide);
+        std::printf("%s: %lldx%lld pixels, more than %d on a side; read as missing\n", ShownText(path).c_str(),
+                    claim.width, claim.height, mostPerSide);
+        *why = kRefusedSize;
         return false;
     }
     return true;
 }
 }
 
-SDL_RWops* OpenBmp(const char* path, int mostPerSide)
+SDL_RWops* OpenBmp(const char* path, int mostPerSide, const char** why)
 {
+    const char* refusal = kRefusedMissing;
+    if (why == nullptr) why = &refusal;
+    *why = kRefusedMissing;
     long long fileBytes = 0;
     FILE* opened = OpenDataFile(path, &fileBytes);
     if (opened == nullptr) return nullptr;
+    *why = kRefusedUnread;
     SDL_RWops* file = SDL_RWFromFP(opened, 1);
     if (file == nullptr) {
         std::fclose(opened);
         return nullptr;
     }
-    if (!PassesGuard(file, fileBytes, path, mostPerSide)) {
+    if (!PassesGuard(file, fileBytes, path, mostPerSide, why)) {
         SDL_RWclose(file);
         return nullptr;
     }
+    *why = kRefusedByLoader;
     return file;
 }
 

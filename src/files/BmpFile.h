@@ -18,6 +18,16 @@ SDL_Surface* CheckLoaded(SDL_Surface* loaded);
 // read, claims more pixels than the file holds (SDL 2 under sdl12-compat allocates and clears the
 // whole claimed surface before it reads a row, gigabytes for a broken header; classic SDL 1.2 gives
 // up at once), or is more than mostPerSide pixels on a side (with a line naming it).
-SDL_RWops* OpenBmp(const char* path, int mostPerSide = kPictureMostSide);
+// *why (when given) says, for a file that gives no stream, what kept it out; for one that does, what
+// it is when the loader then refuses it.
+constexpr const char* kRefusedMissing = "is missing or not a regular file";
+constexpr const char* kRefusedShort = "is too short to hold a picture's header";
+constexpr const char* kRefusedUnread = "cannot be read";
+constexpr const char* kRefusedKind = "is of a depth, plane count or compression this game does not read";
+constexpr const char* kRefusedMasks = "has bit-field masks this game does not read";
+constexpr const char* kRefusedClaim = "claims more pixels than the file holds";
+constexpr const char* kRefusedSize = "is larger than a picture may be";
+constexpr const char* kRefusedByLoader = "is not a picture this game reads";
+SDL_RWops* OpenBmp(const char* path, int mostPerSide = kPictureMostSide, const char** why = nullptr);
 
 #endif

@@ -83,7 +83,7 @@ FILE* OpenDataFile(const char* path, long long* bytes)
     struct stat st {};
     bool refused = false;
     const int fd = OpenRegularFile(path, &st, &refused);
-    if (refused) std::printf("%s: not a regular file; read as missing\n", path);
+    if (refused) std::printf("%s: not a regular file; read as missing\n", ShownText(path).c_str());
     if (fd < 0) return nullptr;
     FILE* file = fdopen(fd, "rb");
     if (file == nullptr) {
@@ -92,6 +92,23 @@ FILE* OpenDataFile(const char* path, long long* bytes)
     }
     if (bytes != nullptr) *bytes = static_cast<long long>(st.st_size);
     return file;
+}
+
+std::string ShownText(const std::string& text, size_t limit)
+{
+    std::string shown;
+    for (size_t i = 0; i < text.size() && i < limit; i++) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            shown += static_cast<char>(c);
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            shown += escaped;
+        }
+    }
+    if (text.size() > limit) shown += "...";
+    return shown;
 }
 
 bool ReadSmallFile(const std::string& path, size_t limit, std::string* bytes, bool* whole, bool* missing, bool* special)

@@ -26,6 +26,12 @@ bool ReadSmallFile(const std::string& path, size_t limit, std::string* bytes, bo
 // The directory a path names a file in: "." for a bare name, "/" for one at the root.
 std::string DirectoryOf(const std::string& path);
 
+// A data file's text (a name, a line) as one line of a message: bytes that are not printable
+// ASCII (escape sequences, binary bytes, UTF-8) as \xNN, so that nothing a file holds reaches the
+// terminal raw; no more than limit bytes of it, then "...".
+constexpr size_t kShownTextBytes = 200;
+std::string ShownText(const std::string& text, size_t limit = kShownTextBytes);
+
 // --- Where the player's files are kept ---
 
 // A file of the game's data directory, $XDG_DATA_HOME/farrun, or ~/.local/share/farrun when that

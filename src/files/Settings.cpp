@@ -51,24 +51,8 @@ std::string Trim(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// A file's text as one line of a message: bytes that are not printable ASCII (a damaged or
-// foreign file, or UTF-8) as \xNN, and no more than kMaxShownBytes of it.
-std::string Shown(const std::string& text, size_t limit = kMaxShownBytes)
-{
-    std::string shown;
-    for (size_t i = 0; i < text.size() && i < limit; i++) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c < 0x7F) {
-            shown += static_cast<char>(c);
-        } else {
-            char escaped[8];
-            snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            shown += escaped;
-        }
-    }
-    if (text.size() > limit) shown += "...";
-    return shown;
-}
+// A file's text as one line of a message, at most kMaxShownBytes of it (ShownText, Files.h).
+std::string Shown(const std::string& text, size_t limit = kMaxShownBytes) { return ShownText(text, limit); }
 
 bool ParseSwitch(const std::string& value, const char* on, const char* off, bool* result, std::string* why)
 {

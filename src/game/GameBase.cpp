@@ -10,6 +10,7 @@
 #include "BestScore.h"
 #include "Clock.h"
 #include "Course.h"
+#include "CourseIdentity.h"
 #include "CourseSections.h"
 #include "Demo.h"
 #include "DataFiles.h"
@@ -77,7 +78,8 @@ void EachDigit(int value, int topPlace, DrawDigit drawDigit)
 GameBase::GameBase() : GameBase(&CurrentRun()) {}
 
 GameBase::GameBase(RunState* runState, Devices* lent)
-    : input(&runState->keyBindings, &runState->options),
+    : map(&runState->panelsNamed),
+      input(&runState->keyBindings, &runState->options),
       devices(lent != nullptr ? lent : &ownDevices),
       present(devices->present),
       run(runState)
@@ -191,7 +193,7 @@ void GameBase::UpdateTask()
     hit.HitSystem(&chara, enemy.shot);
     chara.UpDate(screen, map.MapImage(), &score, keyState, &gameState);
     feel.Notice(chara);
-    ghost.NoteFrame(score, chara);
+    ghost.NoteFrame(score, chara, static_cast<Uint8>(keyState));
     splits.NoteFrame(score);
     // A close drained in the frame that also ran out of time or lives ends the program: the
     // player asked to leave, so no result screen follows.
@@ -244,13 +246,15 @@ void GameBase::StopPlay()
     if (gameState == kPlaying) gameState = kGameOver;
 }
 
-// The best run is raced on the course it was run on (its terrain, start and rules).
+// The best run is raced on the course it was run on (its terrain, sections, start and rules).
 void GameBase::RaceBestRun()
 {
-    const Uint32 terrain = TerrainChecksum(MapListNames(map));
-    const Uint32 start = static_cast<Uint32>(MapClass::ListPosition());
     const CourseRules rules = RulesOf(run->options);
-    ghost.Race(run->bestRun.For(terrain, start, rules), terrain, start, rules);
+    const CourseIdentity course = CourseIdentityOf(MapListNames(map), sections, rules);
+    const Uint32 terrain = course.terrainChecksum;
+    const Uint32 sectionsSum = course.SectionsChecksum();
+    const Uint32 start = static_cast<Uint32>(MapClass::ListPosition());
+    ghost.Race(run->bestRun.For(terrain, start, rules, sectionsSum), terrain, start, rules, sectionsSum);
     splits.Begin(&sections, ghost.Raced());
 }
 

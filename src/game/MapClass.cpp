@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "DataFiles.h"
 #include "Files.h"
@@ -40,14 +42,29 @@ SDL_Surface* KeepInImageFormat(SDL_Surface* loaded, SDL_Surface* image)
     return kept;
 }
 
-SDL_Surface* LoadPanel(const char* path, SDL_Surface* image)
+// A panel that gives no picture leaves the runner no ground where it shows: it is named on
+// standard error, once a run for each panel however often the ring comes round to it. The list's
+// end, which the first two loads take as a name when the list is that short, is no panel.
+void NameRefusedPanel(const char* path, const char* why, std::set<std::string>& named)
 {
-    return KeepInImageFormat(CheckLoaded(SDL_LoadBMP_RW(OpenBmp(path), 1)), image);
+    if (std::strcmp(path, kEndToken) == 0) return;
+    if (!named.insert(path).second) return;
+    std::fprintf(stderr, "farrun: panel %s %s; the runner meets no ground where it shows\n", ShownText(path).c_str(), why);
 }
+
 
 }
 
-MapClass::MapClass()
+SDL_Surface* MapClass::LoadPanel(const char* path)
+{
+    const char* why = kRefusedMissing;
+    SDL_Surface* loaded = CheckLoaded(SDL_LoadBMP_RW(OpenBmp(path, kPictureMostSide, &why), 1));
+    if (loaded == nullptr) NameRefusedPanel(path, why, *panelsNamed);
+    return KeepInImageFormat(loaded, mapImage);
+}
+
+MapClass::MapClass(std::set<std::string>* namedBefore)
+    : panelsNamed(namedBefore != nullptr ? namedBefore : &namedHere)
 {
     panel[0] = panel[1] = nullptr;
     srcRect = dstRect = SDL_Rect{0, 0, 0, 0};
@@ -67,7 +84,7 @@ MapClass::MapClass()
         std::puts("open");
         const int tokens = ReadList();
         // A list too short to name two panels loads only what it names.
-        for (int k = 0; k < kPanelCount && k < tokens; k++) panel[k] = LoadPanel(mapNames[k], mapImage);
+        for (int k = 0; k < kPanelCount && k < tokens; k++) panel[k] = LoadPanel(mapNames[k]);
         std::fclose(mapFile);
     }
     mapEnd = 0;
@@ -155,7 +172,7 @@ void MapClass::ReloadPanel(int k, int& mapname)
     }
     panelX[k] = kScreenWidth;
     SDL_FreeSurface(panel[k]);
-    panel[k] = LoadPanel(mapNames[mapname], mapImage);
+    panel[k] = LoadPanel(mapNames[mapname]);
     mapname++;
     if (std::strcmp(mapNames[mapname], kEndToken) == 0) mapname = 0;
 }

@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <set>
+#include <string>
 
 #include "Backdrop.h"
 
@@ -26,8 +28,11 @@ public:
     char mapNames[kMapSlots + 1][kMapNameSize];
     FILE* mapFile;                       // "./map.ini" while the constructor reads it
     int mapEnd;                          // 1 once a reload met "EOF" at the list's first entry
+    std::set<std::string> namedHere;     // panels that gave no picture, named once this game
+    std::set<std::string>* panelsNamed;  // where a named panel is noted: namedHere, or the run's own set
 
-    MapClass();
+    // A map whose refused panels are named once a game, or once a run where the run's set is given.
+    explicit MapClass(std::set<std::string>* namedBefore = nullptr);
     ~MapClass();
     MapClass(const MapClass&) = delete;
     MapClass& operator=(const MapClass&) = delete;
@@ -47,6 +52,7 @@ public:
 private:
     int ReadList();
     void ReloadPanel(int k, int& mapname);
+    SDL_Surface* LoadPanel(const char* path);
 };
 
 #endif

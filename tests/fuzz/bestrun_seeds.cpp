@@ -1,7 +1,7 @@
 // Writes the seed corpus of the best-run fuzz target into a directory: each seed a mode byte (0:
 // the file as it is; other: sealed by the target, and the runner that many pixels behind) and a
-// file. Runs of a stage's length and of one frame, at the bounds of height and pose, and the file
-// that stood every frame at the largest height an int holds.
+// file. Runs of a stage's length and of one frame, at the bounds of height and pose, the file
+// that stood every frame at the largest height an int holds, and runs of every mode with assists.
 //
 //   bestrun_seeds DIRECTORY
 
@@ -54,5 +54,21 @@ int main(int argc, char** argv)
         }));
     add("largest-height", 0, Run(300, 2, [](int) { return GhostFrame{0, INT_MAX, 104, 0}; }));
     add("largest-height-sealed", 7, Run(300, 2, [](int) { return GhostFrame{0, INT_MAX, 104, 0}; }));
+    // Every mode and the assists, with keys in every frame.
+    const auto keyed = [](int i) { return GhostFrame{0, 150, 104 + i % 24, 0, static_cast<Uint8>(8 | (i % 9 == 0))}; };
+    GhostRun practice = Run(500, 4, keyed);
+    practice.mode.mode = CourseMode::kPractice;
+    practice.mode.practiceSection = 2;
+    practice.sectionsChecksum = 0x5EC7;
+    add("practice", 0, practice);
+    GhostRun daily = Run(500, 4, keyed);
+    daily.mode.mode = CourseMode::kDaily;
+    daily.mode.date = {2026, 12, 14};
+    for (int i = 0; i < 30; i++) daily.mode.dailyPanels.push_back(i < 2 ? i : 2 + (i * 7) % 28);
+    daily.assists = {70, kAssistFlagsKnown};
+    add("daily-assisted", 0, daily);
+    GhostRun whole = Run(400, 5, keyed);
+    whole.assists = {90, kAssistTapJump};
+    add("whole-assisted-sealed", 3, whole);
     return failed;
 }

@@ -1,6 +1,6 @@
 // libFuzzer target for the best-run file. The first byte of an input is a mode, the rest a file:
 // mode 0 reads the rest as it is; any other mode seals it first (the magic word, the current
-// version, the frame count its length holds, the score its advances sum to and the CRC made
+// version, rules, a whole course and assists a game could have, the frame count its length holds, the score its advances sum to and the CRC made
 // right), so that hostile frames reach the checks of their content. A file that reads must
 // encode back to the same bytes, and is then raced frame by frame by a runner near it (the mode
 // byte sets how far behind, as a signed number) and drawn as the game draws it: the ghost with
@@ -23,10 +23,12 @@
 #include "SpriteClass.h"
 
 namespace {
-constexpr size_t kHeaderBytes = 24;   // magic, version, terrain, score, frame count
-constexpr size_t kFrameBytes = 7;     // advance, height, two pose counters
+// The header of a whole course's run: magic, version, terrain, sections, start, rules, mode, the
+// assists, score, frame count.
+constexpr size_t kHeaderBytes = 36;
+constexpr size_t kFrameBytes = 8;     // advance, height, two pose counters, keys
 constexpr size_t kTrailerBytes = 4;
-constexpr size_t kScoreAt = 16, kFramesAt = 20;
+constexpr size_t kRulesAt = 24, kModeAt = 25, kSpeedAt = 26, kFlagsAt = 27, kScoreAt = 28, kFramesAt = 32;
 constexpr int kSeeThrough = 128;
 constexpr int kMarkerGlyph = 8;       // a marker is one row of glyphs this tall
 SDL_Surface* screen = nullptr;   // the game's screen format: 16 bits, 5-6-5, in memory
@@ -44,6 +46,12 @@ std::string Sealed(const std::string& body)
     bytes.resize(kHeaderBytes + frames * kFrameBytes, '\0');
     bytes.replace(0, 8, "FARRUNGH");
     PutU32(bytes, 8, kBestRunVersion);
+    // Rules, mode and assists a game could have played with: the whole course, a speed of 70 to 100.
+    bytes[kRulesAt] = static_cast<char>(static_cast<Uint8>(bytes[kRulesAt]) % kCourseRulesCount);
+    bytes[kModeAt] = static_cast<char>(CourseMode::kWholeCourse);
+    bytes[kSpeedAt] = static_cast<char>(kSlowestSpeedPercent +
+                                        static_cast<Uint8>(bytes[kSpeedAt]) % (kFullSpeedPercent - kSlowestSpeedPercent + 1));
+    bytes[kFlagsAt] = static_cast<char>(static_cast<Uint8>(bytes[kFlagsAt]) & kAssistFlagsKnown);
     Uint32 sum = 0;
     for (size_t f = 0; f < frames; f++) sum += static_cast<Uint8>(bytes[kHeaderBytes + f * kFrameBytes]);
     PutU32(bytes, kScoreAt, sum);
@@ -94,12 +102,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (DescribeBestRun(state)[0] == '\0') abort();
         return 0;
     }
-    if (EncodeBestRun(run) != bytes) abort();
+    // A file of this version encodes back to its bytes; one of the version before to a file of
+    // this one that reads back the same.
+    const std::string encoded = EncodeBestRun(run);
+    if (run.hasKeys && encoded != bytes) abort();
+    GhostRun again;
+    if (DecodeBestRun(encoded, &again) != BestRunState::kValid || EncodeBestRun(again) != encoded ||
+        !again.SameCourse(run) || !(again.frames == run.frames))
+        abort();
     Ghost ghost;
-    ghost.Race(&run, run.terrainChecksum);
+    ghost.Race(&run, run.terrainChecksum, run.startEntry, run.rules, run.sectionsChecksum);
     for (const GhostFrame& f : run.frames) {
         const int score = f.score + mode;
-        ghost.NoteFrame(score, *runner);
+        ghost.NoteFrame(score, *runner, f.keys);
         const GhostView view = ghost.View(score);
         if (view.place == GhostPlace::kInView)
             runner->DrawSeeThrough(view.x, view.y, view.animX, view.animY, kSeeThrough, screen);

@@ -2,7 +2,8 @@
 // decodes must encode back to the same bytes, and a short playback of each of its games (the seek
 // of the random generator, the map list's position, a panel reload at it, the first frames' keys
 // and checks) must run within the bounds the reader promised.
-// Built by the FARRUN_FUZZ build (scripts/test-fuzz.sh), seeded by the stored run tests/data.
+// Built by the FARRUN_FUZZ build (scripts/test-fuzz.sh), seeded by the stored runs of tests/data
+// and by demo_seeds (runs of every mode, with sections and assists).
 
 #include <SDL.h>
 
@@ -39,7 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DemoFile demo;
     std::string error;
     if (!DecodeDemo(bytes, &demo, &error)) return 0;
-    if (EncodeDemo(demo) != bytes) abort();
+    // A file of this version encodes back to its bytes; an older one to a file of this version
+    // that reads back the same.
+    const std::string encoded = EncodeDemo(demo);
+    if (demo.formatVersion == kDemoFormatVersion && encoded != bytes) abort();
+    DemoFile again;
+    if (!DecodeDemo(encoded, &again, &error) || EncodeDemo(again) != encoded || !(again.Course() == demo.Course()) ||
+        !(again.mode == demo.mode))
+        abort();
     DemoPlayback playback(demo);
     while (!playback.Done()) {
         playback.BeginGame();

@@ -686,3 +686,54 @@ ProgramOutput RunFarrun(const std::vector<std::string>& arguments)
     result.err = testing::internal::GetCapturedStderr();
     return result;
 }
+
+namespace {
+void SealWithCrc(std::string& out) { PutU32(out, Crc32(out.data(), out.size())); }
+}
+
+std::string OlderDemoBytes(const DemoFile& demo, Uint32 version)
+{
+    std::string out = "FARRUNDM";
+    PutU32(out, version);
+    if (version >= kDemoFormatRulesVersion) PutU8(out, static_cast<Uint32>(demo.rules));
+    PutU16(out, static_cast<Uint32>(demo.gameVersion.size()));
+    out += demo.gameVersion;
+    PutU16(out, static_cast<Uint32>(demo.listNames.size()));
+    for (const std::string& name : demo.listNames) {
+        PutU8(out, static_cast<Uint32>(name.size()));
+        out += name;
+    }
+    PutU32(out, demo.terrainChecksum);
+    PutU32(out, static_cast<Uint32>(demo.games.size()));
+    for (const DemoGame& game : demo.games) {
+        for (Uint32 v : {game.randPosition, game.listPosition, static_cast<Uint32>(game.endScore),
+                         static_cast<Uint32>(game.endTime), static_cast<Uint32>(game.endLives),
+                         static_cast<Uint32>(game.keys.size())})
+            PutU32(out, v);
+        out.append(game.keys.begin(), game.keys.end());
+        out.append(game.checks.begin(), game.checks.end());
+    }
+    SealWithCrc(out);
+    return out;
+}
+
+std::string KeylessBestRunBytes(const GhostRun& run)
+{
+    std::string out = "FARRUNGH";
+    PutU32(out, kBestRunKeylessVersion);
+    PutU32(out, run.terrainChecksum);
+    PutU32(out, run.startEntry);
+    PutU8(out, static_cast<Uint32>(run.rules));
+    PutU32(out, static_cast<Uint32>(run.Score()));
+    PutU32(out, static_cast<Uint32>(run.frames.size()));
+    int before = 0;
+    for (const GhostFrame& f : run.frames) {
+        PutU8(out, static_cast<Uint32>(f.score - before));
+        PutU32(out, static_cast<Uint32>(f.y));
+        PutU8(out, static_cast<Uint32>(f.animX));
+        PutU8(out, static_cast<Uint32>(f.animY));
+        before = f.score;
+    }
+    SealWithCrc(out);
+    return out;
+}

@@ -9,7 +9,9 @@
 
 #include <SDL.h>
 
+#include "Demo.h"
 #include "Events.h"
+#include "Ghost.h"
 #include "GamePhase.h"
 #include "PendingSaves.h"
 #include "Simd.h"
@@ -311,5 +313,14 @@ void SettleSaves(Owners&... owners)
     WaitForSaves(std::chrono::steady_clock::now() + std::chrono::seconds(kSaveWaitSeconds));
     (owners.Follow(), ...);
 }
+
+// --- Files of the formats before this round's ---
+
+// A recorded run as version 1 (no rules byte) or 2 (the rules) wrote it: no sections, mode or
+// assists. Written by hand, beside the game's own encoder, so that the reader's older paths are
+// tested against the layout they were written in.
+std::string OlderDemoBytes(const DemoFile& demo, Uint32 version);
+// A best run as version 2 wrote it: no sections, mode, assists or keys.
+std::string KeylessBestRunBytes(const GhostRun& run);
 
 #endif
