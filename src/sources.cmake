@@ -21,6 +21,7 @@ set(FARRUN_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/StatusText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SaveFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SaveKeeper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BestScore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GameRandom.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RunState.cpp
