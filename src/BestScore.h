@@ -29,7 +29,7 @@ public:
     // running beside this one may have saved a better one, which its answer makes the best.
     bool Offer(int score);
 
-    // Once a frame: reads the answer of the save handed over, and hands over again a save that
+    // At each pass outside play: reads the answer of the save handed over, and hands over again a save that
     // found the directory locked by another program, or a best set meanwhile.
     void Follow();
     // Whether a new best is not saved yet (with the worker, or kept for the lock).

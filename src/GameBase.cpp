@@ -245,7 +245,6 @@ void GameBase::Draw()
     if (run->options.comfort) text.DrawSplits(font, splits.View(), screen);
     ReportPhase(GamePhase::kPlay);
     present.Show();
-    FollowSaves(*run);
 }
 
 // Window to fullscreen or back, in any of the loops; the picture survives the switch: no frame

@@ -86,7 +86,7 @@ public:
     // best score's run (the best score was deleted or replaced): it is named once and dropped,
     // and the next best replaces its file.
     void MatchBestScore(int bestScore);
-    // Once a frame: reads the answer of the save handed over, and hands over again a save that
+    // At each pass outside play: reads the answer of the save handed over, and hands over again a save that
     // found the directory locked by another program, or a run kept meanwhile.
     void Follow();
     // Whether a best run is not saved yet (with the worker, or kept for the lock).

@@ -51,9 +51,10 @@ PendingSave HandOver(SaveRequest request);
 // Waits until the worker has answered every save handed over, or until; whether it has.
 bool WaitForSaves(std::chrono::steady_clock::time_point until);
 
-// Once a frame: the worker's answers are read (and named, once, on the game's thread), and a save
+// At each pass of the title, the result and the pause, shown or not, and on the way out (never
+// in play): the worker's answers are read (and named, once, on the game's thread), and a save
 // that found its directory locked by another program, or a change made meanwhile, is handed over
-// again. No frame waits on a lock or a disk.
+// again. Nothing waits on a lock or a disk.
 void FollowSaves(RunState& run);
 
 // On the way out: the saves still waiting get at most kFinishSavesMs, then each that could not be

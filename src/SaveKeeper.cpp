@@ -25,10 +25,11 @@ bool SaveKeeper::FirstLockOut()
     return true;
 }
 
-// One save at a time with the worker: its answer brings the next.
+// One save at a time with the worker: its answer, once read, brings the next. A change in play,
+// where no answer is read, waits while an earlier one's answer is still there to read.
 void SaveKeeper::Hand(const MakeRequest& make)
 {
-    if (pending_.Waiting()) return;
+    if (pending_.Waiting() || pending_.Answered()) return;
     SaveRequest request;
     const bool any = make(&request);
     due_ = false;

@@ -65,7 +65,7 @@ public:
     // The player switched the window (F11) or the sound (M): the file follows.
     void NoteFullscreen(bool fullscreen);
     void NoteSound(bool on);
-    // Once a frame: reads the answer of the save handed over, and hands over again a save that
+    // At each pass outside play: reads the answer of the save handed over, and hands over again a save that
     // found the directory locked by another program, or the changes made meanwhile.
     void Follow();
     // Whether a change is not saved yet (with the worker, or kept for the lock); *what names it.
