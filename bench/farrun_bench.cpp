@@ -31,8 +31,11 @@
 #include "GameBase.h"
 #include "Mixer.h"
 #include "Options.h"
+#include "Files.h"
 #include "PendingSaves.h"
 #include "RunState.h"
+#include "SaveFile.h"
+#include "Settings.h"
 #include "Simd.h"
 
 namespace {
@@ -239,12 +242,44 @@ void BM_FrameSavingSettings(benchmark::State& state)
         if (press) PushKeyDown(SDLK_m);
         (press ? saving : steady).Time(state, [&] { PlayFrame(s.Game()); });
         if (press) PushKeyUp(SDLK_m);
+        // Play reads no answer: between the frames, untimed, as a pass outside play would, so that
+        // each press hands over a save as the first of a stage does.
+        if (press) FollowSaves(CurrentRun());
         s.Played();
     }
     Report(state, steady, "whole frame between the saves of M", "");
     Report(state, saving, "whole frame with M pressed (settings saved)", "median and worst < the frame + 2 ms");
     FinishSaves(CurrentRun());
     CurrentRun().settings.Load("");
+    unlink(path.c_str());
+    rmdir(dir);
+}
+
+// One whole save of the settings file made on the calling thread, as a screen, the pause or the
+// way out would wait for it without the save worker: the lock, the file read and edited, the
+// temporary file written and synced, the rename and the directory's sync. On /tmp's disk, as above.
+void BM_SaveInline(benchmark::State& state)
+{
+    char dir[] = "/tmp/farrun-bench-inline.XXXXXX";
+    if (mkdtemp(dir) == nullptr) return;
+    const std::string path = std::string(dir) + "/farrun.conf";
+    Settings settings;
+    const std::vector<std::string> names = {"sound"};
+    constexpr size_t kReadLimit = 64 * 1024;   // the settings file's own limit
+    Samples samples(state.max_iterations);
+    for (auto _ : state) {
+        settings.sound = !settings.sound;
+        const auto edit = [&](std::string* bytes) {
+            std::string text;
+            bool whole = false, missing = false;
+            if (!ReadSmallFile(path, kReadLimit, &text, &whole, &missing)) text = FormatSettings(Settings());
+            *bytes = EditSettings(text, settings, names);
+            return true;
+        };
+        std::string error;
+        samples.Time(state, [&] { UpdateFileAtomically(path, true, edit, &error); });
+    }
+    Report(state, samples, "one settings save made inline (lock, read, write, sync, rename, sync)", "");
     unlink(path.c_str());
     rmdir(dir);
 }
@@ -609,6 +644,7 @@ void BM_MixerSecond(benchmark::State& state)
 BENCHMARK(BM_Memcpy)->UseManualTime()->Iterations(5000);
 BENCHMARK(BM_Frame)->UseManualTime()->Iterations(3000);
 BENCHMARK(BM_FrameSavingSettings)->UseManualTime()->Iterations(2000);
+BENCHMARK(BM_SaveInline)->UseManualTime()->Iterations(500);
 BENCHMARK(BM_FrameWithGhost)->UseManualTime()->Iterations(6000);
 BENCHMARK(BM_FrameWithSky)->UseManualTime()->Iterations(3000);
 BENCHMARK(BM_FramePresented)->Args({1, 32})->Args({3, 32})->Args({3, 16})->UseManualTime()->Iterations(2000);

@@ -15,6 +15,7 @@ set(FARRUN_FILES_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/files/Options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/files/PendingSaves.cpp
   ${CMAKE_CURRENT_LIST_DIR}/files/RunKind.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/files/SaveKeeper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/files/SaveFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/files/Settings.cpp
 )

@@ -142,8 +142,7 @@ void BestRun::Load(const std::string& path)
 {
     path_ = path;
     run_ = GhostRun();
-    busy_ = busySaid_ = due_ = false;
-    pending_ = PendingSave();
+    keeper_ = SaveKeeper();
     if (path_.empty()) return;
     std::string bytes;
     const PlayerFileRead read = LoadPlayerFile(path_, kMaxFileBytes, kNames, &bytes);
@@ -186,8 +185,7 @@ void BestRun::Keep(const GhostRun& run)
 {
     if (run.frames.empty()) return;
     run_ = run;
-    due_ = true;
-    Save();
+    keeper_.Change([this](SaveRequest* request) { return Request(request); });
 }
 
 void BestRun::MatchBestScore(int bestScore)
@@ -201,19 +199,14 @@ void BestRun::MatchBestScore(int bestScore)
 
 void BestRun::Follow()
 {
-    if (pending_.Answered()) Answered(pending_.Take());
-    if (busy_ || due_) Save();
+    keeper_.Follow([this](SaveRequest* request) { return Request(request); },
+                   [this](const SaveAnswer& answer) { Answered(answer); });
 }
 
-// Hands a copy of the run to the worker, unless a save is with it already: its answer brings the
-// next.
-void BestRun::Save()
+// The save of a copy of the run: under the lock, a better run on file (another game's) stays.
+bool BestRun::Request(SaveRequest* request)
 {
-    if (path_.empty()) {
-        due_ = false;   // nowhere to save
-        return;
-    }
-    if (pending_.Waiting()) return;
+    if (path_.empty()) return false;   // nowhere to save
     const auto run = std::make_shared<const GhostRun>(run_);
     const int dropped = dropped_;
     // Another game of the player's may have kept a better run since this one's best was saved:
@@ -224,18 +217,16 @@ void BestRun::Save()
         return DecodeBestRun(saved, &other) == BestRunState::kValid && other.SameCourse(*run) &&
                other.Score() > run->Score() && other.Score() != dropped;
     };
-    due_ = false;
-    pending_ = HandOver(SaveRequest{path_, SaveUnlessKept(path_, kMaxFileBytes, kept, [=] { return EncodeBestRun(*run); })});
+    *request = SaveRequest{path_, SaveUnlessKept(path_, kMaxFileBytes, kept, [=] { return EncodeBestRun(*run); })};
+    return true;
 }
 
 void BestRun::Answered(const SaveAnswer& answer)
 {
-    busy_ = answer.busy;
     if (answer.saved) return;
-    // A lock held elsewhere: tried again at later frames, and named once.
-    if (busy_ && busySaid_) return;
-    busySaid_ = busySaid_ || busy_;
-    fprintf(stderr, "farrun: the best run was not saved%s: %s\n", busy_ ? " yet" : "", answer.error.c_str());
+    // A lock held elsewhere: tried again at later passes, and named once.
+    if (answer.busy && !keeper_.FirstLockOut()) return;
+    fprintf(stderr, "farrun: the best run was not saved%s: %s\n", answer.busy ? " yet" : "", answer.error.c_str());
 }
 
 std::string BestRunPath()

@@ -9,7 +9,7 @@
 #include "CharaClass.h"
 #include "Course.h"
 #include "RunKind.h"
-#include "PendingSaves.h"
+#include "SaveKeeper.h"
 
 // The best run: the runner's score, height and pose after every frame of the game that set the
 // best score, and the keys of each frame, kept beside it so that later games can race it. The
@@ -99,23 +99,20 @@ public:
     // best score's run (the best score was deleted or replaced): it is named once and dropped,
     // and the next best replaces its file.
     void MatchBestScore(int bestScore);
-    // Once a frame: reads the answer of the save handed over, and hands over again a save that
+    // At each pass outside play: reads the answer of the save handed over, and hands over again a save that
     // found the directory locked by another program, or a run kept meanwhile.
     void Follow();
     // Whether a best run is not saved yet (with the worker, or kept for the lock).
-    bool Unsaved() const { return busy_ || due_ || pending_.Waiting(); }
+    bool Unsaved() const { return keeper_.Unsaved(); }
     // Whether the latest answer was a lock held by another program.
-    bool LockedOut() const { return busy_; }
+    bool LockedOut() const { return keeper_.LockedOut(); }
 
 private:
-    void Save();
+    bool Request(SaveRequest* request);
     void Answered(const SaveAnswer& answer);
     std::string path_;       // the file; empty when the user has no data directory
     GhostRun run_;           // the best run; no frames when there is none
-    bool busy_ = false;      // the latest save found the lock held elsewhere: Follow tries again
-    bool busySaid_ = false;  // a lock held elsewhere has been named
-    bool due_ = false;       // a run kept since the latest save was handed over
-    PendingSave pending_;    // the save with the worker
+    SaveKeeper keeper_;      // its saves: due, with the worker, kept for the lock
     int dropped_ = -1;       // the score of the file's run dropped by MatchBestScore; -1: none
 };
 

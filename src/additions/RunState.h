@@ -42,9 +42,10 @@ void SetSoundMuted(RunState& run, bool muted);
 // Opens the sound device for a game of the run, muted as the run is.
 void OpenSound(RunState& run);
 
-// Once a frame: the worker's answers are read (and named, once, on the game's thread), and a save
+// At each pass of the title, the result and the pause, shown or not, and on the way out (never
+// in play): the worker's answers are read (and named, once, on the game's thread), and a save
 // that found its directory locked by another program, or a change made meanwhile, is handed over
-// again. No frame waits on a lock or a disk.
+// again. Nothing waits on a lock or a disk.
 void FollowSaves(RunState& run);
 
 // On the way out: the saves still waiting get at most kFinishSavesMs, then each that could not be

@@ -83,8 +83,7 @@ void BestScore::Load(const std::string& path)
     path_ = path;
     best_ = before_ = 0;
     beaten_ = false;
-    busy_ = busySaid_ = due_ = false;
-    pending_ = PendingSave();
+    keeper_ = SaveKeeper();
     if (path_.empty()) return;
     std::string text;
     const PlayerFileRead read = LoadPlayerFile(path_, kMaxFileBytes, kNames, &text);
@@ -104,25 +103,20 @@ bool BestScore::Offer(int score)
     beaten_ = score > best_;
     if (!beaten_) return false;
     best_ = score > kMaxBestScore ? kMaxBestScore : score;
-    due_ = true;
-    Save();
+    keeper_.Change([this](SaveRequest* request) { return Request(request); });
     return beaten_;
 }
 
 void BestScore::Follow()
 {
-    if (pending_.Answered()) Answered(pending_.Take());
-    if (busy_ || due_) Save();
+    keeper_.Follow([this](SaveRequest* request) { return Request(request); },
+                   [this](const SaveAnswer& answer) { Answered(answer); });
 }
 
-// Hands the best to the worker, unless a save is with it already: its answer brings the next.
-void BestScore::Save()
+// The save of the best: under the lock, a better best on file (another game's) stays.
+bool BestScore::Request(SaveRequest* request)
 {
-    if (path_.empty()) {
-        due_ = false;   // nowhere to save
-        return;
-    }
-    if (pending_.Waiting()) return;
+    if (path_.empty()) return false;   // nowhere to save
     const int best = best_;
     auto onFile = std::make_shared<int>(-1);
     const auto kept = [=](const std::string& text) {
@@ -132,13 +126,12 @@ void BestScore::Save()
         return true;
     };
     onFile_ = onFile;
-    due_ = false;
-    pending_ = HandOver(SaveRequest{path_, SaveUnlessKept(path_, kMaxFileBytes, kept, [=] { return FormatBestScore(best); })});
+    *request = SaveRequest{path_, SaveUnlessKept(path_, kMaxFileBytes, kept, [=] { return FormatBestScore(best); })};
+    return true;
 }
 
 void BestScore::Answered(const SaveAnswer& answer)
 {
-    busy_ = answer.busy;
     // Another game saved a best at least as good meanwhile: that is the best, and this game's
     // score did not beat it.
     if (*onFile_ >= best_) {
@@ -146,10 +139,9 @@ void BestScore::Answered(const SaveAnswer& answer)
         beaten_ = false;
     }
     if (answer.saved) return;
-    // A lock held elsewhere: tried again at later frames, and named once.
-    if (busy_ && busySaid_) return;
-    busySaid_ = busySaid_ || busy_;
-    fprintf(stderr, "farrun: the best score was not saved%s: %s\n", busy_ ? " yet" : "", answer.error.c_str());
+    // A lock held elsewhere: tried again at later passes, and named once.
+    if (answer.busy && !keeper_.FirstLockOut()) return;
+    fprintf(stderr, "farrun: the best score was not saved%s: %s\n", answer.busy ? " yet" : "", answer.error.c_str());
 }
 
 std::string BestScorePath()

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "PendingSaves.h"
+#include "SaveKeeper.h"
 
 constexpr int kMaxBestScore = 999999;   // six places, as the screens show it
 
@@ -29,13 +29,13 @@ public:
     // running beside this one may have saved a better one, which its answer makes the best.
     bool Offer(int score);
 
-    // Once a frame: reads the answer of the save handed over, and hands over again a save that
+    // At each pass outside play: reads the answer of the save handed over, and hands over again a save that
     // found the directory locked by another program, or a best set meanwhile.
     void Follow();
     // Whether a new best is not saved yet (with the worker, or kept for the lock).
-    bool Unsaved() const { return busy_ || due_ || pending_.Waiting(); }
+    bool Unsaved() const { return keeper_.Unsaved(); }
     // Whether the latest answer was a lock held by another program.
-    bool LockedOut() const { return busy_; }
+    bool LockedOut() const { return keeper_.LockedOut(); }
 
     int Best() const { return best_; }
     // The best before the latest Offer: 0 when none was kept, so there was nothing to show.
@@ -44,13 +44,10 @@ public:
     bool Beaten() const { return beaten_; }
 
 private:
-    void Save();
+    bool Request(SaveRequest* request);
     void Answered(const SaveAnswer& answer);
     std::string path_;       // the file; empty when the user has no data directory
-    bool busy_ = false;      // the latest save found the lock held elsewhere: Follow tries again
-    bool busySaid_ = false;  // a lock held elsewhere has been named
-    bool due_ = false;       // a best set since the latest save was handed over
-    PendingSave pending_;    // the save with the worker
+    SaveKeeper keeper_;      // its saves: due, with the worker, kept for the lock
     std::shared_ptr<int> onFile_;   // the better best the worker found on file; -1: none
     int best_ = 0;           // the best score so far, 0 when none
     int before_ = 0;         // the best before the latest game

@@ -408,8 +408,7 @@ void SettingsFile::Load(const std::string& path)
     settings_ = Settings();
     leftAlone_ = false;
     saveFailed_ = false;
-    busy_ = busySaid_ = due_ = false;
-    pending_ = PendingSave();
+    keeper_ = SaveKeeper();
     changed_.clear();
     clashes_.clear();
     if (path_.empty()) return;
@@ -450,18 +449,13 @@ void SettingsFile::NoteSound(bool on)
 void SettingsFile::Changed(const char* name)
 {
     if (std::find(changed_.begin(), changed_.end(), name) == changed_.end()) changed_.push_back(name);
-    due_ = true;
-    Save();
+    keeper_.Change([this](SaveRequest* request) { return Request(request); });
 }
 
-// Hands the changes to the worker, unless a save is with it already: its answer brings the next.
-void SettingsFile::Save()
+// The save of the changes, made on the file as it is then.
+bool SettingsFile::Request(SaveRequest* request)
 {
-    if (path_.empty() || leftAlone_ || changed_.empty()) {
-        due_ = false;   // nothing this run can save
-        return;
-    }
-    if (pending_.Waiting()) return;
+    if (path_.empty() || leftAlone_ || changed_.empty()) return false;   // nothing this run can save
     // The file as it is now, under the lock: another game of the player's may have changed other
     // settings since this one read it, and the player may have edited it. Everything the edit
     // needs is copied into it.
@@ -488,31 +482,29 @@ void SettingsFile::Save()
         return *bytes != text;
     };
     refused_ = refused;
-    due_ = false;
-    pending_ = HandOver(SaveRequest{path_, edit});
+    *request = SaveRequest{path_, edit};
+    return true;
 }
 
 void SettingsFile::Follow()
 {
-    if (pending_.Answered()) Answered(pending_.Take());
-    if (busy_ || due_) Save();
+    keeper_.Follow([this](SaveRequest* request) { return Request(request); },
+                   [this](const SaveAnswer& answer) { Answered(answer); });
 }
 
 void SettingsFile::Answered(const SaveAnswer& answer)
 {
     const EditRefused refused = *refused_;
-    busy_ = answer.busy;
     if (answer.saved && refused == EditRefused::kNone) {
         // Changes made while it was with the worker are still to be saved.
-        if (!due_) changed_.clear();
+        if (!keeper_.Due()) changed_.clear();
         return;
     }
-    if (busy_) {
-        // Kept for a later frame; said once.
-        if (!busySaid_)
+    if (answer.busy) {
+        // Kept for a later pass; said once.
+        if (keeper_.FirstLockOut())
             fprintf(stderr, "farrun: the settings are not saved yet: %s; they will be when it is free\n",
                     answer.error.c_str());
-        busySaid_ = true;
         return;
     }
     if (saveFailed_) return;
@@ -532,7 +524,7 @@ std::string SettingsFile::WhyNotSaved(EditRefused refused, const std::string& er
 
 bool SettingsFile::Unsaved(std::string* what) const
 {
-    if (!busy_ && !due_ && !pending_.Waiting()) return false;
+    if (!keeper_.Unsaved()) return false;
     *what = "the settings (";
     for (size_t i = 0; i < changed_.size(); i++) {
         const SettingLine* setting = FindLine(changed_[i]);
@@ -572,6 +564,6 @@ bool SettingsFile::Reset(const std::string& path, std::string* keptAs, std::stri
     settings_ = Settings();
     leftAlone_ = false;
     changed_.clear();
-    due_ = false;
+    keeper_ = SaveKeeper();
     return SaveFileAtomically(path_, FormatSettings(settings_), true, error);
 }

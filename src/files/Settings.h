@@ -8,7 +8,7 @@
 #include "KeyBindings.h"
 #include "KeyClashes.h"
 #include "Options.h"
-#include "PendingSaves.h"
+#include "SaveKeeper.h"
 
 // What the player chose and the game keeps between runs, in one text file of "name = value"
 // lines. The defaults are the program's own: a missing file plays as before it existed.
@@ -65,13 +65,13 @@ public:
     // The player switched the window (F11) or the sound (M): the file follows.
     void NoteFullscreen(bool fullscreen);
     void NoteSound(bool on);
-    // Once a frame: reads the answer of the save handed over, and hands over again a save that
+    // At each pass outside play: reads the answer of the save handed over, and hands over again a save that
     // found the directory locked by another program, or the changes made meanwhile.
     void Follow();
     // Whether a change is not saved yet (with the worker, or kept for the lock); *what names it.
     bool Unsaved(std::string* what) const;
     // Whether the latest answer was a lock held by another program.
-    bool LockedOut() const { return busy_; }
+    bool LockedOut() const { return keeper_.LockedOut(); }
     // Keeps the file at path under the first free OldSettingsPath (*keptAs; empty when there was
     // no file) and writes the defaults there, which this run then holds; false with *error on
     // failure.
@@ -79,7 +79,7 @@ public:
 
 private:
     void Changed(const char* name);
-    void Save();
+    bool Request(SaveRequest* request);
     void Answered(const SaveAnswer& answer);
     // Why the worker's edit left the file as it was, when it did.
     enum class EditRefused { kNone, kUnreadable, kTooLarge };
@@ -90,10 +90,7 @@ private:
     std::vector<KeyClash> clashes_;      // the file's clashing keys, as read
     bool leftAlone_ = false;      // the file could not be read: never overwritten this run
     bool saveFailed_ = false;     // a save failed and was reported: later failures stay quiet
-    bool busy_ = false;           // the latest save found the lock held elsewhere: Follow tries again
-    bool busySaid_ = false;       // a lock held elsewhere has been named
-    bool due_ = false;            // a change made since the latest save was handed over
-    PendingSave pending_;         // the save with the worker
+    SaveKeeper keeper_;           // its saves: due, with the worker, kept for the lock
     std::shared_ptr<EditRefused> refused_;   // set by the worker when its edit left the file as it was
 };
 

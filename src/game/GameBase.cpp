@@ -224,7 +224,6 @@ void GameBase::Draw()
     if (run->options.comfort) text.DrawSplits(font, splits.View(), screen);
     ReportPhase(GamePhase::kPlay);
     present.Show();
-    FollowSaves(*run);
 }
 
 // A window close quits anywhere; Q or Escape quit where the screen takes them (never in play, where
