@@ -22,6 +22,7 @@
 #include "ScreenLoop.h"
 #include "Settings.h"
 #include "StatusText.h"
+#include "StatusTime.h"
 
 namespace {
 // The status line in the glyph sheet's cells.
@@ -32,9 +33,6 @@ constexpr Cell kTimeLabel[] = {{32, 24}, {72, 16}, {104, 16}, {40, 16}};
 constexpr Cell kScoreLabel[] = {{24, 24}, {24, 16}, {120, 16}, {16, 24}, {40, 16}};
 constexpr Cell kLifeLabel[] = {{96, 16}, {72, 16}, {48, 16}, {40, 16}};
 constexpr Cell kLifeMarker = {0, 0};
-
-// The last seconds of play tick, one tick as each whole second of these goes.
-constexpr int kTickSeconds = 10;
 
 // Title and result screens.
 constexpr int kTitleKeyWait = 500;       // passes before a key starts the game
@@ -197,10 +195,10 @@ void GameBase::ShowPaused()
 
 void GameBase::UpdateTask()
 {
-    const int secondsShown = static_cast<int>(time);
+    const float timeBefore = time;
     time = time - kTimeStep;
     if (time <= 0.0f) gameState = kGameOver;
-    if (static_cast<int>(time) < secondsShown && secondsShown <= kTickSeconds) AudioPlay(Sound::Tick);
+    if (TickSounds(timeBefore, time, run->options.comfort)) AudioPlay(Sound::Tick);
     fps_no();
     map.UpdateMap(score);
     if (easedFire) bursts.Follow(score);
@@ -239,7 +237,7 @@ void GameBase::Draw()
     enemy.DrawAllShot(screen);
     if (easedFire) bursts.Draw(screen);
     feel.Shake(screen);   // the status line stands still over a shaking picture
-    DrawNum(kStatusX, kStatusY, static_cast<int>(time), kStatusTopPlace, chara.Get_Life());
+    DrawNum(kStatusX, kStatusY, StatusTime(time, run->options.comfort), kStatusTopPlace, chara.Get_Life());
     if (run->options.comfort && SoundMuted(*run)) DrawSoundOff(font, screen);
     if (run->options.comfort) text.DrawSplits(font, splits.View(), screen);
     ReportPhase(GamePhase::kPlay);
