@@ -230,16 +230,22 @@ void GameBase::FireFromTheSky(int waitBefore, int freeSlot)
 
 void GameBase::Draw()
 {
+    const bool comfort = run->options.comfort;
+    const int shownTime = StatusTime(time, comfort);
     map.DrawMap(screen, &sky);
     if (run->options.ShowGhost()) DrawGhost(font, ghost.View(score), chara, screen);
+    // The default game draws the status line under the runner and the shots, so that they show
+    // through its plates when a jump carries them up there; it is drawn where the shake will
+    // carry it back to its place, so it still stands still.
+    if (comfort) DrawNum(kStatusX - feel.ShiftX(), kStatusY - feel.ShiftY(), shownTime, kStatusTopPlace, chara.Get_Life());
     chara.Draw(screen);
     feel.Draw(chara, screen);
     enemy.DrawAllShot(screen);
     if (easedFire) bursts.Draw(screen);
     feel.Shake(screen);   // the status line stands still over a shaking picture
-    DrawNum(kStatusX, kStatusY, StatusTime(time, run->options.comfort), kStatusTopPlace, chara.Get_Life());
-    if (run->options.comfort && SoundMuted(*run)) DrawSoundOff(font, screen);
-    if (run->options.comfort) text.DrawSplits(font, splits.View(), screen);
+    if (!comfort) DrawNum(kStatusX, kStatusY, shownTime, kStatusTopPlace, chara.Get_Life());
+    if (comfort && SoundMuted(*run)) DrawSoundOff(font, screen);
+    if (comfort) text.DrawSplits(font, splits.View(), screen);
     ReportPhase(GamePhase::kPlay);
     present.Show();
     FollowSaves(*run);

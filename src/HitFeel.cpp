@@ -114,8 +114,12 @@ void HitFeel::Draw(const CChara& chara, SDL_Surface* screen)
 
 void HitFeel::Shake(SDL_Surface* screen) const
 {
-    if (on && shake && (shakeX != 0 || shakeY != 0)) ShiftPicture(screen, shakeX, shakeY);
+    ShiftPicture(screen, ShiftX(), ShiftY());
 }
+
+int HitFeel::ShiftX() const { return on && shake ? shakeX : 0; }
+
+int HitFeel::ShiftY() const { return on && shake ? shakeY : 0; }
 
 void ShiftPicture(SDL_Surface* picture, int dx, int dy)
 {

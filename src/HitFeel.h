@@ -49,6 +49,9 @@ public:
     void Draw(const CChara& chara, SDL_Surface* screen);
     // Moves the finished picture by this frame's shake, the uncovered edge black.
     void Shake(SDL_Surface* screen) const;
+    // This frame's move of the picture by Shake; 0 when it stands still.
+    int ShiftX() const;
+    int ShiftY() const;
 
 private:
     int Roll(int below);           // a number from 0 to below - 1 from the effects' own generator

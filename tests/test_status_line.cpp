@@ -193,3 +193,49 @@ TEST(StatusLine, SoundOffSignOnlyWhileMuted)
     CurrentRun().options.comfort = false;
     SetSoundMuted(CurrentRun(), false);
 }
+
+// A jump can carry the runner up to the status line, and shots fly there. In the default game the
+// line's plates give way under them, so a hit up there can be read; the designed game keeps its
+// order, the line over everything. The runner stands at heights 0 to 20, a shot beside it.
+TEST(StatusLine, RunnerAndShotsShowThroughInTheDefaultGame)
+{
+    constexpr Rgb kRunner = {250, 40, 200};
+    constexpr Rgb kShot = {40, 250, 120};
+    constexpr int kShotX = 180;   // under SCORE's digits
+    TempDir dir;
+    WriteSolidStage(dir);
+    dir.MakeDir("Images");
+    WriteGlyphSheet();
+    ASSERT_TRUE(WriteSolidBmp("Images/RAZAVID.bmp", 17 * 32, 8 * 32, kRunner));
+    ASSERT_TRUE(WriteSolidBmp("Images/Beam.bmp", 32, 32, kShot));
+    // The rows and columns where the status line's cells lie under each sprite: the runner's
+    // column meets SCORE's label (x 122 on), the shot its digits.
+    const auto count = [](SDL_Surface* screen, Rgb colour, int left, int right, int top, int bottom) {
+        int found = 0;
+        for (int y = std::max(top, 10); y < std::min(bottom, 18); y++)
+            for (int x = left; x < right; x++) found += Same565(ReadRgb(screen, x, y), colour);
+        return found;
+    };
+    for (bool comfort : {true, false}) {
+        CurrentRun().options.comfort = comfort;
+        GameBase game;
+        ASSERT_TRUE(game.InitGame());
+        for (int height = 0; height <= 20; height++) {
+            SCOPED_TRACE(std::string(comfort ? "default" : "classic") + ", height " + std::to_string(height));
+            SDL_FillRect(game.present.frame, nullptr, 0);
+            game.chara.y = height;
+            game.chara.invincibleFlg = 0;
+            game.enemy.shot[0] = EnemyShot{static_cast<float>(kShotX), static_cast<float>(height), 1, 1.0f};
+            game.Draw();
+            // From height 18 on the runner is wholly below the line's row (10 to 17).
+            const int rowsUnder = std::max(0, std::min(height + 32, 18) - std::max(height, 10));
+            const int runnerUnder = rowsUnder * (142 - 122);
+            const int shotUnder = rowsUnder * 32;
+            EXPECT_EQ(count(game.present.frame, kRunner, 122, 142, height, height + 32), comfort ? runnerUnder : 0);
+            EXPECT_EQ(count(game.present.frame, kShot, kShotX, kShotX + 32, height, height + 32), comfort ? shotUnder : 0);
+            // Below the line the runner shows in both games.
+            EXPECT_TRUE(Same565(ReadRgb(game.present.frame, 130, height + 31), kRunner));
+        }
+    }
+    CurrentRun().options.comfort = false;
+}
