@@ -379,7 +379,7 @@ void GameBase::End()
                           kNumDigitH, screen);
         });
         if (run->options.comfort) {
-            DrawStory(font, Story(), row, screen);
+            DrawStory(font, Story().Shown(), row, screen);
             return;
         }
         // Shown when a best was kept before this game; the mark says this game beat it.
@@ -390,15 +390,14 @@ void GameBase::End()
     RunScreen(result);
 }
 
-// The default game's result lines: how the run ended, the section reached, the best, the ghost and
-// the medal.
+// The default game's result lines: how the run ended and in which section, the best, the ghost
+// and the medal.
 StoryLines GameBase::Story()
 {
     StoryLines lines;
     const int lives = chara.Get_Life();
-    lines.ending = EndingLine(EndingOf(lives), lives);
     const int section = sections.OfScore(score);
-    if (section >= 0) lines.section = SectionLine(sections.At(section).name);
+    lines.ending = EndingLine(EndingOf(lives), lives, section >= 0 ? sections.At(section).name : "");
     const BestScore& best = run->bestScore;
     if (best.Best() > 0) lines.best = BestLine(best.Best(), best.Beaten());
     if (run->options.ShowGhost() && ghost.Racing()) lines.ghost = GhostLine(score - ghost.RacedScore());
