@@ -155,7 +155,7 @@ bool ShowsText(SDL_Surface* screen, SDL_Surface* font, int x, int y, const std::
 // the default game's result centred between the heading and the score's plate.
 constexpr int kRestRow = 1;
 constexpr int kTitleBestX = 166, kTitleBestY = kRestRow + 168;
-constexpr int kResultBestY = kRestRow + 64;
+constexpr int kResultBestY = kRestRow + 36;   // the result story's second line, under the ending
 constexpr int kClassicResultBestX = 140, kClassicResultBestY = kRestRow + 178;   // where --classic once drew it
 int CentredX(const std::string& line) { return (420 - 8 * static_cast<int>(line.size())) / 2; }
 std::string Line(int best, bool beaten)
