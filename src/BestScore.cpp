@@ -109,6 +109,12 @@ bool BestScore::Offer(int score)
     return beaten_;
 }
 
+void BestScore::PassOver()
+{
+    before_ = best_;
+    beaten_ = false;
+}
+
 void BestScore::Follow()
 {
     if (pending_.Answered()) Answered(pending_.Take());

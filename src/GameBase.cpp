@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "Assists.h"
 #include "Audio.h"
 #include "BestScore.h"
 #include "Clock.h"
@@ -88,7 +89,10 @@ GameBase::GameBase(RunState* runState) : input(&runState->keyBindings, &runState
     font.LoadImage(kFontFile);
     easedFire = EasedFireOf(RulesOf(run->options));
     feel.on = run->options.comfort;
-    feel.shake = run->options.shake;
+    feel.shake = run->options.shake && !run->options.ReducedMotion();
+    feel.reduced = run->options.ReducedMotion();
+    assistKeys.autoRun = run->options.AutoRun();
+    assistKeys.tapJump = run->options.TapJump();
     if (feel.on) feel.MakeFlash(chara.image.surface);
     if (easedFire) bursts.LoadArt();
     sections.Load(kSectionsFile, MapListNames(map));
@@ -145,7 +149,7 @@ void GameBase::DrainEvents()
             quitAsked = true;
         }
     }
-    keyState = input.KeyState();
+    keyState = assistKeys.Apply(input.KeyState());
 }
 
 // Holds the game still until P, Pause, Esc or the pad's Start resumes it, or Q or a window close
@@ -204,8 +208,10 @@ void GameBase::UpdateTask()
     if (easedFire) bursts.Follow(score);
     const int waitBefore = enemy.shotWait;
     const int freeSlot = FirstFreeShot(enemy);
+    const bool slotFree = freeSlot < kShotCount;
     enemy.MakeShot(time);
     if (easedFire) FireFromTheSky(waitBefore, freeSlot);
+    if (run->options.ShotCue() && slotFree && enemy.shot[freeSlot].active != 0) AudioPlay(Sound::ShotCue);
     enemy.MoveAllShot(chara.scrollStep);
     if (easedFire) bursts.Meet(enemy.shot, map.MapImage());
     hit.HitSystem(&chara, enemy.shot);
@@ -402,6 +408,7 @@ StoryLines GameBase::Story()
     if (best.Best() > 0) lines.best = BestLine(best.Best(), best.Beaten());
     if (run->options.ShowGhost() && ghost.Racing()) lines.ghost = GhostLine(score - ghost.RacedScore());
     lines.medal = MedalLine(score);
+    if (run->options.Assisted()) lines.mark = kAssistedMark;
     return lines;
 }
 
@@ -449,13 +456,16 @@ Sint32& PacingPoint()
 void fps_no()
 {
     Sint32& before_time = PacingPoint();
+    RunState& run = CurrentRun();
+    // A slower speed (an assist) lengthens the frame; the rules, counted in frames, stay the same.
+    const int period = PacedPeriod(run.options.Speed(), &run.pacingCarry);
     // Subtracted as unsigned so that a tick count past 2^31 wraps instead of overflowing.
     const Sint32 elapsed = static_cast<Sint32>(ClockTicks() - static_cast<Uint32>(before_time));
     // SDL's tick counter restarts with SDL on a retry (and wraps after 49 days): a negative
     // difference starts a new pacing point rather than waiting out the lost time.
     // A timed demo runs as fast as the machine can.
-    if (elapsed >= 0 && static_cast<float>(kFramePeriodMs) > static_cast<float>(elapsed) && !CurrentRun().options.Unpaced())
-        ClockDelay(static_cast<Uint32>(kFramePeriodMs - static_cast<float>(elapsed)));
+    if (elapsed >= 0 && static_cast<float>(period) > static_cast<float>(elapsed) && !run.options.Unpaced())
+        ClockDelay(static_cast<Uint32>(period - static_cast<float>(elapsed)));
     before_time = static_cast<Sint32>(ClockTicks());
 }
 

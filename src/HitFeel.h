@@ -28,6 +28,7 @@ class HitFeel {
 public:
     bool on;                       // the effects are shown (the comforts); off in the designed game
     bool shake;                    // the picture shakes on a hit (the setting `shake`)
+    bool reduced;                  // motion = reduced (an assist): no flash, and the sparks stay where they start
     SDL_Surface* flashSheet;       // the runner's sheet in white, black left out; null when it has none
     Uint32 random;                 // the effects' own generator (xorshift), never the shots'
     int livesSeen;                 // the runner's lives after the previous frame: fewer means a hit

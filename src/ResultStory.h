@@ -15,6 +15,8 @@ RunEnding EndingOf(int livesLeft);
 // LIVES IN THE MEADOW"; without a section (a course without sections) "FINISHED WITH 2 LIVES
 // LEFT", "OUT OF LIVES".
 std::string EndingLine(RunEnding ending, int livesLeft, const std::string& section = "");
+// The mark of a game played slower than full speed: kept apart from the records.
+constexpr const char* kAssistedMark = "ASSISTED";
 // "BEST 004024", with " NEW" when this game set it.
 std::string BestLine(int best, bool beaten);
 // "AHEAD OF THE GHOST BY 252", "BEHIND THE GHOST BY 40", "LEVEL WITH THE GHOST".

@@ -21,6 +21,7 @@ struct RunState {
     AudioChoices audio;                              // the sound's choices and failures, kept from game to game
     GameRandom random;                               // the shots' numbers while this run is handed in
     unsigned long randCalls = 0;                     // numbers drawn in this run: the generator's position
+    float pacingCarry = 0.0f;                        // the fraction of a millisecond the last frame's pacing left over
 };
 
 // The run the game plays in: the one main handed in, or else a default run.

@@ -88,7 +88,7 @@ void DrawGhost(CSprite& font, const GhostView& view, CChara& chara, SDL_Surface*
 std::vector<std::string> StoryLines::Shown() const
 {
     std::vector<std::string> shown;
-    for (const std::string* line : {&ending, &best, &ghost, &medal})
+    for (const std::string* line : {&ending, &best, &ghost, &medal, &mark})
         if (!line->empty()) shown.push_back(*line);
     return shown;
 }

@@ -31,6 +31,7 @@ struct StoryLines {
     std::string best;      // the best score
     std::string ghost;     // ahead of or behind the ghost
     std::string medal;     // the medal of the score
+    std::string mark;      // "ASSISTED" for a game played slower
 
     // The lines shown, top to bottom.
     std::vector<std::string> Shown() const;

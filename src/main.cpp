@@ -106,7 +106,9 @@ int PlayGames(RunState& run, DemoRecording* recording)
         PlayStage(game, nullptr, recording);
         if (game->gameState != kQuit) {
             if (recording != nullptr) recording->EndGame(ViewOf(*game));
-            if (run.options.comfort && run.bestScore.Offer(game->score)) run.bestRun.Keep(game->ghost.Noted());
+            // An assisted game (played slower) is kept apart from the records.
+            if (run.options.Assisted()) run.bestScore.PassOver();
+            else if (run.options.comfort && run.bestScore.Offer(game->score)) run.bestRun.Keep(game->ghost.Noted());
             game->End();
         }
         const int state = game->gameState;

@@ -45,4 +45,5 @@ set(FARRUN_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ShotBursts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HitFeel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StatusTime.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Assists.cpp
 )
