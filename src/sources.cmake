@@ -43,6 +43,7 @@ set(FARRUN_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/game/HitClass.cpp
 )
 set(FARRUN_ADDITIONS_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/additions/Assists.cpp
   ${CMAKE_CURRENT_LIST_DIR}/additions/Backdrop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/additions/Course.cpp
   ${CMAKE_CURRENT_LIST_DIR}/additions/CourseIdentity.cpp
@@ -60,6 +61,7 @@ set(FARRUN_ADDITIONS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/additions/ScreenLoop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/additions/ShotBursts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/additions/Splits.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/additions/StatusTime.cpp
   ${CMAKE_CURRENT_LIST_DIR}/additions/StatusText.cpp
 )
 set(FARRUN_CORE_SOURCES ${FARRUN_FILES_SOURCES} ${FARRUN_PLATFORM_SOURCES} ${FARRUN_GAME_SOURCES}

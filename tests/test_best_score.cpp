@@ -155,7 +155,7 @@ bool ShowsText(SDL_Surface* screen, SDL_Surface* font, int x, int y, const std::
 // the default game's result centred between the heading and the score's plate.
 constexpr int kRestRow = 1;
 constexpr int kTitleBestX = 166, kTitleBestY = kRestRow + 168;
-constexpr int kResultBestY = kRestRow + 64;
+constexpr int kResultBestY = kRestRow + 36;   // the result story's second line, under the ending
 constexpr int kClassicResultBestX = 140, kClassicResultBestY = kRestRow + 178;   // where --classic once drew it
 int CentredX(const std::string& line) { return (420 - 8 * static_cast<int>(line.size())) / 2; }
 std::string Line(int best, bool beaten)
@@ -382,5 +382,49 @@ TEST(BestScore, ALockHeldElsewhereDelaysTheSaveOnly)
     SettleSaves(best);
     EXPECT_FALSE(best.Unsaved());
     EXPECT_EQ(FileContents(BestFile()), FormatBestScore(321));
+    std::filesystem::remove_all(TestDataHome() + "/farrun");
+}
+
+// A game played slower (--speed 70) is assisted: its result says so, marks nothing new and plays
+// no best's tune, and neither the best score nor the best run is written. The same game at full
+// speed sets both.
+TEST(BestScore, AnAssistedGameIsKeptApart)
+{
+    TempDir dir;
+    WriteFallThroughGame(dir);
+    std::filesystem::copy_file(std::string(FARRUN_DATA_DIR) + "/Images/font.bmp", dir.Path() + "/Images/font.bmp",
+                               std::filesystem::copy_options::overwrite_existing);
+    SDL_Surface* font = SDL_LoadBMP("Images/font.bmp");
+    ASSERT_NE(font, nullptr);
+    struct Case { std::vector<std::string> args; bool assisted; };
+    const Case cases[] = {{{"--speed", "70"}, true}, {{"--speed", "100"}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.assisted ? "assisted" : "full speed");
+        std::filesystem::remove_all(TestDataHome() + "/farrun");
+        bool markShown = false, newShown = false, played = false;
+        const DrivenRun run = DriveProgram(Watched(
+            ComfortGames(1, c.args, [&](int, int frame) {
+                if (frame == 2) PushKeyDown(SDLK_RIGHT);
+            }),
+            [&](const DrivenFlip& f) {
+                played = played || f.Play();
+                if (f.Play() || !played) return;
+                // The story's lines from under the heading; the mark is the last.
+                markShown = false;
+                newShown = false;
+                for (int y = kRestRow + 27; y < kRestRow + 27 + 9 * 7; y += 9) {
+                    markShown = markShown || ShowsText(f.screen, font, CentredX("ASSISTED"), y, "ASSISTED");
+                    // A new best's line: every "BEST nnnnnn NEW" is as long as this one.
+                    newShown = newShown || ShowsText(f.screen, font, CentredX(Line(0, true)), y, "BEST");
+                }
+            }));
+        ASSERT_EQ(run.frames.size(), 1u);
+        SettleSaves();
+        EXPECT_EQ(markShown, c.assisted);
+        EXPECT_EQ(newShown, !c.assisted);
+        EXPECT_EQ(Exists(BestFile()), !c.assisted);
+        EXPECT_EQ(Exists(TestDataHome() + "/farrun/best-run"), !c.assisted);
+    }
+    SDL_FreeSurface(font);
     std::filesystem::remove_all(TestDataHome() + "/farrun");
 }

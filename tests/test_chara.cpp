@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
+#include "Assists.h"
 #include "CharaClass.h"
 #include "SpriteClass.h"
 #include "TestSupport.h"
@@ -496,4 +498,40 @@ TEST(CharaFall, EndlessFallInAJumpStaysInRange)
     EXPECT_LT(rig.chara.y, 400000000);
     EXPECT_LT(rig.chara.jumpSpeed, -200000.0f);
     EXPECT_GT(rig.chara.jumpSpeed, -250000.0f);
+}
+
+// The assists write into the key byte what a player's keys would: with run-mode = auto the runner
+// walks with no key held and a tap of Right dashes; with jump-mode = tap a tap of Up (one frame)
+// jumps as high as Up held to the full charge.
+TEST(CharaAssists, AutoRunDashesOnATapAndATapJumpIsFull)
+{
+    {
+        SCOPED_TRACE("run-mode = auto");
+        Rig rig;
+        rig.StandOnFloor();
+        AssistKeys assist;
+        assist.autoRun = true;
+        EXPECT_EQ(rig.Step(assist.Apply(0)), 3);   // walks with nothing held
+        EXPECT_EQ(rig.Step(assist.Apply(0)), 3);
+        rig.Step(assist.Apply(KEY_RIGHT));          // the tap: written released for a frame
+        EXPECT_EQ(rig.chara.dashDelay, 0);
+        EXPECT_EQ(rig.Step(assist.Apply(0)), 8);    // then held again: the double tap dashes
+        EXPECT_GT(rig.chara.dashDelay, 0);
+    }
+    // The height of a jump: Up held for n frames by the player, or tapped once with the assist.
+    const auto topOfJump = [](bool tap, int heldFrames) {
+        Rig rig;
+        rig.StandOnFloor();
+        AssistKeys assist;
+        assist.tapJump = tap;
+        int top = rig.chara.y;
+        for (int frame = 0; frame < 80; frame++) {
+            rig.Step(assist.Apply(frame < heldFrames ? KEY_UP : 0));
+            top = std::min(top, rig.chara.y);
+        }
+        return kStandingY - top;
+    };
+    EXPECT_EQ(topOfJump(true, 1), topOfJump(false, 5));
+    EXPECT_GT(topOfJump(true, 1), topOfJump(false, 1));
+    EXPECT_EQ(topOfJump(true, 5), topOfJump(false, 5));
 }

@@ -95,6 +95,15 @@ TEST(Options, CommandLinesEndAsTheyShould)
         {{"--scale="}, 2, kErr, "farrun: bad value '' for --scale (a whole number from 1 to 8)" + kBadTail},
         {{"--scale", "99999999999999999999"}, 2, kErr,
          "farrun: bad value '99999999999999999999' for --scale (a whole number from 1 to 8)" + kBadTail},
+        // An assist's value out of range.
+        {{"--speed", "75"}, 2, kErr, "farrun: bad value '75' for --speed (70, 80, 90 or 100)" + kBadTail},
+        {{"--speed", "070"}, 2, kErr, "farrun: bad value '070' for --speed (70, 80, 90 or 100)" + kBadTail},
+        {{"--speed=-70"}, 2, kErr, "farrun: bad value '-70' for --speed (70, 80, 90 or 100)" + kBadTail},
+        {{"--run-mode", "fast"}, 2, kErr, "farrun: bad value 'fast' for --run-mode (auto or hold)" + kBadTail},
+        {{"--jump-mode", "on"}, 2, kErr, "farrun: bad value 'on' for --jump-mode (tap or hold)" + kBadTail},
+        {{"--motion", "Reduced"}, 2, kErr, "farrun: bad value 'Reduced' for --motion (reduced or full)" + kBadTail},
+        {{"--shot-cue", ""}, 2, kErr, "farrun: bad value '' for --shot-cue (on or off)" + kBadTail},
+        {{"--speed", "70", "--motion", "reduced"}, 255, kOut, "open"},
         // Unknown options, missing values, stray words.
         {{"--scale"}, 2, kErr, "farrun: option '--scale' needs a value" + kBadTail},
         {{"--record"}, 2, kErr, "farrun: option '--record' needs a value" + kBadTail},
@@ -175,6 +184,35 @@ TEST(Options, ParsedValues)
         EXPECT_EQ(options.fullscreen, c.fullscreen);
         EXPECT_EQ(options.mute, c.mute);
         EXPECT_EQ(options.recordFile, c.record);
+    }
+}
+
+// The assists from the command line, over what the settings gave; the designed game plays
+// without them, and only a speed below 100 makes a game assisted.
+TEST(Options, Assists)
+{
+    struct Case { std::vector<std::string> args; int speed; bool autoRun, tapJump, reduced, cue, assisted; };
+    const Case cases[] = {
+        {{}, 100, false, false, false, false, false},
+        {{"--speed", "70"}, 70, false, false, false, false, true},
+        {{"--speed=90", "--speed", "100"}, 100, false, false, false, false, false},
+        {{"--run-mode", "auto", "--jump-mode", "tap", "--motion", "reduced", "--shot-cue", "on"}, 100, true, true, true,
+         true, false},
+        {{"--run-mode", "auto", "--run-mode", "hold", "--speed", "80"}, 80, false, false, false, false, true},
+        // --classic plays as designed, the assists kept for the next default game.
+        {{"--classic", "--speed", "70", "--run-mode", "auto", "--jump-mode", "tap", "--motion", "reduced",
+          "--shot-cue", "on"}, 100, false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        Options options = ProgramDefaults();
+        EXPECT_EQ(ParseWords(c.args, &options), ParseOutcome::kPlay);
+        EXPECT_EQ(options.Speed(), c.speed);
+        EXPECT_EQ(options.AutoRun(), c.autoRun);
+        EXPECT_EQ(options.TapJump(), c.tapJump);
+        EXPECT_EQ(options.ReducedMotion(), c.reduced);
+        EXPECT_EQ(options.ShotCue(), c.cue);
+        EXPECT_EQ(options.Assisted(), c.assisted);
     }
 }
 

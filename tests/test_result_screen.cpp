@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -18,14 +19,15 @@
 #include "Medals.h"
 #include "ResultStory.h"
 #include "SpriteClass.h"
+#include "StatusText.h"
 #include "TestSupport.h"
 
 namespace {
 constexpr int kRestRow = 1;   // the picture's top once it rests
 constexpr int kGlyph = 8;
-// The result lines' rows: two above the heading, three between the heading and the plate.
-constexpr int kEndingY = kRestRow + 1, kSectionY = kRestRow + 10;
-constexpr int kBestY = kRestRow + 64, kGhostY = kRestRow + 73, kMedalY = kRestRow + 82;
+// The result lines' rows, one under the other between the heading and the plate.
+constexpr int kFirstLineY = kRestRow + 27, kLinePitch = 9;
+constexpr int LineY(int line) { return kFirstLineY + kLinePitch * line; }
 // The designed score: its label and six digits on the plate.
 constexpr int kScoreLeft = 60, kScoreTop = kRestRow + 100, kScoreRight = 190 + 6 * 21, kScoreBottom = kScoreTop + 32;
 // A star of the sky is a few pixels; anything larger that differs from its row's sky is art.
@@ -159,13 +161,14 @@ TEST(ResultScreen, TellsTheStoryClearOfTheArt)
         SDL_Surface* screen = last[game];
         ASSERT_NE(screen, nullptr);
         const int lives = ended.endLives;
-        EXPECT_TRUE(ShowsCentred(screen, font, kEndingY, EndingLine(EndingOf(lives), lives)));
-        EXPECT_TRUE(ShowsCentred(screen, font, kSectionY, SectionLine(sections.At(sections.OfScore(ended.endScore)).name)));
-        EXPECT_TRUE(ShowsCentred(screen, font, kBestY, BestLine(ended.endScore, true))) << "each game set a new best";
-        EXPECT_TRUE(ShowsCentred(screen, font, kMedalY, MedalLine(ended.endScore)));
+        const std::string section = sections.At(sections.OfScore(ended.endScore)).name;
+        EXPECT_TRUE(ShowsCentred(screen, font, LineY(0), EndingLine(EndingOf(lives), lives, section)));
+        EXPECT_TRUE(ShowsCentred(screen, font, LineY(1), BestLine(ended.endScore, true))) << "each game set a new best";
+        // The first game has no best run to race: its medal moves up.
         if (game == 2) {
-            EXPECT_TRUE(ShowsCentred(screen, font, kGhostY, GhostLine(ended.endScore - demo.games[0].endScore)));
+            EXPECT_TRUE(ShowsCentred(screen, font, LineY(2), GhostLine(ended.endScore - demo.games[0].endScore)));
         }
+        EXPECT_TRUE(ShowsCentred(screen, font, LineY(game == 2 ? 3 : 2), MedalLine(ended.endScore)));
 
         // Every pixel that is not the picture's (the lines, and the designed score on its plate)
         // lies where the picture has no art.
@@ -193,6 +196,66 @@ TEST(ResultScreen, TellsTheStoryClearOfTheArt)
     SDL_FreeSurface(font);
     SDL_FreeSurface(picture);
     std::filesystem::remove_all(TestDataHome() + "/farrun");
+}
+
+// The result screen has room for every line a run can show, now and to come (a section's best,
+// a race against a named best, the day's course, an assisted game's mark): with all seven at
+// their longest, each stands clear of the picture's art, at least 2 pixels under the window's top
+// edge and 2 pixels away from the score's plate on every side.
+TEST(ResultScreen, RoomForEveryLine)
+{
+    constexpr int kMargin = 2;
+    TempDir dir;
+    dir.CopyGameData();
+    CSprite font;
+    ASSERT_TRUE(font.LoadImage(kFontFile));
+    SDL_Surface* picture = SDL_LoadBMP(kResultImageFile);
+    ASSERT_NE(picture, nullptr);
+    const std::vector<bool> art = ArtOf(picture);
+    // The plate: the box drawn in its border's colour.
+    const Rgb kPlateBorder = {0x70, 0x80, 0xe0};
+    int plateLeft = kScreenWidth, plateTop = kScreenHeight, plateRight = -1, plateBottom = -1;
+    for (int y = 0; y < picture->h; y++)
+        for (int x = 0; x < picture->w; x++)
+            if (NearRgb(ReadRgb(picture, x, y), kPlateBorder, 2)) {
+                plateLeft = std::min(plateLeft, x), plateRight = std::max(plateRight, x);
+                plateTop = std::min(plateTop, y + kRestRow), plateBottom = std::max(plateBottom, y + kRestRow);
+            }
+    ASSERT_GT(plateRight, plateLeft);
+    // The designed score stands on the plate.
+    ASSERT_LE(plateTop, kScoreTop);
+    ASSERT_GE(plateBottom, kScoreBottom - 1);
+
+    const std::vector<std::string> lines = {
+        EndingLine(RunEnding::kFinished, 3, "meadow"), BestLine(999999, true), "MEADOW BEST 31.1 NEW",
+        GhostLine(-999999), "AHEAD OF ALEX BY 312", MedalLine(1), "DAILY 2026-12-14  ASSISTED",
+    };
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kStoryMostLines));
+    SDL_Surface* bare = SDL_CreateRGBSurface(SDL_SWSURFACE, kScreenWidth, kScreenHeight, 16, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_Surface* screen = SDL_CreateRGBSurface(SDL_SWSURFACE, kScreenWidth, kScreenHeight, 16, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_Rect rest = {0, kRestRow, 0, 0};
+    SDL_BlitSurface(picture, nullptr, bare, &rest);
+    SDL_BlitSurface(picture, nullptr, screen, &rest);
+    DrawStory(font, lines, kRestRow, screen);
+    for (size_t i = 0; i < lines.size(); i++)
+        EXPECT_TRUE(ShowsCentred(screen, font.surface, LineY(static_cast<int>(i)), lines[i])) << lines[i];
+    int drawn = 0, onArt = 0, nearTop = 0, nearPlate = 0;
+    for (int y = 0; y < kScreenHeight; y++)
+        for (int x = 0; x < kScreenWidth; x++) {
+            if (Same565(ReadRgb(screen, x, y), ReadRgb(bare, x, y))) continue;
+            drawn++;
+            if (y >= kRestRow && art[static_cast<size_t>((y - kRestRow) * kScreenWidth + x)]) onArt++;
+            if (y < kMargin) nearTop++;
+            if (x >= plateLeft - kMargin && x <= plateRight + kMargin && y >= plateTop - kMargin && y <= plateBottom + kMargin)
+                nearPlate++;
+        }
+    EXPECT_GT(drawn, 0);
+    EXPECT_EQ(onArt, 0) << "result lines cover the picture's art";
+    EXPECT_EQ(nearTop, 0) << "a line touches the window's top edge";
+    EXPECT_EQ(nearPlate, 0) << "a line touches the score's plate";
+    SDL_FreeSurface(screen);
+    SDL_FreeSurface(bare);
+    SDL_FreeSurface(picture);
 }
 
 // A split in a real game's picture: on reaching a section's start the section and the time stand

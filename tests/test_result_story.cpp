@@ -37,26 +37,28 @@ TEST(Medals, DistancesGiveTheMedalAndWhatIsLeft)
 // Every way a run ends reads as it happened; every line fits the window in glyph cells.
 TEST(ResultStory, LinesForEachEnding)
 {
-    struct Case { int lives; RunEnding ending; const char* line; };
+    struct Case { int lives; RunEnding ending; const char* section; const char* line; };
     const Case cases[] = {
-        {-1, RunEnding::kOutOfLives, "OUT OF LIVES"},
-        {0, RunEnding::kFinished, "FINISHED ON THE LAST LIFE"},
-        {1, RunEnding::kFinished, "FINISHED WITH 1 LIFE LEFT"},
-        {3, RunEnding::kFinished, "FINISHED WITH 3 LIVES LEFT"},
+        {-1, RunEnding::kOutOfLives, "", "OUT OF LIVES"},
+        {-1, RunEnding::kOutOfLives, "meadow", "OUT OF LIVES IN THE MEADOW"},
+        {0, RunEnding::kFinished, "", "FINISHED ON THE LAST LIFE"},
+        {0, RunEnding::kFinished, "works", "FINISHED IN THE WORKS ON THE LAST LIFE"},
+        {1, RunEnding::kFinished, "", "FINISHED WITH 1 LIFE LEFT"},
+        {1, RunEnding::kFinished, "ruins", "FINISHED IN THE RUINS WITH 1 LIFE LEFT"},
+        {3, RunEnding::kFinished, "", "FINISHED WITH 3 LIVES LEFT"},
+        {3, RunEnding::kFinished, "Ruins", "FINISHED IN THE RUINS WITH 3 LIVES LEFT"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(EndingOf(c.lives), c.ending) << c.lives;
-        EXPECT_EQ(EndingLine(EndingOf(c.lives), c.lives), c.line);
+        EXPECT_EQ(EndingLine(EndingOf(c.lives), c.lives, c.section), c.line);
     }
-    EXPECT_EQ(SectionLine("ruins"), "REACHED THE RUINS");
-    EXPECT_EQ(SectionLine(""), "");
     EXPECT_EQ(BestLine(4024, true), "BEST 004024 NEW");
     EXPECT_EQ(BestLine(4024, false), "BEST 004024");
     EXPECT_EQ(GhostLine(252), "AHEAD OF THE GHOST BY 252");
     EXPECT_EQ(GhostLine(-40), "BEHIND THE GHOST BY 40");
     EXPECT_EQ(GhostLine(0), "LEVEL WITH THE GHOST");
     constexpr size_t kCellsAcross = 420 / 8;
-    for (const std::string& line : {EndingLine(RunEnding::kFinished, 9), MedalLine(1), GhostLine(-999999)})
+    for (const std::string& line : {EndingLine(RunEnding::kFinished, 9, "meadow"), MedalLine(1), GhostLine(-999999)})
         EXPECT_LE(line.size(), kCellsAcross) << line;
 }
 

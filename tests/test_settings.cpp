@@ -121,7 +121,22 @@ TEST(Settings, EachLineEndsAsItShould)
         {"empty lines", "\n\n   \n\t\n", none, "", 0},
         {"comforts", "classic = yes\nghost = off\n", [](Settings& s) { s.classic = true; s.ghost = false; }, "", 0},
         {"no shake", "shake = off\n", [](Settings& s) { s.shake = false; }, "", 0},
-        {"unknown setting", "\nspeed = 9\n", none, "unknown setting 'speed'; it is ignored", 2},
+        {"unknown setting", "\npace = 9\n", none, "unknown setting 'pace'; it is ignored", 2},
+        {"assists", "speed = 70\nrun-mode = auto\njump-mode = tap\nmotion = reduced\nshot-cue = on\n",
+         [](Settings& s) {
+             s.speed = 70;
+             s.autoRun = s.tapJump = s.reducedMotion = s.shotCue = true;
+         },
+         "", 0},
+        {"assists at their defaults", "speed = 100\nrun-mode = hold\njump-mode = hold\nmotion = full\nshot-cue = off\n",
+         none, "", 0},
+        // An assist out of range: one line naming it and its range, and the default.
+        {"speed out of range", "speed = 75\n", none,
+         "bad value '75' for speed: it takes 70, 80, 90 or 100; the default (100) is used", 1},
+        {"speed not a number", "speed = slow\n", none, "bad value 'slow' for speed: it takes 70, 80, 90 or 100", 1},
+        {"run mode unknown", "run-mode = fast\n", none,
+         "bad value 'fast' for run-mode: it takes auto or hold; the default (hold) is used", 1},
+        {"motion unknown", "motion = none\n", none, "bad value 'none' for motion: it takes reduced or full", 1},
         {"bad scale", "scale = 9\n", none, "bad value '9' for scale", 1},
         {"bad value after a good one", "scale = 3\nscale = x\n", [](Settings& s) { s.scale = 3; },
          "bad value 'x' for scale: it takes auto or a whole number from 1 to 8; the value of line 1 (3) is kept", 2},

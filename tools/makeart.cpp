@@ -33,7 +33,7 @@ constexpr size_t kMapTokenMax = 29;  // the game keeps each map-list entry in 30
 
 constexpr const char* kIconSource = "sprites/icon.txt";
 // The icon theme sizes a desktop asks for most; each a whole multiple of the drawn icon.
-constexpr int kIconSizes[] = {32, 64, 128};
+constexpr int kIconSizes[] = {32, 64, 128, 256, 512};
 
 enum class Kind { Sheet, Layout };
 

@@ -5,6 +5,7 @@
 #include "PixelFormat.h"
 
 namespace {
+constexpr float kStillSparkFrames = 3.0f;   // reduced motion: the sparks stand where this much flight takes them
 constexpr int kCell = 32;
 constexpr Uint32 kFeelSeed = 0x2545F491u;    // every game's effects start alike
 constexpr int kNoLivesSeen = -1000;          // before the first frame
@@ -26,7 +27,7 @@ constexpr int kShadeCount = sizeof kSparkShades / sizeof kSparkShades[0];
 }
 
 HitFeel::HitFeel()
-    : on(false), shake(true), flashSheet(nullptr), random(kFeelSeed), livesSeen(kNoLivesSeen), flashLeft(0),
+    : on(false), shake(true), reduced(false), flashSheet(nullptr), random(kFeelSeed), livesSeen(kNoLivesSeen), flashLeft(0),
       shakeLeft(0), shakeX(0), shakeY(0)
 {
     for (Spark& s : sparks) s.life = 0;
@@ -70,6 +71,12 @@ void HitFeel::Start(const CChara& chara)
         s.vy = -(kSparkLeastUp + kSparkSpeedY * Roll(kSpeedSteps) / kSpeedSteps);
         s.life = kSparkLifeLeast + Roll(kSparkLifeSpread);
         s.shade = static_cast<Uint8>(Roll(kShadeCount));
+        // With reduced motion the sparks stand at once where a few frames of flight would have
+        // taken them, a still ring that fades, and never move.
+        if (reduced) {
+            s.x += s.vx * kStillSparkFrames;
+            s.y += s.vy * kStillSparkFrames;
+        }
     }
 }
 
@@ -80,10 +87,11 @@ void HitFeel::Notice(const CChara& chara)
     if (shakeLeft > 0) shakeLeft--;
     for (Spark& s : sparks) {
         if (s.life == 0) continue;
+        s.life--;
+        if (reduced) continue;   // a spark that does not fly glows where it started
         s.x += s.vx;
         s.y += s.vy;
         s.vy += kSparkGravity;
-        s.life--;
     }
     const bool hit = livesSeen != kNoLivesSeen && chara.life < livesSeen;
     livesSeen = chara.life;
@@ -97,7 +105,7 @@ void HitFeel::Notice(const CChara& chara)
 void HitFeel::Draw(const CChara& chara, SDL_Surface* screen)
 {
     if (!on) return;
-    if (flashSheet != nullptr && flashLeft > 0 && flashLeft % 2 == 0) {
+    if (flashSheet != nullptr && !reduced && flashLeft > 0 && flashLeft % 2 == 0) {
         SDL_Rect from = {static_cast<Sint16>(chara.animX / 8 * kCell), static_cast<Sint16>(chara.animY / 8 * kCell),
                          kCell, kCell};
         SDL_Rect to = {static_cast<Sint16>(chara.x), static_cast<Sint16>(chara.y), 0, 0};
@@ -114,8 +122,12 @@ void HitFeel::Draw(const CChara& chara, SDL_Surface* screen)
 
 void HitFeel::Shake(SDL_Surface* screen) const
 {
-    if (on && shake && (shakeX != 0 || shakeY != 0)) ShiftPicture(screen, shakeX, shakeY);
+    ShiftPicture(screen, ShiftX(), ShiftY());
 }
+
+int HitFeel::ShiftX() const { return on && shake ? shakeX : 0; }
+
+int HitFeel::ShiftY() const { return on && shake ? shakeY : 0; }
 
 void ShiftPicture(SDL_Surface* picture, int dx, int dy)
 {

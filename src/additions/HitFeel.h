@@ -28,6 +28,7 @@ class HitFeel {
 public:
     bool on;                       // the effects are shown (the comforts); off in the designed game
     bool shake;                    // the picture shakes on a hit (the setting `shake`)
+    bool reduced;                  // motion = reduced (an assist): no flash, and the sparks stay where they start
     SDL_Surface* flashSheet;       // the runner's sheet in white, black left out; null when it has none
     Uint32 random;                 // the effects' own generator (xorshift), never the shots'
     int livesSeen;                 // the runner's lives after the previous frame: fewer means a hit
@@ -49,6 +50,9 @@ public:
     void Draw(const CChara& chara, SDL_Surface* screen);
     // Moves the finished picture by this frame's shake, the uncovered edge black.
     void Shake(SDL_Surface* screen) const;
+    // This frame's move of the picture by Shake; 0 when it stands still.
+    int ShiftX() const;
+    int ShiftY() const;
 
 private:
     int Roll(int below);           // a number from 0 to below - 1 from the effects' own generator

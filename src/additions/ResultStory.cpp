@@ -9,19 +9,16 @@ RunEnding EndingOf(int livesLeft)
     return livesLeft < 0 ? RunEnding::kOutOfLives : RunEnding::kFinished;
 }
 
-std::string EndingLine(RunEnding ending, int livesLeft)
+std::string EndingLine(RunEnding ending, int livesLeft, const std::string& section)
 {
-    if (ending == RunEnding::kOutOfLives) return "OUT OF LIVES";
-    if (livesLeft == 0) return "FINISHED ON THE LAST LIFE";
-    return "FINISHED WITH " + std::to_string(livesLeft) + (livesLeft == 1 ? " LIFE LEFT" : " LIVES LEFT");
-}
-
-std::string SectionLine(const std::string& section)
-{
-    if (section.empty()) return "";
-    std::string upper = section;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-    return "REACHED THE " + upper;
+    std::string where;
+    if (!section.empty()) {
+        where = " IN THE " + section;
+        std::transform(where.begin(), where.end(), where.begin(), [](unsigned char c) { return std::toupper(c); });
+    }
+    if (ending == RunEnding::kOutOfLives) return "OUT OF LIVES" + where;
+    if (livesLeft == 0) return "FINISHED" + where + " ON THE LAST LIFE";
+    return "FINISHED" + where + " WITH " + std::to_string(livesLeft) + (livesLeft == 1 ? " LIFE LEFT" : " LIVES LEFT");
 }
 
 std::string BestLine(int best, bool beaten)

@@ -11,10 +11,12 @@ enum class RunEnding { kFinished, kOutOfLives };
 
 // The runner's count of lives falls below zero when the last is lost.
 RunEnding EndingOf(int livesLeft);
-// "FINISHED WITH 2 LIVES LEFT", "FINISHED ON THE LAST LIFE", "OUT OF LIVES".
-std::string EndingLine(RunEnding ending, int livesLeft);
-// "REACHED THE RUINS"; empty when the course has no sections.
-std::string SectionLine(const std::string& section);
+// "FINISHED IN THE RUINS WITH 2 LIVES LEFT", "FINISHED IN THE WORKS ON THE LAST LIFE", "OUT OF
+// LIVES IN THE MEADOW"; without a section (a course without sections) "FINISHED WITH 2 LIVES
+// LEFT", "OUT OF LIVES".
+std::string EndingLine(RunEnding ending, int livesLeft, const std::string& section = "");
+// The mark of a game played slower than full speed: kept apart from the records.
+constexpr const char* kAssistedMark = "ASSISTED";
 // "BEST 004024", with " NEW" when this game set it.
 std::string BestLine(int best, bool beaten);
 // "AHEAD OF THE GHOST BY 252", "BEHIND THE GHOST BY 40", "LEVEL WITH THE GHOST".

@@ -25,6 +25,7 @@ struct RunState {
     GameRandom random;                               // the shots' numbers while this run is handed in
     unsigned long randCalls = 0;                     // numbers drawn in this run: the generator's position
     std::set<std::string> panelsNamed;               // map panels that gave no picture, each named once
+    float pacingCarry = 0.0f;                        // the fraction of a millisecond the last frame's pacing left over
 };
 
 // The run the game plays in: the one main handed in, or else a default run.

@@ -1,5 +1,6 @@
 #include "StatusText.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "GlyphTint.h"
@@ -15,15 +16,12 @@ constexpr const char* kBeatenMark = " NEW";
 // The ghost: drawn half seen through; G (or the key bound instead) shows and hides it.
 constexpr int kGhostAlpha = 128;
 
-// The default game's result lines, where the result picture has only sky: two above the heading
-// and three between the heading and the score's plate (docs/decisions.md).
-constexpr int kStoryEndingRowOffset = 1;
-constexpr int kStorySectionRowOffset = 10;
-constexpr int kStoryBestRowOffset = 64;
-constexpr int kStoryGhostRowOffset = 73;
-constexpr int kStoryMedalRowOffset = 82;
+// The default game's result lines: stacked in the result picture's sky from under its heading,
+// a line a glyph and a row apart, clear of the plate below (docs/decisions.md).
+constexpr int kStoryFirstRowOffset = 27;
+constexpr int kStoryLinePitch = kGlyph + 1;
 // The lines are kept out of the screen's top row: the picture rests a row below it, and that row
-// keeps whatever the last bounce drew there, which would be a strip of the top line's lettering.
+// keeps whatever the last bounce drew there, which would be a strip of a line's lettering.
 constexpr int kStoryTopRow = 1;
 
 // The splits: under the status line, at the window's right edge; ahead in green, behind in red.
@@ -87,17 +85,20 @@ void DrawGhost(CSprite& font, const GhostView& view, CChara& chara, SDL_Surface*
         DrawGlyphText(font, view.x, view.y, GhostMarkerText(view).c_str(), screen);
 }
 
-// The lines are drawn under a clip that keeps them out of the screen's top row.
-void DrawStory(CSprite& font, const StoryLines& lines, int row, SDL_Surface* screen)
+std::vector<std::string> StoryLines::Shown() const
+{
+    std::vector<std::string> shown;
+    for (const std::string* line : {&ending, &best, &ghost, &medal, &mark})
+        if (!line->empty()) shown.push_back(*line);
+    return shown;
+}
+
+void DrawStory(CSprite& font, const std::vector<std::string>& lines, int row, SDL_Surface* screen)
 {
     SDL_Rect below = {0, kStoryTopRow, kScreenWidth, kScreenHeight - kStoryTopRow};
     SDL_SetClipRect(screen, &below);
-    const struct { int offset; const std::string& text; } placed[] = {
-        {kStoryEndingRowOffset, lines.ending}, {kStorySectionRowOffset, lines.section},
-        {kStoryBestRowOffset, lines.best},     {kStoryGhostRowOffset, lines.ghost},
-        {kStoryMedalRowOffset, lines.medal},
-    };
-    for (const auto& line : placed)
-        if (!line.text.empty()) DrawCentredGlyphText(font, row + line.offset, line.text, screen);
+    const int count = std::min(static_cast<int>(lines.size()), kStoryMostLines);
+    for (int i = 0; i < count; i++)
+        DrawCentredGlyphText(font, row + kStoryFirstRowOffset + kStoryLinePitch * i, lines[static_cast<size_t>(i)], screen);
     SDL_SetClipRect(screen, nullptr);
 }

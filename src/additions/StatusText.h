@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 #include "CharaClass.h"
 #include "Ghost.h"
@@ -21,13 +22,19 @@ void DrawGlyphText(CSprite& sheet, int x, int y, const char* text, SDL_Surface* 
 // A line centred across the screen.
 void DrawCentredGlyphText(CSprite& sheet, int y, const std::string& text, SDL_Surface* screen);
 
+// The result screen of the default game has room for this many lines of the run's story.
+constexpr int kStoryMostLines = 7;
+
 // The result screen's lines of the default game, each empty when it is not shown.
 struct StoryLines {
-    std::string ending;    // how the run ended
-    std::string section;   // the section reached
+    std::string ending;    // how the run ended, and in which section
     std::string best;      // the best score
     std::string ghost;     // ahead of or behind the ghost
     std::string medal;     // the medal of the score
+    std::string mark;      // "ASSISTED" for a game played slower
+
+    // The lines shown, top to bottom.
+    std::vector<std::string> Shown() const;
 };
 
 // The lines the game writes in the status line's glyphs beside the designed status line: the
@@ -51,8 +58,8 @@ void DrawBest(CSprite& font, int x, int y, int best, bool beaten, SDL_Surface* s
 // The best run's ghost beside the runner (in the runner's own frames, half seen through), or its
 // marker at the edge.
 void DrawGhost(CSprite& font, const GhostView& view, CChara& chara, SDL_Surface* screen);
-// The default game's result lines, each where the result picture has no art; row is the
-// picture's top.
-void DrawStory(CSprite& font, const StoryLines& lines, int row, SDL_Surface* screen);
+// The default game's result lines (at most kStoryMostLines), centred one under the other in the
+// sky between the result picture's heading and its plate; row is the picture's top.
+void DrawStory(CSprite& font, const std::vector<std::string>& lines, int row, SDL_Surface* screen);
 
 #endif

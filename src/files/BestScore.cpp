@@ -107,6 +107,12 @@ bool BestScore::Offer(int score)
     return beaten_;
 }
 
+void BestScore::PassOver()
+{
+    before_ = best_;
+    beaten_ = false;
+}
+
 void BestScore::Follow()
 {
     keeper_.Follow([this](SaveRequest* request) { return Request(request); },

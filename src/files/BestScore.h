@@ -28,6 +28,9 @@ public:
     // under its lock and writes only when the score still beats what it holds: another game
     // running beside this one may have saved a better one, which its answer makes the best.
     bool Offer(int score);
+    // A game ended that may not set a best (an assisted game): nothing is offered, and the latest
+    // offer beat nothing.
+    void PassOver();
 
     // At each pass outside play: reads the answer of the save handed over, and hands over again a save that
     // found the directory locked by another program, or a best set meanwhile.

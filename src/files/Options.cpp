@@ -5,12 +5,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "Version.h"
 
 namespace {
 enum LongOnly { kOptScale = 256, kOptFullscreen, kOptWindowed, kOptMute, kOptRecord, kOptPlaydemo, kOptTimedemo,
-                kOptVersion, kOptClassic, kOptNoGhost, kOptKeys, kOptResetSettings };
+                kOptVersion, kOptClassic, kOptNoGhost, kOptKeys, kOptResetSettings, kOptSpeed, kOptRunMode,
+                kOptJumpMode, kOptMotion, kOptShotCue };
 
 const option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -26,6 +29,11 @@ const option kLongOptions[] = {
     {"no-ghost", no_argument, nullptr, kOptNoGhost},
     {"keys", no_argument, nullptr, kOptKeys},
     {"reset-settings", no_argument, nullptr, kOptResetSettings},
+    {"speed", required_argument, nullptr, kOptSpeed},
+    {"run-mode", required_argument, nullptr, kOptRunMode},
+    {"jump-mode", required_argument, nullptr, kOptJumpMode},
+    {"motion", required_argument, nullptr, kOptMotion},
+    {"shot-cue", required_argument, nullptr, kOptShotCue},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -50,6 +58,13 @@ constexpr const char* kUsage =
     "                   and exit\n"
     "  -h, --help       show this help and exit\n"
     "  --version        show the version and exit\n"
+    "Assists (also in the settings file, e.g. speed = 70; not with --classic):\n"
+    "  --speed N        play at N percent of the game's pace: 70, 80, 90 or 100 (the default);\n"
+    "                   below 100 the game is ASSISTED: it sets no best score and no best run\n"
+    "  --run-mode M     auto: run without holding Right (tap Right to dash); hold (the default)\n"
+    "  --jump-mode M    tap: a tap of Up is a full jump; hold (the default): hold to charge\n"
+    "  --motion M       reduced: no shake, no flash, sparks that stay put; full (the default)\n"
+    "  --shot-cue M     on: a short sound as each shot enters; off (the default)\n"
     "\n"
     "Settings: $XDG_CONFIG_HOME/farrun/farrun.conf (~/.config/farrun/farrun.conf when unset)\n"
     "keeps the window, the sound, the comforts and the keys; F11 and M in the game update it.\n"
@@ -90,6 +105,26 @@ const option* LongOptionByCode(int code)
     for (const option* o = kLongOptions; o->name != nullptr; o++)
         if (o->val == code) return o;
     return nullptr;
+}
+
+// One of two words, as an assist's value on the command line: *result is whether it was the first.
+bool ParseWord(const char* text, const char* yes, const char* no, bool* result)
+{
+    if (strcmp(text, yes) != 0 && strcmp(text, no) != 0) return false;
+    *result = strcmp(text, yes) == 0;
+    return true;
+}
+
+// One of kSpeeds, written as they are ("70", never "070").
+bool ParseSpeed(const char* text, int* speed)
+{
+    for (int known : kSpeeds) {
+        if (std::to_string(known) == text) {
+            *speed = known;
+            return true;
+        }
+    }
+    return false;
 }
 
 // A whole number in [kMinScale, kMaxScale] written in decimal digits, nothing else (strtol
@@ -141,6 +176,31 @@ ParseOutcome ParseOptions(int argc, char** argv, Options* options)
             break;
         case kOptClassic: options->comfort = false; break;
         case kOptNoGhost: options->ghost = false; break;
+        case kOptSpeed:
+            if (!ParseSpeed(optarg, &options->speed)) {
+                snprintf(line, sizeof line, "bad value '%s' for --speed (70, 80, 90 or 100)", optarg);
+                PrintBad(line);
+                return ParseOutcome::kExitUsage;
+            }
+            break;
+        case kOptRunMode:
+        case kOptJumpMode:
+        case kOptMotion:
+        case kOptShotCue: {
+            // Each assist's two words, the assist's first.
+            struct Words { const char* yes; const char* no; bool Options::*field; };
+            const Words words = code == kOptRunMode    ? Words{"auto", "hold", &Options::autoRun}
+                                : code == kOptJumpMode ? Words{"tap", "hold", &Options::tapJump}
+                                : code == kOptMotion   ? Words{"reduced", "full", &Options::reducedMotion}
+                                                       : Words{"on", "off", &Options::shotCue};
+            if (!ParseWord(optarg, words.yes, words.no, &(options->*words.field))) {
+                snprintf(line, sizeof line, "bad value '%s' for --%s (%s or %s)", optarg, LongOptionByCode(code)->name,
+                         words.yes, words.no);
+                PrintBad(line);
+                return ParseOutcome::kExitUsage;
+            }
+            break;
+        }
         case kOptKeys: options->showKeys = true; break;
         case kOptResetSettings: options->resetSettings = true; break;
         case ':':

@@ -3,6 +3,10 @@
 
 #include <string>
 
+// The speeds the game can be played at, in percent of its pace (--speed, speed =).
+constexpr int kFullSpeed = 100;
+constexpr int kSpeeds[] = {70, 80, 90, kFullSpeed};
+
 // What the command line asked for, after the defaults and the settings file; the run keeps its
 // copy in its run state, where a few in-game keys change it (G shows or hides the ghost).
 struct Options {
@@ -15,6 +19,11 @@ struct Options {
     bool comfort = false;          // the comforts around play; off: the designed game (--classic)
     bool ghost = false;            // the best run's ghost beside the runner (--no-ghost turns it off)
     bool shake = true;             // a hit shakes the picture (a comfort; the setting shake = off stops it)
+    int speed = kFullSpeed;        // the game's pace in percent (an assist): 70, 80, 90 or 100
+    bool autoRun = false;          // run-mode = auto (an assist): the runner runs with no key held
+    bool tapJump = false;          // jump-mode = tap (an assist): a tap of the jump key is a full charge
+    bool reducedMotion = false;    // motion = reduced (an assist): no shake, no flash, sparks that stay put
+    bool shotCue = false;          // shot-cue = on (an assist): a short sound as each shot enters
     bool showKeys = false;         // --keys: print the keys in use and end
     bool resetSettings = false;    // --reset-settings: write the default settings and end
 
@@ -22,6 +31,15 @@ struct Options {
     bool Unpaced() const { return !timedemoFile.empty(); }
     // The ghost is a comfort: never drawn in the designed game.
     bool ShowGhost() const { return comfort && ghost; }
+    // The assists belong to the default game: the designed game plays as designed.
+    int Speed() const { return comfort ? speed : kFullSpeed; }
+    bool AutoRun() const { return comfort && autoRun; }
+    bool TapJump() const { return comfort && tapJump; }
+    bool ReducedMotion() const { return comfort && reducedMotion; }
+    bool ShotCue() const { return comfort && shotCue; }
+    // A game played slower than full speed is assisted: never a best score or a best run. The
+    // other assists change which keys must be held, not what the player must do.
+    bool Assisted() const { return Speed() < kFullSpeed; }
 };
 
 constexpr int kMinScale = 1;

@@ -93,6 +93,18 @@ bool ParseScale(const std::string& value, int* scale, std::string* why)
     return false;
 }
 
+bool ParseSpeed(const std::string& value, int* speed, std::string* why)
+{
+    for (int known : kSpeeds) {
+        if (value == std::to_string(known)) {
+            *speed = known;
+            return true;
+        }
+    }
+    *why = "it takes 70, 80, 90 or 100";
+    return false;
+}
+
 // Every line of the file, in the order it is written. Never destroyed: the save worker may still
 // be editing the file with it while the program ends.
 const std::vector<SettingLine>& SettingLines()
@@ -113,6 +125,18 @@ const std::vector<SettingLine>& SettingLines()
         all.push_back(Switch("ghost", &Settings::ghost, "on", "off", "The ghost of your best run beside you: on or off."));
         all.push_back(Switch("shake", &Settings::shake, "on", "off",
                              "The picture shakes briefly when a shot hits you: on or off (off for motion sensitivity)."));
+        all.push_back({"speed",
+                       [](const std::string& value, Settings* s, std::string* why) { return ParseSpeed(value, &s->speed, why); },
+                       [](const Settings& s) { return std::to_string(s.speed); },
+                       "Assists (the default game; not with classic = yes). The game's pace in percent: 70, 80,\n"
+                       "# 90 or 100. Below 100 a game is ASSISTED: it sets no best score and no best run."});
+        all.push_back(Switch("run-mode", &Settings::autoRun, "auto", "hold",
+                             "auto: the runner runs without Right held, and a tap of Right dashes; or hold."));
+        all.push_back(Switch("jump-mode", &Settings::tapJump, "tap", "hold",
+                             "tap: a tap of Up is a fully charged jump; or hold (hold to charge)."));
+        all.push_back(Switch("motion", &Settings::reducedMotion, "reduced", "full",
+                             "reduced: no shake, no flash, sparks that do not fly; or full."));
+        all.push_back(Switch("shot-cue", &Settings::shotCue, "on", "off", "A short sound as each shot enters: on or off."));
         for (int a = 0; a < kKeyActionCount; a++) {
             const KeyAction action = static_cast<KeyAction>(a);
             all.push_back({kKeyPrefix + std::string(ActionName(action)),
@@ -363,6 +387,11 @@ void ApplySettings(const Settings& settings, Options* options)
     options->comfort = !settings.classic;
     options->ghost = settings.ghost;
     options->shake = settings.shake;
+    options->speed = settings.speed;
+    options->autoRun = settings.autoRun;
+    options->tapJump = settings.tapJump;
+    options->reducedMotion = settings.reducedMotion;
+    options->shotCue = settings.shotCue;
 }
 
 std::string DescribeBindings(const KeyBindings& bindings, const std::string& path, const std::vector<KeyClash>& clashes)

@@ -19,6 +19,11 @@ struct Settings {
     bool classic = false;       // the designed game at every start: every comfort off
     bool ghost = true;          // the best run's ghost (a comfort)
     bool shake = true;          // the picture shakes on a hit (a comfort); off for players sensitive to motion
+    int speed = kFullSpeed;     // the game's pace in percent (an assist): one of kSpeeds
+    bool autoRun = false;       // run-mode = auto (an assist)
+    bool tapJump = false;       // jump-mode = tap (an assist)
+    bool reducedMotion = false; // motion = reduced (an assist)
+    bool shotCue = false;       // shot-cue = on (an assist)
     KeyBindings bindings = DefaultKeyBindings();
 };
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "Assists.h"
 #include "Audio.h"
 #include "BestScore.h"
 #include "Clock.h"
@@ -23,6 +24,7 @@
 #include "ScreenLoop.h"
 #include "Settings.h"
 #include "StatusText.h"
+#include "StatusTime.h"
 
 namespace {
 // The status line in the glyph sheet's cells.
@@ -33,9 +35,6 @@ constexpr Cell kTimeLabel[] = {{32, 24}, {72, 16}, {104, 16}, {40, 16}};
 constexpr Cell kScoreLabel[] = {{24, 24}, {24, 16}, {120, 16}, {16, 24}, {40, 16}};
 constexpr Cell kLifeLabel[] = {{96, 16}, {72, 16}, {48, 16}, {40, 16}};
 constexpr Cell kLifeMarker = {0, 0};
-
-// The last seconds of play tick, one tick as each whole second of these goes.
-constexpr int kTickSeconds = 10;
 
 // Title and result screens.
 constexpr int kTitleKeyWait = 500;       // passes before a key starts the game
@@ -95,7 +94,10 @@ GameBase::GameBase(RunState* runState, Devices* lent)
     font.LoadImage(kFontFile);
     easedFire = EasedFireOf(RulesOf(run->options));
     feel.on = run->options.comfort;
-    feel.shake = run->options.shake;
+    feel.shake = run->options.shake && !run->options.ReducedMotion();
+    feel.reduced = run->options.ReducedMotion();
+    assistKeys.autoRun = run->options.AutoRun();
+    assistKeys.tapJump = run->options.TapJump();
     if (feel.on) feel.MakeFlash(chara.image.surface);
     if (easedFire) bursts.LoadArt();
     sections.Load(kSectionsFile, MapListNames(map));
@@ -135,7 +137,7 @@ void GameBase::DrainEvents()
         CarryOut(commands, InputScreen::kPlay);
         if (commands.Has(Command::kPause) || commands.Has(Command::kFocusLost)) Pause();
     }
-    keyState = input.KeyState();
+    keyState = assistKeys.Apply(input.KeyState());
 }
 
 // Holds the game still until P, Pause, Esc or the pad's Start resumes it, or Q or a window close
@@ -177,17 +179,19 @@ void GameBase::ShowPaused()
 
 void GameBase::UpdateTask()
 {
-    const int secondsShown = static_cast<int>(time);
+    const float timeBefore = time;
     time = time - kTimeStep;
     if (time <= 0.0f) gameState = kGameOver;
-    if (static_cast<int>(time) < secondsShown && secondsShown <= kTickSeconds) AudioPlay(Sound::Tick);
+    if (TickSounds(timeBefore, time, run->options.comfort)) AudioPlay(Sound::Tick);
     fps_no();
     map.UpdateMap(score);
     if (easedFire) bursts.Follow(score);
     const int waitBefore = enemy.shotWait;
     const int freeSlot = FirstFreeShot(enemy);
+    const bool slotFree = freeSlot < kShotCount;
     enemy.MakeShot(time);
     if (easedFire) FireFromTheSky(waitBefore, freeSlot);
+    if (run->options.ShotCue() && slotFree && enemy.shot[freeSlot].active != 0) AudioPlay(Sound::ShotCue);
     enemy.MoveAllShot(chara.scrollStep);
     if (easedFire) bursts.Meet(enemy.shot, map.MapImage());
     hit.HitSystem(&chara, enemy.shot);
@@ -212,16 +216,22 @@ void GameBase::FireFromTheSky(int waitBefore, int freeSlot)
 
 void GameBase::Draw()
 {
+    const bool comfort = run->options.comfort;
+    const int shownTime = StatusTime(time, comfort);
     map.DrawMap(screen, &sky);
     if (run->options.ShowGhost()) DrawGhost(font, ghost.View(score), chara, screen);
+    // The default game draws the status line under the runner and the shots, so that they show
+    // through its plates when a jump carries them up there; it is drawn where the shake will
+    // carry it back to its place, so it still stands still.
+    if (comfort) DrawNum(kStatusX - feel.ShiftX(), kStatusY - feel.ShiftY(), shownTime, kStatusTopPlace, chara.Get_Life());
     chara.Draw(screen);
     feel.Draw(chara, screen);
     enemy.DrawAllShot(screen);
     if (easedFire) bursts.Draw(screen);
     feel.Shake(screen);   // the status line stands still over a shaking picture
-    DrawNum(kStatusX, kStatusY, static_cast<int>(time), kStatusTopPlace, chara.Get_Life());
-    if (run->options.comfort && SoundMuted(*run)) DrawSoundOff(font, screen);
-    if (run->options.comfort) text.DrawSplits(font, splits.View(), screen);
+    if (!comfort) DrawNum(kStatusX, kStatusY, shownTime, kStatusTopPlace, chara.Get_Life());
+    if (comfort && SoundMuted(*run)) DrawSoundOff(font, screen);
+    if (comfort) text.DrawSplits(font, splits.View(), screen);
     ReportPhase(GamePhase::kPlay);
     present.Show();
 }
@@ -257,10 +267,13 @@ void GameBase::RaceBestRun()
     splits.Begin(&sections, ghost.Raced());
 }
 
-// Only the default game keeps a best.
+// Only the default game keeps a best, and an assisted game (played slower) is kept apart from it.
 void GameBase::OfferBest()
 {
-    if (run->options.comfort && run->bestScore.Offer(score)) run->bestRun.Keep(ghost.Noted());
+    if (run->options.Assisted())
+        run->bestScore.PassOver();
+    else if (run->options.comfort && run->bestScore.Offer(score))
+        run->bestRun.Keep(ghost.Noted());
 }
 
 void GameBase::PlayFireOf(CourseRules rules)
@@ -403,7 +416,7 @@ void GameBase::End()
                           kNumDigitH, screen);
         });
         if (run->options.comfort) {
-            DrawStory(font, Story(), row, screen);
+            DrawStory(font, Story().Shown(), row, screen);
             return;
         }
         // Shown when a best was kept before this game; the mark says this game beat it.
@@ -414,19 +427,19 @@ void GameBase::End()
     RunScreen(result);
 }
 
-// The default game's result lines: how the run ended, the section reached, the best, the ghost and
-// the medal.
+// The default game's result lines: how the run ended and in which section, the best, the ghost
+// and the medal.
 StoryLines GameBase::Story()
 {
     StoryLines lines;
     const int lives = chara.Get_Life();
-    lines.ending = EndingLine(EndingOf(lives), lives);
     const int section = sections.OfScore(score);
-    if (section >= 0) lines.section = SectionLine(sections.At(section).name);
+    lines.ending = EndingLine(EndingOf(lives), lives, section >= 0 ? sections.At(section).name : "");
     const BestScore& best = run->bestScore;
     if (best.Best() > 0) lines.best = BestLine(best.Best(), best.Beaten());
     if (run->options.ShowGhost() && ghost.Racing()) lines.ghost = GhostLine(score - ghost.RacedScore());
     lines.medal = MedalLine(score);
+    if (run->options.Assisted()) lines.mark = kAssistedMark;
     return lines;
 }
 
@@ -470,13 +483,16 @@ Sint32& PacingPoint()
 void fps_no()
 {
     Sint32& before_time = PacingPoint();
+    RunState& run = CurrentRun();
+    // A slower speed (an assist) lengthens the frame; the rules, counted in frames, stay the same.
+    const int period = PacedPeriod(run.options.Speed(), &run.pacingCarry);
     // Subtracted as unsigned so that a tick count past 2^31 wraps instead of overflowing.
     const Sint32 elapsed = static_cast<Sint32>(ClockTicks() - static_cast<Uint32>(before_time));
     // SDL's tick counter restarts with SDL on a retry (and wraps after 49 days): a negative
     // difference starts a new pacing point rather than waiting out the lost time.
     // A timed demo runs as fast as the machine can.
-    if (elapsed >= 0 && static_cast<float>(kFramePeriodMs) > static_cast<float>(elapsed) && !CurrentRun().options.Unpaced())
-        ClockDelay(static_cast<Uint32>(kFramePeriodMs - static_cast<float>(elapsed)));
+    if (elapsed >= 0 && static_cast<float>(period) > static_cast<float>(elapsed) && !run.options.Unpaced())
+        ClockDelay(static_cast<Uint32>(period - static_cast<float>(elapsed)));
     before_time = static_cast<Sint32>(ClockTicks());
 }
 

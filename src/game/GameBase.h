@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "Assists.h"
 #include "Backdrop.h"
 #include "CharaClass.h"
 #include "Course.h"
@@ -64,6 +65,7 @@ public:
     bool easedFire;          // the default game's fire: eased in, fired from the sky, bursting on the ground
     ShotBursts bursts;       // shots that met the ground, bursting there (with easedFire)
     HitFeel feel;            // a hit's flash, shake and sparks (a comfort); they only draw
+    AssistKeys assistKeys;   // the keys the assists hold for the player (run-mode, jump-mode)
     RunState* run;           // the run the game belongs to: its options, best score and settings
     CourseSections sections; // the course's sections, from their file beside the map list
     Splits splits;           // the checkpoints' times, shown as each section is reached

@@ -26,7 +26,7 @@ const char* const kSoundFiles[kSoundCount] = {
     "./Sounds/hit.wav",      "./Sounds/lastlife.wav", "./Sounds/respawn.wav",
     "./Sounds/tick.wav",     "./Sounds/start.wav",  "./Sounds/result.wav",
     "./Sounds/play.wav",     "./Sounds/title.wav",  "./Sounds/best.wav",
-    "./Sounds/burst.wav",
+    "./Sounds/burst.wav",    "./Sounds/shotcue.wav",
 };
 
 // What the game asks of the callback.

@@ -23,6 +23,7 @@ enum class Sound {
     TitleTune,   // the tune of the title screen, looped
     BestResult,  // the result screen drops in after a game that set a new best
     Burst,       // a shot bursts on the ground (a comfort): soft, under the tune
+    ShotCue,     // a shot enters (the assist shot-cue = on)
     Count
 };
 

@@ -26,7 +26,7 @@ desktop=$prefix/share/applications/farrun.desktop
 [ -f "$desktop" ] || e2e_fail "no desktop entry"
 grep -qx 'Exec=farrun' "$desktop" || e2e_fail "the desktop entry does not start the launcher"
 grep -qx 'Icon=farrun' "$desktop" || e2e_fail "the desktop entry names no icon farrun"
-for size in 32 64 128; do
+for size in 32 64 128 256 512; do
     icon=$prefix/share/icons/hicolor/${size}x${size}/apps/farrun.png
     [ "$(identify -format '%m %wx%h' "$icon" 2>/dev/null)" = "PNG ${size}x${size}" ] || e2e_fail "no ${size}x${size} PNG icon"
 done

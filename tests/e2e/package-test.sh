@@ -73,7 +73,7 @@ package_lint()
 
     # Icons at the sizes a desktop asks for (their pixels: tests/shell/icons.sh).
     local size
-    for size in 32 64 128; do
+    for size in 32 64 128 256 512; do
         [ "$(identify -format '%m %wx%h' "$root/usr/share/icons/hicolor/${size}x${size}/apps/farrun.png" 2>/dev/null)" \
             = "PNG ${size}x${size}" ] || e2e_fail "no ${size}x${size} PNG icon"
     done

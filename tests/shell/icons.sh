@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The menu icons (makeart --icons): PNG files at 32, 64 and 128 pixels that any reader takes, each
+# The menu icons (makeart --icons): PNG files at 32, 64, 128, 256 and 512 pixels that any reader takes, each
 # the window icon p.bmp with every pixel grown to a whole block (ImageMagick's -sample), so
 # nothing is blurred.
 #
@@ -10,7 +10,7 @@ data=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
-for size in 32 64 128; do
+for size in 32 64 128 256 512; do
     icon=$icons/hicolor/${size}x${size}/apps/farrun.png
     if [ "$(identify -format '%m %wx%h' "$icon" 2>/dev/null)" != "PNG ${size}x${size}" ]; then
         echo "FAIL: $icon is not a ${size}x${size} PNG"
