@@ -48,3 +48,9 @@ set_tests_properties(Web.Play PROPERTIES LABELS web TIMEOUT 300 SKIP_RETURN_CODE
 # with its left stick and its d-pad.
 add_test(NAME Web.Gamepad COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/pagetest.py pad ${FARRUN_WEB_SITE})
 set_tests_properties(Web.Gamepad PROPERTIES LABELS web TIMEOUT 300 SKIP_RETURN_CODE 77)
+
+# What the page shows: the game's output only in the log, shown with ?log; lines for the player on
+# one line under the canvas.
+add_test(NAME Web.Lines COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/pagetest.py lines ${FARRUN_WEB_SITE})
+set_tests_properties(Web.Lines PROPERTIES LABELS web TIMEOUT 300 SKIP_RETURN_CODE 77)
+

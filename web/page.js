@@ -1,9 +1,11 @@
-// The page around the game: its command line from the address, its lines in the log, its picture
+// The page around the game: its command line from the address, its lines in the log (shown with
+// ?log; it is for tests and tools) and what it says to the player on one line, its picture
 // on the canvas, its keys from the page, and the waits of its frame pacing on animation frames.
 "use strict";
 
 (function () {
   const log = document.getElementById("log");
+  const message = document.getElementById("message");
   const canvas = document.getElementById("screen");
   const context = canvas.getContext("2d");
   const picture = context.createImageData(canvas.width, canvas.height);
@@ -22,6 +24,17 @@
     args.push("--" + name, "/demo/" + demoFile.split("/").pop());
   }
 
+  if (query.has("log")) log.hidden = false;
+
+  // A line for the player, under the canvas: the latest one (a refused file, storage that is
+  // missing), in the log too.
+  function say(line) {
+    message.textContent = line;
+    message.title = line;
+    log.textContent += line + "\n";
+    console.warn(line);
+  }
+
   // A line of the game's output: in the page's log and the console alike. "OFF" is the game's
   // last line: what quits on the desktop (a close, Q, E) returns to the title in a page, as a
   // new run of the program (a demo's run stays ended, with its lines shown).
@@ -31,7 +44,13 @@
     console.log(line);
     if (line === offLine && demoFile === null) setTimeout(() => Module.callMain(args), 0);
   }
+  // The game's standard error: its lines for the player begin with its name, as on a terminal.
+  const playerPrefix = "farrun: ";
   function printError(line) {
+    if (line.startsWith(playerPrefix)) {
+      say(line);
+      return;
+    }
     log.textContent += line + "\n";
     console.warn(line);
   }
@@ -146,7 +165,7 @@
     saving = true;
     FS.syncfs(false, (error) => {
       saving = false;
-      if (error) printError("farrun: the saved files could not be written to the browser: " + error);
+      if (error) say("farrun: the saved files could not be written to the browser: " + error);
       else Module.farrunSyncs++;
     });
   }
@@ -253,7 +272,7 @@
         FS.mount(IDBFS, {}, savesHome);
         Module.addRunDependency("saves");
         FS.syncfs(true, (error) => {
-          if (error) printError("farrun: the saved files could not be read from the browser: " + error);
+          if (error) say("farrun: the saved files could not be read from the browser: " + error);
           Module.removeRunDependency("saves");
           setInterval(saveOut, saveEveryMs);
           window.addEventListener("pagehide", saveOut);
@@ -269,7 +288,7 @@
             return r.arrayBuffer();
           })
           .then((bytes) => FS.writeFile("/demo/" + demoFile.split("/").pop(), new Uint8Array(bytes)))
-          .catch((error) => printError("farrun: " + error.message))
+          .catch((error) => say("farrun: " + error.message))
           .finally(() => Module.removeRunDependency("demo"));
       },
     ],

@@ -11,6 +11,8 @@ pipe: no WebSocket library needed), served from 127.0.0.1 by a server of its own
                                              the best score survives a reload; Q on the
                                              title returns to a new title
   pagetest.py pad SITE                       a gamepad's stick and d-pad move the runner
+  pagetest.py lines SITE                     the game's output is in the log, shown only with
+                                             ?log; the player's line shows lines for players
   pagetest.py pace SITE DEMO RATE...         prints the frames a second a recorded run is shown
                                              at, with animation frames at each display rate
 
@@ -40,6 +42,10 @@ CHROMIUM_FLAGS = ["--headless=new", "--no-sandbox", "--disable-gpu", "--no-first
 POLL_S = 0.1
 # The page's log, empty while the page is still loading.
 LOG_TEXT = "(document.getElementById('log') || {}).textContent || ''"
+# The player's line under the canvas, and what a player sees of the page's text.
+MESSAGE_TEXT = "(document.getElementById('message') || {}).textContent || ''"
+SHOWN_TEXT = "document.body.innerText"
+STARTED = "typeof Module !== 'undefined' && Module.calledRun"
 
 
 class Site:
@@ -537,6 +543,45 @@ def pace(args):
         site.close()
 
 
+def lines(args):
+    """The game's standard output ("open" as the course is read) is the log's, not the player's;
+    ?log shows it. A line meant for a player (a recorded run the game refuses) is on the
+    player's line."""
+    junk = tempfile.NamedTemporaryFile(suffix=".demo")
+    junk.write(b"not a recorded run\n")
+    junk.flush()
+    site = Site(args.site, junk.name)
+    browser = Browser()
+    failed = []
+    try:
+        for query, log_shown in (("", False), ("?log", True)):
+            browser.open(site.url + "index.html" + query)
+            browser.wait_for(STARTED + " && /^open$/m.test(%s)" % LOG_TEXT, 60, "the game's first line")
+            shown = browser.evaluate(SHOWN_TEXT)
+            print("%r: the page shows %r" % (query, shown))
+            if ("open" in shown.split()) != log_shown:
+                failed.append("%r: the game's output %s" % (query, "is hidden" if log_shown else "is shown to the player"))
+        refused = os.path.basename(junk.name)
+        browser.open(site.url + "index.html?playdemo=demo/" + refused)
+        browser.wait_for(STARTED + " && /%s/.test(%s)" % (refused, LOG_TEXT), 60, "the refused run's line")
+        said = browser.evaluate(MESSAGE_TEXT)
+        print("a recorded run the game refuses: the player's line says %r" % said)
+        if refused not in said or "\n" in said:
+            failed.append("the refused run is not named on one line for the player")
+        return finish(browser, failed)
+    finally:
+        browser.close()
+        site.close()
+        junk.close()
+
+
+def finish(browser, failed):
+    """1 when a case failed or the page logged errors (each printed), else 0."""
+    for failure in failed:
+        print("FAIL: " + failure, file=sys.stderr)
+    return report_errors(browser) or int(bool(failed))
+
+
 def report_errors(browser):
     browser.evaluate("0")   # collects any console messages still in the pipe
     for error in browser.errors:
@@ -583,12 +628,14 @@ def main():
     c.add_argument("rates", type=float, nargs="+")
     g = commands.add_parser("pad")
     g.add_argument("site")
+    commands.add_parser("lines").add_argument("site")
     args = parser.parse_args()
     reason = can_run(args.site)
     if reason:
         print("SKIP: " + reason)
         return SKIP
-    return {"replay": replay, "shot": shot, "play": play, "pad": pad, "pace": pace}[args.command](args)
+    return {"replay": replay, "shot": shot, "play": play, "pad": pad, "pace": pace,
+            "lines": lines}[args.command](args)
 
 
 if __name__ == "__main__":
