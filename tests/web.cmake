@@ -54,3 +54,8 @@ set_tests_properties(Web.Gamepad PROPERTIES LABELS web TIMEOUT 300 SKIP_RETURN_C
 add_test(NAME Web.Lines COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/pagetest.py lines ${FARRUN_WEB_SITE})
 set_tests_properties(Web.Lines PROPERTIES LABELS web TIMEOUT 300 SKIP_RETURN_CODE 77)
 
+# The browser's storage at its worst: none at all, a damaged stored file, another tab writing the
+# same files, and storage that throws.
+add_test(NAME Web.Storage COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/pagetest.py storage ${FARRUN_WEB_SITE})
+set_tests_properties(Web.Storage PROPERTIES LABELS web TIMEOUT 300 SKIP_RETURN_CODE 77)
+

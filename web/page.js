@@ -26,11 +26,15 @@
 
   if (query.has("log")) log.hidden = false;
 
-  // A line for the player, under the canvas: the latest one (a refused file, storage that is
-  // missing), in the log too.
+  // A line for the player, under the canvas (a refused file, storage that is missing), in the log
+  // too: the latest few things said, each once, on one line; the whole of it in its tooltip.
+  const saidShown = 3;
+  const said = [];
   function say(line) {
-    message.textContent = line;
-    message.title = line;
+    if (!said.includes(line)) said.push(line);
+    if (said.length > saidShown) said.shift();
+    message.textContent = said.join(" · ");
+    message.title = message.textContent;
     log.textContent += line + "\n";
     console.warn(line);
   }
@@ -157,18 +161,13 @@
   const stepMs = 16;
   let carried = 0;
 
+  // The saves (best score, best run, settings) under the game's home folder, kept in the
+  // browser's storage file by file (web/saves.js): read in before the game starts, written out
+  // every second and when the page is left.
   const savesHome = "/home/web_user";   // emscripten's HOME
   const saveEveryMs = 1000;
-  let saving = false;
-  function saveOut() {
-    if (saving) return;
-    saving = true;
-    FS.syncfs(false, (error) => {
-      saving = false;
-      if (error) say("farrun: the saved files could not be written to the browser: " + error);
-      else Module.farrunSyncs++;
-    });
-  }
+  const saves = FarrunSaves(savesHome, say, () => Module.farrunSyncs++);
+  const saveOut = () => saves.save();
 
   // Sound: Web Audio asks for a block of samples at a time and the game's mixer fills it
   // (web/sdl/SDL_webaudio.c). The browser holds it until the first key; the page resumes it then.
@@ -255,7 +254,7 @@
       carried = Math.min(performance.now() - target, stepMs);
       lastTurn = performance.now();
     },
-    farrunSyncs: 0,
+    farrunSyncs: 0,   // rounds of saving ended with every changed file kept (tests wait on it)
     farrunAudioBlocks: 0,   // blocks Web Audio has played: none until the browser lets sound start
     farrunAudioPeak: 0,     // the loudest sample played so far
     farrunAudioOpen: audioOpen,
@@ -265,14 +264,9 @@
       if (audio !== null && audio.context.state !== "running") audio.context.resume().catch(() => {});
     },
     preRun: [
-      // The saves (best score, best run, settings) live under the game's home folder, which the
-      // browser's IndexedDB keeps across reloads: read in before the game starts, written out
-      // every second and when the page is left.
       function () {
-        FS.mount(IDBFS, {}, savesHome);
         Module.addRunDependency("saves");
-        FS.syncfs(true, (error) => {
-          if (error) say("farrun: the saved files could not be read from the browser: " + error);
+        saves.load(() => {
           Module.removeRunDependency("saves");
           setInterval(saveOut, saveEveryMs);
           window.addEventListener("pagehide", saveOut);
