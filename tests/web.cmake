@@ -59,3 +59,8 @@ set_tests_properties(Web.Lines PROPERTIES LABELS web TIMEOUT 300 SKIP_RETURN_COD
 add_test(NAME Web.Storage COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/pagetest.py storage ${FARRUN_WEB_SITE})
 set_tests_properties(Web.Storage PROPERTIES LABELS web TIMEOUT 300 SKIP_RETURN_CODE 77)
 
+# The address's parameters by the page's rules: switches on and off, recorded runs only from the
+# page's folder, anything else named to the player.
+add_test(NAME Web.Address COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/pagetest.py address ${FARRUN_WEB_SITE}
+         ${CMAKE_CURRENT_SOURCE_DIR}/data/stage.demo)
+set_tests_properties(Web.Address PROPERTIES LABELS web TIMEOUT 600 SKIP_RETURN_CODE 77)

@@ -9,22 +9,13 @@
   const canvas = document.getElementById("screen");
   const context = canvas.getContext("2d");
   const picture = context.createImageData(canvas.width, canvas.height);
-  const query = new URLSearchParams(window.location.search);
-
-  // The address as a command line: ?classic, ?timedemo=FILE, ?playdemo=FILE, ?scale=N and the
-  // other options of the desktop game that mean something here (files are on the same site).
-  const demoOptions = ["timedemo", "playdemo"];
-  const flagOptions = ["classic", "no-ghost", "ghost", "mute"];
-  const args = [];
-  for (const name of flagOptions) if (query.has(name)) args.push("--" + name);
-  let demoFile = null;
-  for (const name of demoOptions) {
-    if (!query.has(name)) continue;
-    demoFile = query.get(name);
-    args.push("--" + name, "/demo/" + demoFile.split("/").pop());
-  }
-
-  if (query.has("log")) log.hidden = false;
+  // The address as a command line (web/address.js): the desktop game's options that mean
+  // something here, a recorded run from the page's own folder, and the page's log.
+  const folder = new URL(".", window.location.href).href;
+  const address = FarrunAddress.read(window.location.search, folder);
+  const args = address.args;
+  const demoFile = address.demoFile;
+  if (address.log) log.hidden = false;
 
   // A line for the player, under the canvas (a refused file, storage that is missing), in the log
   // too: the latest few things said, each once, on one line; the whole of it in its tooltip.
@@ -38,6 +29,8 @@
     log.textContent += line + "\n";
     console.warn(line);
   }
+
+  for (const problem of address.problems) say("farrun: the page's address: " + problem);
 
   // A line of the game's output: in the page's log and the console alike. "OFF" is the game's
   // last line: what quits on the desktop (a close, Q, E) returns to the title in a page, as a

@@ -15,6 +15,7 @@ pipe: no WebSocket library needed), served from 127.0.0.1 by a server of its own
                                              ?log; the player's line shows lines for players
   pagetest.py storage SITE                   saves with no IndexedDB, a damaged stored file, a
                                              second tab's files, storage that throws
+  pagetest.py address SITE                   the address's parameters by the page's rules
   pagetest.py pace SITE DEMO RATE...         prints the frames a second a recorded run is shown
                                              at, with animation frames at each display rate
 
@@ -744,6 +745,56 @@ def storage(args):
     return errors or int(bool(failed))
 
 
+# Parameters of the address, the game's command line the page makes of them, and whether the
+# player's line names a refused parameter. {site} is the page's own address.
+ADDRESS_CASES = [
+    ("?classic", ["--classic"], False),
+    ("?classic=1", ["--classic"], False),
+    ("?classic=yes", ["--classic"], False),
+    ("?classic=no", [], False),
+    ("?classic=0", [], False),
+    ("?classic=maybe", [], True),
+    ("?mute&log", ["--mute"], False),
+    ("?timedemo=", [], True),
+    ("?timedemo=data:application/octet-stream;base64,AAAA", [], True),
+    ("?timedemo={site}demo/stage.demo", [], True),
+    ("?timedemo=//example.invalid/stage.demo", [], True),
+    ("?timedemo=../stage.demo", [], True),
+    ("?timedemo=%252e%252e/stage.demo", [], True),
+    ("?playdemo=/demo/stage.demo", [], True),
+    ("?speed=fast", [], True),
+]
+
+
+def address(args):
+    site = Site(args.site, args.demo)
+    browser = Browser()
+    failed = []
+    try:
+        for query, expected, named in ADDRESS_CASES:
+            query = query.replace("{site}", site.url)
+            browser.open(site.url + "index.html" + query)
+            try:
+                browser.wait_for(STARTED, 60, "the game's start")
+            except TimeoutError:
+                failed.append("%s: the game did not start" % query)
+                continue
+            given, said = browser.evaluate("Module.arguments"), browser.evaluate(MESSAGE_TEXT)
+            print("%s: the game's arguments %r; the player's line %r" % (query, given, said))
+            if given != expected:
+                failed.append("%s: the game was given %r, not %r" % (query, given, expected))
+            if bool(said) != named:
+                failed.append("%s: %s" % (query, "not named to the player" if named else "named, though it is right"))
+        # A recorded run in the page's folder plays.
+        browser.open(site.url + "index.html?timedemo=demo/" + os.path.basename(args.demo))
+        summary = browser.wait_for("/^timedemo: .*/m.exec(%s)" % LOG_TEXT, 240, "the timed demo's summary")
+        print("?timedemo=demo/%s: %r" % (os.path.basename(args.demo), summary))
+        return finish(browser, failed)
+    finally:
+        browser.close()
+        site.close()
+
+
 def report_errors(browser):
     browser.evaluate("0")   # collects any console messages still in the pipe
     for error in browser.errors:
@@ -792,13 +843,16 @@ def main():
     g.add_argument("site")
     for name in ("lines", "storage"):
         commands.add_parser(name).add_argument("site")
+    a = commands.add_parser("address")
+    a.add_argument("site")
+    a.add_argument("demo")
     args = parser.parse_args()
     reason = can_run(args.site)
     if reason:
         print("SKIP: " + reason)
         return SKIP
     return {"replay": replay, "shot": shot, "play": play, "pad": pad, "pace": pace,
-            "lines": lines, "storage": storage}[args.command](args)
+            "lines": lines, "storage": storage, "address": address}[args.command](args)
 
 
 if __name__ == "__main__":
