@@ -48,3 +48,19 @@ set_tests_properties(Web.Play PROPERTIES LABELS web TIMEOUT 300 SKIP_RETURN_CODE
 # with its left stick and its d-pad.
 add_test(NAME Web.Gamepad COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/pagetest.py pad ${FARRUN_WEB_SITE})
 set_tests_properties(Web.Gamepad PROPERTIES LABELS web TIMEOUT 300 SKIP_RETURN_CODE 77)
+
+# What the page shows: the game's output only in the log, shown with ?log; lines for the player on
+# one line under the canvas.
+add_test(NAME Web.Lines COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/pagetest.py lines ${FARRUN_WEB_SITE})
+set_tests_properties(Web.Lines PROPERTIES LABELS web TIMEOUT 300 SKIP_RETURN_CODE 77)
+
+# The browser's storage at its worst: none at all, a damaged stored file, another tab writing the
+# same files, and storage that throws.
+add_test(NAME Web.Storage COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/pagetest.py storage ${FARRUN_WEB_SITE})
+set_tests_properties(Web.Storage PROPERTIES LABELS web TIMEOUT 300 SKIP_RETURN_CODE 77)
+
+# The address's parameters by the page's rules: switches on and off, recorded runs only from the
+# page's folder, anything else named to the player.
+add_test(NAME Web.Address COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/pagetest.py address ${FARRUN_WEB_SITE}
+         ${CMAKE_CURRENT_SOURCE_DIR}/data/stage.demo)
+set_tests_properties(Web.Address PROPERTIES LABELS web TIMEOUT 600 SKIP_RETURN_CODE 77)

@@ -1,26 +1,36 @@
-// The page around the game: its command line from the address, its lines in the log, its picture
+// The page around the game: its command line from the address, its lines in the log (shown with
+// ?log; it is for tests and tools) and what it says to the player on one line, its picture
 // on the canvas, its keys from the page, and the waits of its frame pacing on animation frames.
 "use strict";
 
 (function () {
   const log = document.getElementById("log");
+  const message = document.getElementById("message");
   const canvas = document.getElementById("screen");
   const context = canvas.getContext("2d");
   const picture = context.createImageData(canvas.width, canvas.height);
-  const query = new URLSearchParams(window.location.search);
+  // The address as a command line (web/address.js): the desktop game's options that mean
+  // something here, a recorded run from the page's own folder, and the page's log.
+  const folder = new URL(".", window.location.href).href;
+  const address = FarrunAddress.read(window.location.search, folder);
+  const args = address.args;
+  const demoFile = address.demoFile;
+  if (address.log) log.hidden = false;
 
-  // The address as a command line: ?classic, ?timedemo=FILE, ?playdemo=FILE, ?scale=N and the
-  // other options of the desktop game that mean something here (files are on the same site).
-  const demoOptions = ["timedemo", "playdemo"];
-  const flagOptions = ["classic", "no-ghost", "ghost", "mute"];
-  const args = [];
-  for (const name of flagOptions) if (query.has(name)) args.push("--" + name);
-  let demoFile = null;
-  for (const name of demoOptions) {
-    if (!query.has(name)) continue;
-    demoFile = query.get(name);
-    args.push("--" + name, "/demo/" + demoFile.split("/").pop());
+  // A line for the player, under the canvas (a refused file, storage that is missing), in the log
+  // too: the latest few things said, each once, on one line; the whole of it in its tooltip.
+  const saidShown = 3;
+  const said = [];
+  function say(line) {
+    if (!said.includes(line)) said.push(line);
+    if (said.length > saidShown) said.shift();
+    message.textContent = said.join(" · ");
+    message.title = message.textContent;
+    log.textContent += line + "\n";
+    console.warn(line);
   }
+
+  for (const problem of address.problems) say("farrun: the page's address: " + problem);
 
   // A line of the game's output: in the page's log and the console alike. "OFF" is the game's
   // last line: what quits on the desktop (a close, Q, E) returns to the title in a page, as a
@@ -31,7 +41,13 @@
     console.log(line);
     if (line === offLine && demoFile === null) setTimeout(() => Module.callMain(args), 0);
   }
+  // The game's standard error: its lines for the player begin with its name, as on a terminal.
+  const playerPrefix = "farrun: ";
   function printError(line) {
+    if (line.startsWith(playerPrefix)) {
+      say(line);
+      return;
+    }
     log.textContent += line + "\n";
     console.warn(line);
   }
@@ -138,18 +154,13 @@
   const stepMs = 16;
   let carried = 0;
 
+  // The saves (best score, best run, settings) under the game's home folder, kept in the
+  // browser's storage file by file (web/saves.js): read in before the game starts, written out
+  // every second and when the page is left.
   const savesHome = "/home/web_user";   // emscripten's HOME
   const saveEveryMs = 1000;
-  let saving = false;
-  function saveOut() {
-    if (saving) return;
-    saving = true;
-    FS.syncfs(false, (error) => {
-      saving = false;
-      if (error) printError("farrun: the saved files could not be written to the browser: " + error);
-      else Module.farrunSyncs++;
-    });
-  }
+  const saves = FarrunSaves(savesHome, say, () => Module.farrunSyncs++);
+  const saveOut = () => saves.save();
 
   // Sound: Web Audio asks for a block of samples at a time and the game's mixer fills it
   // (web/sdl/SDL_webaudio.c). The browser holds it until the first key; the page resumes it then.
@@ -236,7 +247,7 @@
       carried = Math.min(performance.now() - target, stepMs);
       lastTurn = performance.now();
     },
-    farrunSyncs: 0,
+    farrunSyncs: 0,   // rounds of saving ended with every changed file kept (tests wait on it)
     farrunAudioBlocks: 0,   // blocks Web Audio has played: none until the browser lets sound start
     farrunAudioPeak: 0,     // the loudest sample played so far
     farrunAudioOpen: audioOpen,
@@ -246,14 +257,9 @@
       if (audio !== null && audio.context.state !== "running") audio.context.resume().catch(() => {});
     },
     preRun: [
-      // The saves (best score, best run, settings) live under the game's home folder, which the
-      // browser's IndexedDB keeps across reloads: read in before the game starts, written out
-      // every second and when the page is left.
       function () {
-        FS.mount(IDBFS, {}, savesHome);
         Module.addRunDependency("saves");
-        FS.syncfs(true, (error) => {
-          if (error) printError("farrun: the saved files could not be read from the browser: " + error);
+        saves.load(() => {
           Module.removeRunDependency("saves");
           setInterval(saveOut, saveEveryMs);
           window.addEventListener("pagehide", saveOut);
@@ -269,7 +275,7 @@
             return r.arrayBuffer();
           })
           .then((bytes) => FS.writeFile("/demo/" + demoFile.split("/").pop(), new Uint8Array(bytes)))
-          .catch((error) => printError("farrun: " + error.message))
+          .catch((error) => say("farrun: " + error.message))
           .finally(() => Module.removeRunDependency("demo"));
       },
     ],

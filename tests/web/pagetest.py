@@ -11,6 +11,11 @@ pipe: no WebSocket library needed), served from 127.0.0.1 by a server of its own
                                              the best score survives a reload; Q on the
                                              title returns to a new title
   pagetest.py pad SITE                       a gamepad's stick and d-pad move the runner
+  pagetest.py lines SITE                     the game's output is in the log, shown only with
+                                             ?log; the player's line shows lines for players
+  pagetest.py storage SITE                   saves with no IndexedDB, a damaged stored file, a
+                                             second tab's files, storage that throws
+  pagetest.py address SITE                   the address's parameters by the page's rules
   pagetest.py pace SITE DEMO RATE...         prints the frames a second a recorded run is shown
                                              at, with animation frames at each display rate
 
@@ -40,6 +45,10 @@ CHROMIUM_FLAGS = ["--headless=new", "--no-sandbox", "--disable-gpu", "--no-first
 POLL_S = 0.1
 # The page's log, empty while the page is still loading.
 LOG_TEXT = "(document.getElementById('log') || {}).textContent || ''"
+# The player's line under the canvas, and what a player sees of the page's text.
+MESSAGE_TEXT = "(document.getElementById('message') || {}).textContent || ''"
+SHOWN_TEXT = "document.body.innerText"
+STARTED = "typeof Module !== 'undefined' && Module.calledRun"
 
 
 class Site:
@@ -537,6 +546,255 @@ def pace(args):
         site.close()
 
 
+def lines(args):
+    """The game's standard output ("open" as the course is read) is the log's, not the player's;
+    ?log shows it. A line meant for a player (a recorded run the game refuses) is on the
+    player's line."""
+    junk = tempfile.NamedTemporaryFile(suffix=".demo")
+    junk.write(b"not a recorded run\n")
+    junk.flush()
+    site = Site(args.site, junk.name)
+    browser = Browser()
+    failed = []
+    try:
+        for query, log_shown in (("", False), ("?log", True)):
+            browser.open(site.url + "index.html" + query)
+            browser.wait_for(STARTED + " && /^open$/m.test(%s)" % LOG_TEXT, 60, "the game's first line")
+            shown = browser.evaluate(SHOWN_TEXT)
+            print("%r: the page shows %r" % (query, shown))
+            if ("open" in shown.split()) != log_shown:
+                failed.append("%r: the game's output %s" % (query, "is hidden" if log_shown else "is shown to the player"))
+        refused = os.path.basename(junk.name)
+        browser.open(site.url + "index.html?playdemo=demo/" + refused)
+        browser.wait_for(STARTED + " && /%s/.test(%s)" % (refused, LOG_TEXT), 60, "the refused run's line")
+        said = browser.evaluate(MESSAGE_TEXT)
+        print("a recorded run the game refuses: the player's line says %r" % said)
+        if refused not in said or "\n" in said:
+            failed.append("the refused run is not named on one line for the player")
+        return finish(browser, failed)
+    finally:
+        browser.close()
+        site.close()
+        junk.close()
+
+
+def finish(browser, failed):
+    """1 when a case failed or the page logged errors (each printed), else 0."""
+    for failure in failed:
+        print("FAIL: " + failure, file=sys.stderr)
+    return report_errors(browser) or int(bool(failed))
+
+
+# The browser's storage as the page keeps it, one record a file (the database emscripten's IDBFS
+# used): what another tab writes, and what a damaged record holds.
+SAVES_HOME = "/home/web_user"
+STORE_RECORDS = """
+new Promise((resolve, reject) => {
+  const open = indexedDB.open("%s", 21);
+  open.onupgradeneeded = () => open.result.createObjectStore("FILE_DATA").createIndex("timestamp", "timestamp", {unique: false});
+  open.onerror = () => reject(String(open.error));
+  open.onsuccess = () => {
+    const records = %s;
+    const tx = open.result.transaction("FILE_DATA", "readwrite");
+    for (const [path, contents] of Object.entries(records))
+      tx.objectStore("FILE_DATA").put(contents === null ? {timestamp: new Date(), mode: 0o40755}
+        : {timestamp: new Date(), mode: 0o100644,
+           contents: typeof contents === "string" ? new TextEncoder().encode(contents) : contents}, path);
+    tx.oncomplete = () => { open.result.close(); resolve(true); };
+    tx.onabort = () => reject(String(tx.error));
+  };
+})
+"""
+READ_RECORD = """
+new Promise((resolve, reject) => {
+  const open = indexedDB.open("%s", 21);
+  open.onerror = () => reject(String(open.error));
+  open.onsuccess = () => {
+    const get = open.result.transaction("FILE_DATA", "readonly").objectStore("FILE_DATA").get(%s);
+    get.onsuccess = () => {
+      open.result.close();
+      const r = get.result;
+      resolve(r && r.contents instanceof Uint8Array ? new TextDecoder().decode(r.contents) : null);
+    };
+  };
+})
+"""
+
+
+def store_records(browser, records, raw=False):
+    """records: path -> text (None: a folder), or (raw) path -> a JavaScript expression of the
+    stored contents."""
+    body = "{%s}" % ", ".join("%s: %s" % (json.dumps(p), v if raw else json.dumps(v)) for p, v in records.items())
+    browser.evaluate(STORE_RECORDS % (SAVES_HOME, body), wait=True)
+
+
+def stored(browser, path):
+    return browser.evaluate(READ_RECORD % (SAVES_HOME, json.dumps(path)), wait=True)
+
+
+SAVE_ROUNDS_S = 3   # three of the page's once-a-second saves
+NO_INDEXEDDB = "Object.defineProperty(window, 'indexedDB', { configurable: true, get: () => undefined });"
+WRITE_FAILED = "could not be written to the browser"
+
+
+def storage_without_indexeddb(browser, site, failed):
+    """No IndexedDB at all: the game starts, and says once that saves last for the visit."""
+    browser.command("Page.addScriptToEvaluateOnNewDocument", source=NO_INDEXEDDB)
+    browser.open(site.url + "index.html")
+    try:
+        browser.wait_for(STARTED + " && /^open$/m.test(%s)" % LOG_TEXT, 60, "the game's start")
+    except TimeoutError as error:
+        failed.append("no IndexedDB: %s" % error)
+        return
+    time.sleep(SAVE_ROUNDS_S)
+    said, log = browser.evaluate(MESSAGE_TEXT), browser.log()
+    print("no IndexedDB: the player's line says %r" % said)
+    if "this visit only" not in said or log.count("this visit only") != 1:
+        failed.append("no IndexedDB: the player is not told once that saves last for the visit")
+
+
+def storage_damaged_record(browser, site, failed):
+    """A stored best score whose contents is a number (in its folders, as a game that saved
+    stores it): ignored by name, the game's standard streams are its own (its lines reach the
+    log), and Q on the title starts it again."""
+    browser.open(site.url + "index.html")
+    browser.wait_for(STARTED, 60, "the game's start")
+    folders = [BEST_FILE.rsplit("/", n)[0] for n in (3, 2, 1)]
+    store_records(browser, dict({folder: "null" for folder in folders}, **{BEST_FILE: "7"}), raw=True)
+    browser.open(site.url + "index.html")
+    try:
+        browser.wait_for(STARTED + " && /^open$/m.test(%s)" % LOG_TEXT, 60, "the game's first line")
+        time.sleep(TITLE_S)
+        browser.press("KeyQ")
+        browser.wait_for("(%s).match(/^open$/mg).length >= 2" % LOG_TEXT, 20, "a new run after Q")
+    except TimeoutError as error:
+        failed.append("a damaged record: %s" % error)
+        return
+    said = browser.evaluate(MESSAGE_TEXT)
+    stdin = browser.evaluate("FS.streams[0] ? FS.streams[0].path : null")
+    print("a damaged record: descriptor 0 is %r; the player's line says %r" % (stdin, said))
+    if stdin != "/dev/tty":   # emscripten's standard input, with no input of the page's
+        failed.append("a damaged record: descriptor 0 is %r" % stdin)
+    if "best-score" not in said:
+        failed.append("a damaged record: the stored best score is not named")
+
+
+def storage_two_tabs(browser, site, failed):
+    """Another tab's writes (a file this tab read in, rewritten; a file of its own) survive this
+    tab's saves; this tab's own changes are written, the last write of a file winning."""
+    shared, theirs, ours = (SAVES_HOME + "/" + name for name in ("shared", "theirs", "ours"))
+    browser.open(site.url + "index.html")
+    browser.wait_for(STARTED, 60, "the game's start")
+    store_records(browser, {shared: "an earlier visit's"})
+    browser.open(site.url + "index.html")
+    browser.wait_for(STARTED, 60, "the game's start after a reload")
+    store_records(browser, {shared: "the other tab's", theirs: "the other tab's"})
+    time.sleep(SAVE_ROUNDS_S)
+    browser.evaluate("FS.writeFile(%s, %s)" % (json.dumps(ours), json.dumps("this tab's")))
+    time.sleep(SAVE_ROUNDS_S)
+    found = {path: stored(browser, path) for path in (shared, theirs, ours)}
+    print("two tabs: stored after this tab's saves: %r" % found)
+    if found[shared] != "the other tab's" or found[theirs] != "the other tab's":
+        failed.append("two tabs: this tab's saves undid the other tab's writes")
+    if found[ours] != "this tab's":
+        failed.append("two tabs: this tab's own file was not written")
+    browser.evaluate("FS.writeFile(%s, %s)" % (json.dumps(shared), json.dumps("this tab's, later")))
+    time.sleep(SAVE_ROUNDS_S)
+    if stored(browser, shared) != "this tab's, later":
+        failed.append("two tabs: this tab's later write of a file did not win")
+
+
+def storage_throws(browser, site, failed):
+    """Storage that throws (a full quota, a private window): said once, then tried again quietly
+    until it takes the file."""
+    browser.open(site.url + "index.html")
+    browser.wait_for(STARTED, 60, "the game's start")
+    browser.evaluate("window.farrunPut = IDBObjectStore.prototype.put;"
+                     "IDBObjectStore.prototype.put = function () {"
+                     " throw new DOMException('the quota is used up', 'QuotaExceededError'); }")
+    probe = SAVES_HOME + "/probe"
+    browser.evaluate("FS.writeFile(%s, 'kept')" % json.dumps(probe))
+    time.sleep(SAVE_ROUNDS_S + 1)
+    said = browser.log().count(WRITE_FAILED)
+    browser.evaluate("IDBObjectStore.prototype.put = window.farrunPut")
+    time.sleep(SAVE_ROUNDS_S)
+    kept = stored(browser, probe)
+    print("storage that throws: said %d times in %d s; once it takes writes the file is %r" % (said, SAVE_ROUNDS_S + 1, kept))
+    if said != 1:
+        failed.append("storage that throws: said %d times, not once" % said)
+    if kept != "kept":
+        failed.append("storage that throws: the file was not written once storage took it")
+
+
+def storage(args):
+    """Each case in a browser of its own (a profile of its own, so storage of its own)."""
+    site = Site(args.site)
+    failed, errors = [], 0
+    try:
+        for case in (storage_without_indexeddb, storage_damaged_record, storage_two_tabs, storage_throws):
+            browser = Browser()
+            try:
+                case(browser, site, failed)
+                errors |= report_errors(browser)
+            finally:
+                browser.close()
+    finally:
+        site.close()
+    for failure in failed:
+        print("FAIL: " + failure, file=sys.stderr)
+    return errors or int(bool(failed))
+
+
+# Parameters of the address, the game's command line the page makes of them, and whether the
+# player's line names a refused parameter. {site} is the page's own address.
+ADDRESS_CASES = [
+    ("?classic", ["--classic"], False),
+    ("?classic=1", ["--classic"], False),
+    ("?classic=yes", ["--classic"], False),
+    ("?classic=no", [], False),
+    ("?classic=0", [], False),
+    ("?classic=maybe", [], True),
+    ("?mute&log", ["--mute"], False),
+    ("?timedemo=", [], True),
+    ("?timedemo=data:application/octet-stream;base64,AAAA", [], True),
+    ("?timedemo={site}demo/stage.demo", [], True),
+    ("?timedemo=//example.invalid/stage.demo", [], True),
+    ("?timedemo=../stage.demo", [], True),
+    ("?timedemo=%252e%252e/stage.demo", [], True),
+    ("?playdemo=/demo/stage.demo", [], True),
+    ("?speed=fast", [], True),
+]
+
+
+def address(args):
+    site = Site(args.site, args.demo)
+    browser = Browser()
+    failed = []
+    try:
+        for query, expected, named in ADDRESS_CASES:
+            query = query.replace("{site}", site.url)
+            browser.open(site.url + "index.html" + query)
+            try:
+                browser.wait_for(STARTED, 60, "the game's start")
+            except TimeoutError:
+                failed.append("%s: the game did not start" % query)
+                continue
+            given, said = browser.evaluate("Module.arguments"), browser.evaluate(MESSAGE_TEXT)
+            print("%s: the game's arguments %r; the player's line %r" % (query, given, said))
+            if given != expected:
+                failed.append("%s: the game was given %r, not %r" % (query, given, expected))
+            if bool(said) != named:
+                failed.append("%s: %s" % (query, "not named to the player" if named else "named, though it is right"))
+        # A recorded run in the page's folder plays.
+        browser.open(site.url + "index.html?timedemo=demo/" + os.path.basename(args.demo))
+        summary = browser.wait_for("/^timedemo: .*/m.exec(%s)" % LOG_TEXT, 240, "the timed demo's summary")
+        print("?timedemo=demo/%s: %r" % (os.path.basename(args.demo), summary))
+        return finish(browser, failed)
+    finally:
+        browser.close()
+        site.close()
+
+
 def report_errors(browser):
     browser.evaluate("0")   # collects any console messages still in the pipe
     for error in browser.errors:
@@ -583,12 +841,18 @@ def main():
     c.add_argument("rates", type=float, nargs="+")
     g = commands.add_parser("pad")
     g.add_argument("site")
+    for name in ("lines", "storage"):
+        commands.add_parser(name).add_argument("site")
+    a = commands.add_parser("address")
+    a.add_argument("site")
+    a.add_argument("demo")
     args = parser.parse_args()
     reason = can_run(args.site)
     if reason:
         print("SKIP: " + reason)
         return SKIP
-    return {"replay": replay, "shot": shot, "play": play, "pad": pad, "pace": pace}[args.command](args)
+    return {"replay": replay, "shot": shot, "play": play, "pad": pad, "pace": pace,
+            "lines": lines, "storage": storage, "address": address}[args.command](args)
 
 
 if __name__ == "__main__":
