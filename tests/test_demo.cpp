@@ -488,6 +488,36 @@ TEST(Demo, DefaultGameRunTimesToTheSameEnd)
     EXPECT_EQ(Count(timed.out, ", as recorded"), 1) << timed.out;
 }
 
+// A recorded game keeps the assists it was played with: a slower game says it was assisted, and
+// the designed game, which plays without assists whatever is asked, keeps none.
+TEST(Demo, RecordedGameKeepsItsAssists)
+{
+    struct Case { bool classic; std::vector<std::string> asked; int speed; Uint32 flags; };
+    const Case cases[] = {
+        {false, {}, kFullSpeedPercent, 0},
+        {false, {"--speed", "70", "--run-mode", "auto", "--shot-cue", "on"}, 70, kAssistAutoRun | kAssistShotCue},
+        {false, {"--jump-mode", "tap", "--motion", "reduced"}, kFullSpeedPercent, kAssistTapJump | kAssistReducedMotion},
+        {true, {"--speed", "70", "--run-mode", "auto"}, kFullSpeedPercent, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.classic << " " << c.asked.size());
+        TempDir dir;
+        dir.CopyGameData();
+        const std::string demoPath = dir.Path() + "/run.demo";
+        std::vector<std::string> arguments = {"--record", demoPath};
+        arguments.insert(arguments.end(), c.asked.begin(), c.asked.end());
+        const DrivenRun recorded = DriveProgram(c.classic ? ClassicGames(1, arguments, RunAndJump) : ComfortGames(1, arguments, RunAndJump));
+        ASSERT_EQ(recorded.exitCode, 1);
+        DemoFile demo;
+        std::string error;
+        ASSERT_TRUE(ReadDemo(demoPath, &demo, &error)) << error;
+        ASSERT_EQ(demo.games.size(), 1u);
+        EXPECT_EQ(demo.games[0].assists.speedPercent, c.speed);
+        EXPECT_EQ(demo.games[0].assists.flags, c.flags);
+        EXPECT_EQ(demo.games[0].assists.Assisted(), c.speed < kFullSpeedPercent);
+    }
+}
+
 // A demo kept with the tests, recorded on the built game data: it must end as recorded on
 // whichever SDL 1.2 runtime runs this test (scripts/test-compat.sh runs it on sdl12-compat).
 //   FARRUN_RECORD_DEMO=1 ctest --test-dir build -R Demo.StoredRunEndsAsRecorded

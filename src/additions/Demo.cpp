@@ -306,9 +306,22 @@ void DemoRecording::NoteFrame(Uint8 keys, Uint8 check)
     game_.checks.push_back(check);
 }
 
+// The assists a game of the run is played with, as its record keeps them.
+Assists AssistsOf(const Options& options)
+{
+    Assists assists;
+    assists.speedPercent = options.Speed();
+    if (options.AutoRun()) assists.flags |= kAssistAutoRun;
+    if (options.TapJump()) assists.flags |= kAssistTapJump;
+    if (options.ReducedMotion()) assists.flags |= kAssistReducedMotion;
+    if (options.ShotCue()) assists.flags |= kAssistShotCue;
+    return assists;
+}
+
 void DemoRecording::EndGame(const DemoGameView& game)
 {
     if (stopped_ || game.quit || game_.keys.empty()) return;
+    game_.assists = AssistsOf(CurrentRun().options);
     game_.endScore = game.score;
     game_.endTime = ShownTime(game);
     game_.endLives = game.chara.Get_Life();

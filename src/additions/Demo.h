@@ -9,6 +9,7 @@
 #include "Course.h"
 #include "CourseIdentity.h"
 #include "Files.h"
+#include "Options.h"
 #include "RunKind.h"
 
 class CChara;
@@ -83,6 +84,9 @@ Uint8 FrameCheck(const DemoGameView& game);
 
 // --record: notes each game as it is played and rewrites the file, atomically, as each ends, so
 // that the file always holds every game finished so far.
+// The assists a game of the run is played with, as a recorded game keeps them.
+Assists AssistsOf(const Options& options);
+
 class DemoRecording {
 public:
     DemoRecording(std::string path, CourseRules rules) : path_(std::move(path)) { demo_.rules = rules; }
@@ -95,6 +99,7 @@ public:
     void NoteFrame(Uint8 keys, Uint8 check);
     // The game reached its end: it is added and the file saved. A game left by closing the
     // window is not added.
+    // The game's record, with the assists the run plays it with, joins the file.
     void EndGame(const DemoGameView& game);
 
 private:
