@@ -15,6 +15,7 @@
 #include "GameRandom.h"
 #include "Ghost.h"
 #include "MapClass.h"
+#include "StatusText.h"
 #include "TestSupport.h"
 
 namespace {
@@ -106,8 +107,8 @@ TEST(GhostInPlay, ProgramKeepsTheBestRunAndTheResultSaysHowTheGameDid)
     ASSERT_TRUE(WriteCodedGlyphSheet(dir.Path() + "/Images/font.bmp"));
     RemoveSavedState();
     const Rgb resultBackground{30, 40, 90};
-    // The ghost's line stands between the result's heading and its plate, the picture at rest at row 1.
-    constexpr int kGhostLineY = 1 + 73;
+    // The ghost's line is the story's third (after the ending and the best), the picture at rest at row 1.
+    constexpr int kGhostLineY = 1 + kStoryFirstRowOffset + 2 * kStoryLinePitch;
     std::string secondResult;    // the line under the best on the second game's result, as last shown
     int expectedBest = 0;        // the first game's score, read from the best-score file once it is written
     bool secondPlayed = false;   // the second game has begun: its result screen comes next

@@ -14,6 +14,8 @@
   const folder = new URL(".", window.location.href).href;
   const address = FarrunAddress.read(window.location.search, folder);
   const args = address.args;
+  // A browser asked for less motion plays with motion = reduced: no shake, no flash, still sparks.
+  if (window.matchMedia && window.matchMedia("(prefers-reduced-motion: reduce)").matches) args.push("--motion", "reduced");
   const demoFile = address.demoFile;
   if (address.log) log.hidden = false;
 

@@ -16,10 +16,6 @@ constexpr const char* kBeatenMark = " NEW";
 // The ghost: drawn half seen through; G (or the key bound instead) shows and hides it.
 constexpr int kGhostAlpha = 128;
 
-// The default game's result lines: stacked in the result picture's sky from under its heading,
-// a line a glyph and a row apart, clear of the plate below (docs/decisions.md).
-constexpr int kStoryFirstRowOffset = 27;
-constexpr int kStoryLinePitch = kGlyph + 1;
 // The lines are kept out of the screen's top row: the picture rests a row below it, and that row
 // keeps whatever the last bounce drew there, which would be a strip of a line's lettering.
 constexpr int kStoryTopRow = 1;

@@ -24,6 +24,10 @@ void DrawCentredGlyphText(CSprite& sheet, int y, const std::string& text, SDL_Su
 
 // The result screen of the default game has room for this many lines of the run's story.
 constexpr int kStoryMostLines = 7;
+// The story's lines: stacked in the result picture's sky from under its heading, a line a glyph
+// and a row apart, clear of the plate below (docs/decisions.md).
+constexpr int kStoryFirstRowOffset = 27;
+constexpr int kStoryLinePitch = kGlyph + 1;
 
 // The result screen's lines of the default game, each empty when it is not shown.
 struct StoryLines {

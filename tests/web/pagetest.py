@@ -785,6 +785,15 @@ def address(args):
                 failed.append("%s: the game was given %r, not %r" % (query, given, expected))
             if bool(said) != named:
                 failed.append("%s: %s" % (query, "not named to the player" if named else "named, though it is right"))
+        # A browser that asks for less motion gets the game's reduced motion.
+        browser.command("Emulation.setEmulatedMedia", features=[{"name": "prefers-reduced-motion", "value": "reduce"}])
+        browser.open(site.url + "index.html")
+        browser.wait_for(STARTED, 60, "the game's start with reduced motion asked for")
+        given = browser.evaluate("Module.arguments")
+        print("prefers-reduced-motion: reduce: the game's arguments %r" % (given,))
+        if given[-2:] != ["--motion", "reduced"]:
+            failed.append("prefers-reduced-motion: the game was given %r, without --motion reduced" % (given,))
+        browser.command("Emulation.setEmulatedMedia", features=[])
         # A recorded run in the page's folder plays.
         browser.open(site.url + "index.html?timedemo=demo/" + os.path.basename(args.demo))
         summary = browser.wait_for("/^timedemo: .*/m.exec(%s)" % LOG_TEXT, 240, "the timed demo's summary")
